@@ -1,0 +1,37 @@
+# Front door: each target does the set-up it needs.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       := $(shell nproc)
+WERROR     := $(if $(CI),ON,OFF)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+XVFB       := $(shell command -v xvfb-run >/dev/null 2>&1 && echo "xvfb-run -a -s '-screen 0 1280x720x24'")
+
+.PHONY: deps build run test bench asan clean
+
+deps:
+	@bash tools/install-deps.sh
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHERO_WERROR=$(WERROR)
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -n "$$DISPLAY" ]; then ./$(BUILD)/hero $(ARGS); else ./$(BUILD)/hero --headless $(ARGS); fi
+
+test: build
+	cd $(BUILD) && LP_NUM_THREADS=2 ALSOFT_DRIVERS=null $(XVFB) ctest -j $(JOBS) --output-on-failure --timeout 300
+
+bench: build
+	@for b in $(BUILD)/bench/*; do echo "== $$b"; $$b || exit 1; done
+
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHERO_SANITIZE=ON -DHERO_WERROR=$(WERROR)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LP_NUM_THREADS=2 ALSOFT_DRIVERS=null \
+	  $(XVFB) ctest -j $(JOBS) --output-on-failure --timeout 600
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

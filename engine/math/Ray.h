@@ -1,0 +1,37 @@
+#pragma once
+// Half-line from origin along a unit direction.
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+struct Ray {
+    Vector3 origin;
+    Vector3 direction = Vector3::Forward();  // unit length (zero if built from a zero vector)
+
+    constexpr Ray() = default;
+    Ray(const Vector3& origin_, const Vector3& direction_) : origin(origin_), direction(direction_.Normalized()) {}
+
+    void SetDirection(const Vector3& d) { direction = d.Normalized(); }
+    constexpr Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+
+    std::string ToString(int decimals = 2) const {
+        return fmt::format("Origin: {}, Dir: {}", origin.ToString(decimals), direction.ToString(decimals));
+    }
+
+    template <class OStream>
+    friend auto operator<<(OStream& os, const Ray& r) -> decltype(os << std::string()) { return os << r.ToString(); }
+};
+
+}  // namespace engine
+
+template <>
+struct fmt::formatter<engine::Ray> : fmt::formatter<std::string_view> {
+    template <class Ctx>
+    auto format(const engine::Ray& r, Ctx& ctx) const {
+        return fmt::formatter<std::string_view>::format(r.ToString(), ctx);
+    }
+};

@@ -1,0 +1,227 @@
+#include "engine/object/Transform.h"
+
+#include <algorithm>
+
+#include "engine/object/Engine.h"
+#include "engine/object/GameObject.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+Transform::ChangeHook Transform::changeHook_ = nullptr;
+
+void Transform::MarkDirty() {
+    hasChanged_ = true;
+    dirty_ = true;
+    if (notifyChanges_ && changeHook_) changeHook_(*this);
+    for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (!dirty_) return;
+    if (parent_) {
+        parent_->UpdateWorld();
+        localToWorld_ = parent_->localToWorld_ * Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+    } else {
+        localToWorld_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        worldRotation_ = localRotation_;
+    }
+    dirty_ = false;
+}
+
+const Matrix4x4& Transform::LocalToWorldMatrix() const {
+    UpdateWorld();
+    return localToWorld_;
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quaternion& q) {
+    localRotation_ = Quaternion::Normalize(q);
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    MarkDirty();
+}
+
+Vector3 Transform::Position() const {
+    UpdateWorld();
+    return localToWorld_.MultiplyPoint3x4(Vector3::Zero());
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    MarkDirty();
+}
+
+Quaternion Transform::Rotation() const {
+    UpdateWorld();
+    return worldRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    localRotation_ = Quaternion::Normalize(parent_ ? Quaternion::Inverse(parent_->Rotation()) * q : q);
+    MarkDirty();
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localRotation_ = Quaternion::Normalize(parent_ ? Quaternion::Inverse(parent_->Rotation()) * q : q);
+    MarkDirty();
+}
+
+Vector3 Transform::LossyScale() const {
+    Vector3 s = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(s, t->localScale_);
+    return s;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    // Exact inverse of TRS per level (also for non-uniform scale without shear).
+    Vector3 q = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Vector3 d = Quaternion::Inverse(localRotation_) * (q - localPosition_);
+    auto safe = [](float v, float s) { return s != 0 ? v / s : 0.f; };
+    return Vector3(safe(d.x, localScale_.x), safe(d.y, localScale_.y), safe(d.z, localScale_.z));
+}
+
+void Transform::Translate(const Vector3& t, Space space) {
+    if (space == Space::World) SetPosition(Position() + t);
+    else SetPosition(Position() + TransformDirection(t));
+}
+
+void Transform::Rotate(const Vector3& eulers, Space space) {
+    Quaternion q = Quaternion::Euler(eulers);
+    if (space == Space::Self) SetLocalRotation(localRotation_ * q);
+    else SetRotation(q * Rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float angle, Space space) {
+    if (space == Space::Self) SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angle, axis));
+    else SetRotation(Quaternion::AngleAxis(angle, axis) * Rotation());
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angle) {
+    Quaternion q = Quaternion::AngleAxis(angle, axis);
+    Vector3 pos = Position();
+    SetPosition(point + q * (pos - point));
+    SetRotation(q * Rotation());
+}
+
+void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
+    Vector3 dir = worldPosition - Position();
+    if (dir.SqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(dir, worldUp));
+}
+
+Transform* Transform::Root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+Transform* Transform::GetChild(int32_t index) const {
+    if (index < 0 || index >= int32_t(children_.size())) {
+        Log::Error(fmt::format("Transform child out of bounds: {} of {}", index, children_.size()));
+        return nullptr;
+    }
+    return children_[size_t(index)];
+}
+
+int32_t Transform::GetSiblingIndex() const {
+    if (!parent_) {
+        if (Scene* s = gameObject_->GetScene()) {
+            auto& roots = s->RootObjects();
+            auto it = std::find(roots.begin(), roots.end(), gameObject_);
+            return it == roots.end() ? 0 : int32_t(it - roots.begin());
+        }
+        return 0;
+    }
+    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+    return int32_t(it - parent_->children_.begin());
+}
+
+void Transform::SetSiblingIndex(int32_t index) {
+    if (!parent_) return;
+    auto& ch = parent_->children_;
+    ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
+    index = std::clamp(index, 0, int32_t(ch.size()));
+    ch.insert(ch.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    if (parent_) SetSiblingIndex(int32_t(parent_->children_.size()));
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->children_)
+            if (c->gameObject_->Name() == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+bool Transform::IsChildOf(const Transform* parent) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == parent) return true;
+    return false;
+}
+
+void Transform::AttachTo(Transform* parent) {
+    if (parent_) {
+        auto& ch = parent_->children_;
+        ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    MarkDirty();
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    if (parent && parent->IsChildOf(this)) {
+        Log::Error(fmt::format("Cannot make '{}' a child of its own descendant '{}'", Name(), parent->Name()));
+        return;
+    }
+    if (parent && (parent->gameObject_->IsDestroyed() || gameObject_->IsDestroyed())) return;
+    Vector3 wp;
+    Quaternion wr;
+    Vector3 ls = LossyScale();
+    if (worldPositionStays) {
+        wp = Position();
+        wr = Rotation();
+    }
+    Transform* old = parent_;
+    AttachTo(parent);
+    if (worldPositionStays) {
+        localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
+        localRotation_ = Quaternion::Normalize(parent_ ? Quaternion::Inverse(parent_->Rotation()) * wr : wr);
+        Vector3 ps = parent_ ? parent_->LossyScale() : Vector3::One();
+        auto safe = [](float v, float s) { return s != 0 ? v / s : v; };
+        localScale_ = Vector3(safe(ls.x, ps.x), safe(ls.y, ps.y), safe(ls.z, ps.z));
+        MarkDirty();
+    }
+    if (Engine* e = Engine::Current()) e->OnParentChanged(gameObject_, old);
+}
+
+void Transform::DetachChildren() {
+    std::vector<Transform*> ch = children_;
+    for (Transform* c : ch) c->SetParent(nullptr, true);
+}
+
+}  // namespace engine
