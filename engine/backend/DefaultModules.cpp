@@ -1,9 +1,12 @@
 #include "engine/backend/DefaultModules.h"
 
 #include "engine/object/Engine.h"
+#include "engine/prefs/PrefsModule.h"
 
 namespace engine {
 
-void InstallDefaultModules(Engine&) {}
+void InstallDefaultModules(Engine& engine) {
+    engine.AddModule(std::make_unique<PrefsModule>());
+}
 
 }  // namespace engine

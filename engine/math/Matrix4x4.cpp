@@ -142,9 +142,10 @@ Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, flo
 }
 
 Matrix4x4 Matrix4x4::Inverse() const {
-    const glm::mat4 g = ToGlm();
-    if (glm::determinant(g) == 0.0f) return Zero();
-    return Matrix4x4(glm::inverse(g));
+    // Double precision keeps far-from-origin transforms accurate after inversion.
+    const glm::dmat4 g(ToGlm());
+    if (glm::determinant(g) == 0.0) return Zero();
+    return Matrix4x4(glm::mat4(glm::inverse(g)));
 }
 
 Matrix4x4 Matrix4x4::Transpose() const { return Matrix4x4(glm::transpose(ToGlm())); }

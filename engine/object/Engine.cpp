@@ -866,19 +866,16 @@ void Engine::RunInvokes() {
         }
         MethodKey key = e.key;
         auto call = e.call;
-        std::string name = e.name;
+        // Resolve the target method now: the list may grow while it runs.
+        const MessageEntry* m = call ? nullptr : ComponentTypeInfo::ByIndex(b->TypeIndex())->messages.Find(e.name);
+        if (!call && !m) {
+            Log::Error(fmt::format("Trying to Invoke method: {}.{} couldn't be called.", b->TypeName(), e.name));
+            e.cancelled = true;
+            continue;
+        }
         Guarded(b, "Invoke", [&] {
-            if (call) {
-                call(b, key);
-                return;
-            }
-            const MessageEntry* m = ComponentTypeInfo::ByIndex(b->TypeIndex())->messages.Find(name);
-            if (!m) {
-                Log::Error(fmt::format("Trying to Invoke method: {}.{} couldn't be called.", b->TypeName(), name));
-                CancelInvokes(b, name, nullptr, false);
-                return;
-            }
-            m->call(b, m->key, MessageArg{});
+            if (call) call(b, key);
+            else m->call(b, m->key, MessageArg{});
         });
     }
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });

@@ -167,4 +167,14 @@ template <typename T> std::vector<T*> Component::GetComponentsInChildren(bool in
 }
 template <typename T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
 
+template <typename T>
+bool Handle<T>::IsActiveAndEnabled() const {
+    Object* o = HandleTable::Resolve(id_);
+    if (!o) return false;
+    if (HandleTable::TypeIndexOf(id_) == 0) return static_cast<GameObject*>(o)->ActiveInHierarchy();
+    auto* c = static_cast<Component*>(o);
+    if (auto* b = dynamic_cast<Behaviour*>(c)) return b->IsActiveAndEnabled();
+    return c->GetGameObject()->ActiveInHierarchy();
+}
+
 }  // namespace engine

@@ -6,7 +6,6 @@ namespace engine {
 
 std::vector<HandleSlot> HandleTable::slots_(1);
 std::vector<uint32_t> HandleTable::free_;
-thread_local const HandleRemap* HandleRemap::active_ = nullptr;
 
 HandleId HandleTable::Allocate(Object* object, uint32_t typeIndex) {
     uint32_t slot;

@@ -53,13 +53,19 @@ public:
     HandleId Map(HandleId id) const;
     void Clear() { entries_.clear(); }
     void Sort();
-    static const HandleRemap* Active() { return active_; }
-    static void SetActive(const HandleRemap* remap) { active_ = remap; }
+    static const HandleRemap* Active();
+    static void SetActive(const HandleRemap* remap);
 
 private:
     std::vector<std::pair<uint64_t, HandleId>> entries_;
-    static thread_local const HandleRemap* active_;
 };
+
+namespace detail {
+// The remap of the Instantiate in progress on this thread, if any.
+inline thread_local const HandleRemap* t_activeRemap = nullptr;
+}  // namespace detail
+inline const HandleRemap* HandleRemap::Active() { return detail::t_activeRemap; }
+inline void HandleRemap::SetActive(const HandleRemap* remap) { detail::t_activeRemap = remap; }
 
 namespace detail {
 // Resolves an object to an interface that does not derive from Object, through an

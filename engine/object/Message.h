@@ -91,7 +91,7 @@ public:
     }
 
     const MessageEntry* Find(std::string_view name) const {
-        auto it = byName_.find(std::string(name));
+        auto it = byName_.find(name);
         return it == byName_.end() ? nullptr : &it->second;
     }
     const MessageEntry* FindByKey(const MethodKey& key) const {
@@ -99,14 +99,18 @@ public:
             if (e.key == key) return &e;
         return nullptr;
     }
-    const std::unordered_map<std::string, MessageEntry>& Entries() const { return byName_; }
+    const auto& Entries() const { return byName_; }
 
 private:
     void Insert(std::string name, MethodKey key, bool (*call)(Behaviour*, const MethodKey&, const MessageArg&)) {
         MessageEntry e{name, key, call};
         byName_[std::move(name)] = std::move(e);
     }
-    std::unordered_map<std::string, MessageEntry> byName_;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, MessageEntry, NameHash, std::equal_to<>> byName_;
 };
 
 }  // namespace engine

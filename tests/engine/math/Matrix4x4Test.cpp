@@ -105,7 +105,9 @@ TEST(Matrix4x4Test, PerspectiveLooksAlongPlusZIntoMinusOneToOneClip) {
         const Vector3 ndc = p.MultiplyPoint(c.view);
         EXPECT_NEAR(ndc.x, c.ndc.x, 1e-4f) << c.view;
         EXPECT_NEAR(ndc.y, c.ndc.y, 1e-4f) << c.view;
-        if (c.ndc.z != 0) EXPECT_NEAR(ndc.z, c.ndc.z, 1e-4f) << c.view;
+        if (c.ndc.z != 0) {
+            EXPECT_NEAR(ndc.z, c.ndc.z, 1e-4f) << c.view;
+        }
     }
     // Clip w is the view depth: positive in front, negative behind.
     EXPECT_FLOAT_EQ((p * Vector4(0, 0, 7, 1)).w, 7.0f);
