@@ -167,12 +167,9 @@ Component* GameObject::AddComponentPtr(std::unique_ptr<Component> c, ComponentTy
 
 void Engine::OnComponentAdded(GameObject* go, Component* c) {
     if (!go->activeInHierarchy_) return;
-    compScratch_.clear();
-    compScratch_.push_back(c);
-    std::vector<Component*> one;
-    one.swap(compScratch_);
-    ActivateComponents(one);
-    one.swap(compScratch_);
+    ScratchLease<Component*> one(compScratch_);
+    one.v.push_back(c);
+    ActivateComponents(one.v);
 }
 
 bool Engine::CountsAsActive(const GameObject* go) const {
@@ -268,7 +265,8 @@ void Engine::LeavePlay(Behaviour* b) {
 }
 
 void Engine::ActivateComponents(std::vector<Component*>& comps) {
-    std::stable_sort(comps.begin(), comps.end(), [](Component* a, Component* b) {
+    // Sequences are unique, so a plain sort is deterministic (and needs no buffer).
+    std::sort(comps.begin(), comps.end(), [](Component* a, Component* b) {
         int32_t oa = OrderOf(a), ob = OrderOf(b);
         return oa < ob || (oa == ob && a->sequence_ < b->sequence_);
     });
@@ -320,28 +318,25 @@ void Engine::SetActive(GameObject* go, bool active) {
     Transform* parent = go->transform_->Parent();
     bool parentActive = !parent || parent->GetGameObject()->activeInHierarchy_;
     if (!parentActive) return;
-    std::vector<GameObject*> subtree;
-    CollectSubtree(go, subtree, true);
-    std::vector<Component*> comps;
-    if (active) {
-        for (GameObject* g : subtree) {
-            g->activeInHierarchy_ = true;
-            for (auto& c : g->components_)
-                if (!c->destroyed_) comps.push_back(c.get());
-        }
-        ActivateComponents(comps);
-    } else {
-        // go's own flag is already false; walk what was active under it.
-        subtree.clear();
-        subtree.push_back(go);
-        for (Transform* child : go->transform_->Children()) CollectSubtree(child->GetGameObject(), subtree, true);
-        for (GameObject* g : subtree) {
-            g->activeInHierarchy_ = false;
-            for (auto& c : g->components_)
-                if (!c->destroyed_) comps.push_back(c.get());
-        }
-        DeactivateComponents(comps, false);
+    PropagateActive(go, active);
+}
+
+void Engine::CollectActivePart(GameObject* root, std::vector<GameObject*>& out) const {
+    out.push_back(root);
+    for (Transform* child : root->transform_->Children()) CollectSubtree(child->GetGameObject(), out, true);
+}
+
+void Engine::PropagateActive(GameObject* root, bool active) {
+    ScratchLease<GameObject*> objs(goScratch_);
+    ScratchLease<Component*> comps(compScratch_);
+    CollectActivePart(root, objs.v);
+    for (GameObject* g : objs.v) {
+        g->activeInHierarchy_ = active;
+        for (auto& c : g->components_)
+            if (!c->destroyed_) comps.v.push_back(c.get());
     }
+    if (active) ActivateComponents(comps.v);
+    else DeactivateComponents(comps.v, false);
 }
 
 void GameObject::SetActive(bool active) {
@@ -385,16 +380,7 @@ void Engine::OnParentChanged(GameObject* go, Transform* oldParent) {
     if (!go->scene_ || go->scene_->staged_ || go->scene_->template_) return;
     bool shouldBeActive = go->activeSelf_ && (!parent || parent->GetGameObject()->activeInHierarchy_);
     if (shouldBeActive == go->activeInHierarchy_) return;
-    std::vector<GameObject*> subtree;
-    CollectSubtree(go, subtree, true);
-    std::vector<Component*> comps;
-    for (GameObject* g : subtree) {
-        g->activeInHierarchy_ = shouldBeActive;
-        for (auto& c : g->components_)
-            if (!c->destroyed_) comps.push_back(c.get());
-    }
-    if (shouldBeActive) ActivateComponents(comps);
-    else DeactivateComponents(comps, false);
+    PropagateActive(go, shouldBeActive);
 }
 
 // ---------------------------------------------------------------- destruction
@@ -431,16 +417,17 @@ void Engine::Destroy(Object* object, float delay) {
         return;
     }
     if (auto* go = dynamic_cast<GameObject*>(object)) {
-        std::vector<GameObject*> subtree;
+        ScratchLease<GameObject*> objs(goScratch_);
+        ScratchLease<Component*> comps(compScratch_);
+        std::vector<GameObject*>& subtree = objs.v;
         CollectSubtree(go, subtree, false);
-        std::vector<Component*> comps;
         for (GameObject* g : subtree)
             for (auto& c : g->components_)
-                if (!c->destroyed_ && g->activeInHierarchy_) comps.push_back(c.get());
+                if (!c->destroyed_ && g->activeInHierarchy_) comps.v.push_back(c.get());
         for (GameObject* g : subtree)
             for (auto& c : g->components_)
                 if (auto* b = dynamic_cast<Behaviour*>(c.get())) routines_.StopAllOf(b);
-        DeactivateComponents(comps, true);
+        DeactivateComponents(comps.v, true);
         if (go->destroyed_) return;  // an OnDisable destroyed it already
         Transform* parent = go->transform_->Parent();
         if (parent) {
@@ -663,16 +650,7 @@ Object* Engine::Instantiate(Object* original, const Vector3* position, const Qua
 
     if (!target->staged_ && !target->template_) {
         bool parentActive = !parent || parent->gameObject_->activeInHierarchy_;
-        if (parentActive && root->activeSelf_) {
-            std::vector<GameObject*> active;
-            CollectSubtree(root, active, true);
-            std::vector<Component*> comps;
-            for (GameObject* g : active) {
-                g->activeInHierarchy_ = true;
-                for (auto& c : g->components_) comps.push_back(c.get());
-            }
-            ActivateComponents(comps);
-        }
+        if (parentActive && root->activeSelf_) PropagateActive(root, true);
     }
     if (srcComp) return result && !result->destroyed_ ? result : nullptr;
     return root->destroyed_ ? nullptr : root;
@@ -691,16 +669,7 @@ void Engine::DontDestroyOnLoad(GameObject* go) {
     CollectSubtree(go, subtree, false);
     for (GameObject* g : subtree) g->scene_ = persistentScene_;
     AddRoot(persistentScene_, go);
-    if (from && from->staged_ && go->activeSelf_) {
-        std::vector<GameObject*> active;
-        CollectSubtree(go, active, true);
-        std::vector<Component*> comps;
-        for (GameObject* g : active) {
-            g->activeInHierarchy_ = true;
-            for (auto& c : g->components_) comps.push_back(c.get());
-        }
-        ActivateComponents(comps);
-    }
+    if (from && from->staged_ && go->activeSelf_) PropagateActive(go, true);
 }
 
 // ---------------------------------------------------------------- templates

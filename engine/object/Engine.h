@@ -142,6 +142,9 @@ private:
     void ActivateComponents(std::vector<Component*>& comps);
     void DeactivateComponents(std::vector<Component*>& comps, bool destroying);
     void CollectSubtree(GameObject* go, std::vector<GameObject*>& out, bool onlyActive) const;
+    // The root and every descendant whose own flags leave it on.
+    void CollectActivePart(GameObject* root, std::vector<GameObject*>& out) const;
+    void PropagateActive(GameObject* root, bool active);
     void RecomputeActive(GameObject* go, std::vector<Component*>& becameActive, std::vector<Component*>& becameInactive);
     void EnterPlay(Behaviour* b);
     void LeavePlay(Behaviour* b);
@@ -189,7 +192,29 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<GameObject*> destroyedObjects_;
     std::vector<Component*> destroyedComponents_;
-    std::vector<Component*> compScratch_, compScratch2_;
+    // Scratch lists for activation walks, one per nesting level (OnEnable may activate more).
+    template <typename T>
+    struct ScratchPool {
+        std::vector<std::unique_ptr<std::vector<T>>> lists;
+        size_t depth = 0;
+    };
+    template <typename T>
+    struct ScratchLease {
+        explicit ScratchLease(ScratchPool<T>& p) : pool(p), v(Acquire(p)) {}
+        ~ScratchLease() { --pool.depth; }
+        ScratchLease(const ScratchLease&) = delete;
+        ScratchLease& operator=(const ScratchLease&) = delete;
+        static std::vector<T>& Acquire(ScratchPool<T>& p) {
+            if (p.depth == p.lists.size()) p.lists.push_back(std::make_unique<std::vector<T>>());
+            std::vector<T>& list = *p.lists[p.depth++];
+            list.clear();
+            return list;
+        }
+        ScratchPool<T>& pool;
+        std::vector<T>& v;
+    };
+    ScratchPool<GameObject*> goScratch_;
+    ScratchPool<Component*> compScratch_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> templateScene_;

@@ -58,3 +58,36 @@ TEST_F(EngineTest, TheSteadyStateFrameAllocatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Quiet : Behaviour {
+    int enables = 0;
+    void OnEnable() override { ++enables; }
+    void Update() override {}
+};
+
+TEST_F(EngineTest, ReactivatingAWarmObjectAllocatesNothing) {
+    // Pools deactivate and reactivate the same objects all through play.
+    GameObject* go = GameObject::Create("Pooled");
+    go->AddComponent<Quiet>();
+    for (int i = 0; i < 3; ++i) {
+        GameObject* c = GameObject::Create("Part");
+        c->GetTransform()->SetParent(go->GetTransform());
+        c->AddComponent<Quiet>();
+    }
+    Frames(5);
+    go->SetActive(false);
+    go->SetActive(true);
+    Frames(5);
+    testsupport::AllocationCounter counter;
+    for (int i = 0; i < 50; ++i) {
+        go->SetActive(false);
+        go->SetActive(true);
+        Frame();
+    }
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(go->GetComponent<Quiet>()->enables, 52);
+}
+
+}  // namespace
