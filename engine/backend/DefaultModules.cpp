@@ -1,5 +1,6 @@
 #include "engine/backend/DefaultModules.h"
 
+#include "engine/audio/AudioModule.h"
 #include "engine/object/Engine.h"
 #include "engine/prefs/PrefsModule.h"
 
@@ -7,6 +8,7 @@ namespace engine {
 
 void InstallDefaultModules(Engine& engine) {
     engine.AddModule(std::make_unique<PrefsModule>());
+    engine.AddModule(std::make_unique<AudioModule>(engine.Options().headless));
 }
 
 }  // namespace engine
