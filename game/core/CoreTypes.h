@@ -1,0 +1,31 @@
+#pragma once
+// Registration of the types that stored JSON holds: the extra primitives, the untyped
+// object, the engine's maths records and the collections of the saved profile.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/types/TypeRegistry.h"
+
+namespace Game {
+
+// Adds RegisterCoreTypesInto to the default registry's registrars; call it at start-up,
+// before anything uses the default registry.
+void RegisterCoreTypes();
+void RegisterCoreTypesInto(engine::TypeRegistry& registry);
+
+// The registry's value list from an enumeration's table of value names.
+template <class E, std::size_t N>
+std::vector<engine::EnumValue> EnumValuesOf(const std::array<std::pair<E, std::string_view>, N>& names) {
+    std::vector<engine::EnumValue> values;
+    values.reserve(N);
+    for (const auto& [value, name] : names) {
+        values.push_back({std::string(name), static_cast<int64_t>(value)});
+    }
+    return values;
+}
+
+}  // namespace Game

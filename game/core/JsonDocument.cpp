@@ -1,0 +1,425 @@
+#include "game/core/JsonDocument.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "game/core/JsonNumberFormat.h"
+#include "game/core/JsonReadException.h"
+
+namespace Game::GlobalComponent {
+namespace {
+
+// Bytes of the whitespace character at `p`, or 0. Covers ASCII and the Unicode spaces.
+std::size_t WhitespaceAt(std::string_view t, std::size_t p) {
+    const auto c = static_cast<unsigned char>(t[p]);
+    if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+    if (c < 0xC2) return 0;
+    auto at = [&](std::size_t k) { return p + k < t.size() ? static_cast<unsigned char>(t[p + k]) : 0u; };
+    if (c == 0xC2 && (at(1) == 0x85 || at(1) == 0xA0)) return 2;
+    if (c == 0xE1 && at(1) == 0x9A && at(2) == 0x80) return 3;
+    if (c == 0xE2 && at(1) == 0x80 && ((at(2) >= 0x80 && at(2) <= 0x8A) || at(2) == 0xA8 || at(2) == 0xA9 ||
+                                       at(2) == 0xAF)) {
+        return 3;
+    }
+    if (c == 0xE2 && at(1) == 0x81 && at(2) == 0x9F) return 3;
+    if (c == 0xE3 && at(1) == 0x80 && at(2) == 0x80) return 3;
+    if (c == 0xEF && at(1) == 0xBB && at(2) == 0xBF) return 3;  // a byte-order mark
+    return 0;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// UTF-16 units of the character whose first byte is `c`.
+int Utf16Units(char c) { return static_cast<unsigned char>(c) >= 0xF0 ? 2 : 1; }
+
+// At most 50 characters (UTF-16 units) starting 20 before `pos`.
+std::string_view Excerpt(std::string_view text, std::size_t pos) {
+    pos = std::min(pos, text.size());
+    std::size_t start = pos;
+    int back = 0;
+    while (start > 0 && back < 20) {
+        std::size_t s = start - 1;
+        int guard = 0;
+        while (s > 0 && IsContinuation(text[s]) && guard < 3) --s, ++guard;
+        back += Utf16Units(text[s]);
+        start = s;
+    }
+    std::size_t end = start;
+    int units = 0;
+    while (end < text.size()) {
+        int u = Utf16Units(text[end]);
+        if (units + u > 50) break;
+        units += u;
+        ++end;
+        while (end < text.size() && IsContinuation(text[end])) ++end;
+    }
+    return text.substr(start, end - start);
+}
+
+}  // namespace
+
+class JsonParser {
+public:
+    JsonParser(std::string_view text, JsonDocument& doc) : t_(text), doc_(doc) {}
+
+    void Run() {
+        doc_.nodes_.reserve(t_.size() / 8 + 4);
+        doc_.strings_.reserve(t_.size() / 2 + 16);
+        enum class Expect { Value, MemberName, AfterValue };
+        Expect expect = Expect::Value;
+        for (;;) {
+            switch (expect) {
+                case Expect::Value: {
+                    SkipSpace();
+                    if (p_ >= t_.size()) Fail("Unexpected end of input");
+                    const char c = t_[p_];
+                    if (c == '{' || c == '[') {
+                        if (open_.size() >= static_cast<std::size_t>(JsonDocument::MaxDepth)) {
+                            Fail("Nesting deeper than " + std::to_string(JsonDocument::MaxDepth) + " levels");
+                        }
+                        const bool object = c == '{';
+                        JsonDocument::NodeId id = NewNode(object ? JsonDocument::Kind::Object : JsonDocument::Kind::Array);
+                        open_.push_back({id, static_cast<uint32_t>(pending_.size()), object});
+                        ++p_;
+                        SkipSpace();
+                        if (p_ < t_.size() && t_[p_] == (object ? '}' : ']')) {
+                            ++p_;
+                            Close();
+                            expect = Expect::AfterValue;
+                        } else {
+                            expect = object ? Expect::MemberName : Expect::Value;
+                        }
+                        break;
+                    }
+                    if (c == '"') {
+                        ++p_;
+                        uint32_t offset = 0, length = 0;
+                        ReadString(offset, length);
+                        JsonDocument::NodeId id = NewNode(JsonDocument::Kind::String);
+                        doc_.nodes_[id].first = offset;
+                        doc_.nodes_[id].count = length;
+                    } else if (c == 't' || c == 'f' || c == 'n') {
+                        ReadLiteral();
+                    } else if ((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'I' || c == 'N') {
+                        ReadNumber();
+                    } else {
+                        Fail("Expected initial { when parsing an object");
+                    }
+                    expect = Expect::AfterValue;
+                    break;
+                }
+                case Expect::MemberName: {
+                    SkipSpace();
+                    if (p_ >= t_.size()) Fail("Unexpected end of input");
+                    if (t_[p_] != '"') Fail("Expected a member name in quotation marks");
+                    ++p_;
+                    ReadString(keyOffset_, keyLength_);
+                    CheckDuplicateKey();
+                    SkipSpace();
+                    if (p_ >= t_.size()) Fail("Unexpected end of input");
+                    if (t_[p_] != ':') Fail("Expected : after a member name");
+                    ++p_;
+                    expect = Expect::Value;
+                    break;
+                }
+                case Expect::AfterValue: {
+                    if (open_.empty()) return;  // text after the first value is ignored
+                    SkipSpace();
+                    const bool object = open_.back().object;
+                    const char* noClose = object ? "No closing } for object" : "No closing ] for array";
+                    if (p_ >= t_.size()) Fail(noClose);
+                    const char c = t_[p_];
+                    if (c == ',') {
+                        ++p_;
+                        expect = object ? Expect::MemberName : Expect::Value;
+                    } else if (c == (object ? '}' : ']')) {
+                        ++p_;
+                        Close();
+                    } else {
+                        Fail(noClose);
+                    }
+                    break;
+                }
+            }
+        }
+    }
+
+private:
+    struct Open {
+        JsonDocument::NodeId node;
+        uint32_t pendingStart;
+        bool object;
+    };
+
+    [[noreturn]] void Fail(const std::string& reason) const {
+        const std::string message =
+            "Error while parsing: " + reason + "; context = <" + std::string(Excerpt(t_, p_)) + ">";
+        // A NUL would cut the message short wherever it is read as a C string.
+        std::string shown;
+        shown.reserve(message.size());
+        for (char c : message) {
+            if (c == '\0') {
+                shown += "\\0";
+            } else {
+                shown.push_back(c);
+            }
+        }
+        throw JsonReadException(shown);
+    }
+
+    void SkipSpace() {
+        while (p_ < t_.size()) {
+            if (std::size_t w = WhitespaceAt(t_, p_)) {
+                p_ += w;
+                continue;
+            }
+            if (t_[p_] == '/' && p_ + 1 < t_.size()) {
+                if (t_[p_ + 1] == '/') {
+                    std::size_t e = t_.find('\n', p_ + 2);
+                    p_ = e == std::string_view::npos ? t_.size() : e + 1;
+                    continue;
+                }
+                if (t_[p_ + 1] == '*') {
+                    std::size_t e = t_.find("*/", p_ + 2);
+                    p_ = e == std::string_view::npos ? t_.size() : e + 2;
+                    continue;
+                }
+            }
+            return;
+        }
+    }
+
+    JsonDocument::NodeId NewNode(JsonDocument::Kind kind) {
+        if (doc_.nodes_.size() >= 0xFFFFFFF0u) Fail("Document too large");
+        const auto id = static_cast<JsonDocument::NodeId>(doc_.nodes_.size());
+        doc_.nodes_.emplace_back();
+        doc_.nodes_.back().kind = kind;
+        if (!open_.empty()) {
+            if (open_.back().object) {
+                pending_.push_back({keyOffset_, keyLength_, id});
+            } else {
+                pending_.push_back({0, 0, id});
+            }
+        }
+        return id;
+    }
+
+    void Close() {
+        const Open o = open_.back();
+        open_.pop_back();
+        const std::size_t n = pending_.size() - o.pendingStart;
+        if (o.object && n > kLinearKeyCheck) CheckAllKeysDistinct(o.pendingStart);
+        JsonDocument::Node& node = doc_.nodes_[o.node];
+        node.first = static_cast<uint32_t>(doc_.entries_.size());
+        node.count = static_cast<uint32_t>(n);
+        doc_.entries_.insert(doc_.entries_.end(), pending_.begin() + o.pendingStart, pending_.end());
+        pending_.resize(o.pendingStart);
+    }
+
+    std::string_view KeyText(uint32_t offset, uint32_t length) const {
+        return {doc_.strings_.data() + offset, length};
+    }
+
+    // Small objects are checked as each name arrives, large ones once at their close.
+    void CheckDuplicateKey() {
+        const Open& o = open_.back();
+        const std::size_t n = pending_.size() - o.pendingStart;
+        if (n >= kLinearKeyCheck) return;
+        const std::string_view key = KeyText(keyOffset_, keyLength_);
+        for (std::size_t i = o.pendingStart; i < pending_.size(); ++i) {
+            if (KeyText(pending_[i].keyOffset, pending_[i].keyLength) == key) {
+                Fail("Duplicate member name \"" + std::string(key) + "\"");
+            }
+        }
+    }
+
+    void CheckAllKeysDistinct(uint32_t start) {
+        std::vector<std::string_view> keys;
+        keys.reserve(pending_.size() - start);
+        for (std::size_t i = start; i < pending_.size(); ++i) {
+            keys.push_back(KeyText(pending_[i].keyOffset, pending_[i].keyLength));
+        }
+        std::sort(keys.begin(), keys.end());
+        auto dup = std::adjacent_find(keys.begin(), keys.end());
+        if (dup != keys.end()) Fail("Duplicate member name \"" + std::string(*dup) + "\"");
+    }
+
+    // After the opening quotation mark; leaves p_ after the closing one.
+    void ReadString(uint32_t& offset, uint32_t& length) {
+        std::string& out = doc_.strings_;
+        const std::size_t start = out.size();
+        for (;;) {
+            const std::size_t stop = t_.find_first_of("\"\\", p_);
+            if (stop == std::string_view::npos) {
+                p_ = t_.size();
+                Fail("Unexpected end of input");
+            }
+            out.append(t_.data() + p_, stop - p_);
+            p_ = stop + 1;
+            if (t_[stop] == '"') break;
+            if (p_ >= t_.size()) Fail("Unexpected end of input");
+            const char e = t_[p_++];
+            switch (e) {
+                case '"': out.push_back('"'); break;
+                case '\\': out.push_back('\\'); break;
+                case '/': out.push_back('/'); break;
+                case 'b': out.push_back('\b'); break;
+                case 'f': out.push_back('\f'); break;
+                case 'n': out.push_back('\n'); break;
+                case 'r': out.push_back('\r'); break;
+                case 't': out.push_back('\t'); break;
+                case 'a': out.push_back('\a'); break;
+                case '0': out.push_back('\0'); break;
+                case 'u': AppendUtf8(out, ReadEscapedCodePoint()); break;
+                default: --p_; Fail(std::string("Unknown escape sequence \\") + e);
+            }
+        }
+        if (out.size() > 0xFFFFFFF0u) Fail("Document too large");
+        offset = static_cast<uint32_t>(start);
+        length = static_cast<uint32_t>(out.size() - start);
+    }
+
+    int ReadHex4() {
+        if (p_ + 4 > t_.size()) {
+            p_ = t_.size();
+            Fail("Unexpected end of input");
+        }
+        int v = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int h = HexValue(t_[p_ + k]);
+            if (h < 0) Fail("Bad \\u escape: four hexadecimal digits expected");
+            v = v * 16 + h;
+        }
+        p_ += 4;
+        return v;
+    }
+
+    // After "\u": a code point; surrogate pairs are joined, a lone surrogate becomes U+FFFD.
+    uint32_t ReadEscapedCodePoint() {
+        const int unit = ReadHex4();
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (p_ + 1 < t_.size() && t_[p_] == '\\' && t_[p_ + 1] == 'u') {
+                const std::size_t save = p_;
+                p_ += 2;
+                const int low = ReadHex4();
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    return 0x10000u + ((static_cast<uint32_t>(unit) - 0xD800u) << 10) +
+                           (static_cast<uint32_t>(low) - 0xDC00u);
+                }
+                p_ = save;  // the next escape stands alone
+            }
+            return 0xFFFD;
+        }
+        if (unit >= 0xDC00 && unit <= 0xDFFF) return 0xFFFD;
+        return static_cast<uint32_t>(unit);
+    }
+
+    void ReadLiteral() {
+        static constexpr std::string_view words[] = {"true", "false", "null"};
+        for (std::string_view w : words) {
+            if (t_.substr(p_, w.size()) == w) {
+                p_ += w.size();
+                JsonDocument::NodeId id = NewNode(w == "null" ? JsonDocument::Kind::Null : JsonDocument::Kind::Boolean);
+                doc_.nodes_[id].b = w == "true";
+                return;
+            }
+        }
+        Fail("Expected true, false or null");
+    }
+
+    void ReadNumber() {
+        const std::size_t start = p_;
+        while (p_ < t_.size()) {
+            const char c = t_[p_];
+            if (c == ',' || c == ']' || c == '}' || WhitespaceAt(t_, p_)) break;
+            ++p_;
+        }
+        const std::string_view token = t_.substr(start, p_ - start);
+        const std::size_t end = p_;
+        p_ = start;  // a bad token is reported from its start
+        const bool isDouble = token.find_first_of(".eE") != std::string_view::npos || token == "Infinity" ||
+                              token == "-Infinity" || token == "NaN";
+        if (isDouble) {
+            double d = 0;
+            if (!JsonNumberFormat::ParseDouble(token, d)) Fail("Bad double format with " + std::string(token));
+            JsonDocument::NodeId id = NewNode(JsonDocument::Kind::Double);
+            doc_.nodes_[id].d = d;
+            p_ = end;
+            return;
+        }
+        int64_t i = 0;
+        if (JsonNumberFormat::ParseInt64(token, i)) {
+            JsonDocument::NodeId id = NewNode(JsonDocument::Kind::Integer);
+            doc_.nodes_[id].i = i;
+            p_ = end;
+            return;
+        }
+        // Unsigned 64-bit values above Int64's range are kept rather than refused.
+        uint64_t u = 0;
+        if (JsonNumberFormat::ParseUInt64(token, u)) {
+            JsonDocument::NodeId id = NewNode(JsonDocument::Kind::UInteger);
+            doc_.nodes_[id].u = u;
+            p_ = end;
+            return;
+        }
+        Fail("Bad Int64 format with " + std::string(token));
+    }
+
+    static constexpr std::size_t kLinearKeyCheck = 16;
+
+    std::string_view t_;
+    JsonDocument& doc_;
+    std::size_t p_ = 0;
+    std::vector<Open> open_;
+    std::vector<JsonDocument::Entry> pending_;
+    uint32_t keyOffset_ = 0;
+    uint32_t keyLength_ = 0;
+};
+
+JsonDocument JsonDocument::Parse(std::string_view text) {
+    if (text.empty()) throw JsonReadException("No input");
+    JsonDocument doc;
+    JsonParser parser(text, doc);
+    parser.Run();
+    return doc;
+}
+
+bool JsonDocument::Find(NodeId object, std::string_view key, NodeId& out) const {
+    if (nodes_[object].kind != Kind::Object) return false;
+    const Node& n = nodes_[object];
+    for (uint32_t i = 0; i < n.count; ++i) {
+        const Entry& e = entries_[n.first + i];
+        if (std::string_view(strings_.data() + e.keyOffset, e.keyLength) == key) {
+            out = e.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace Game::GlobalComponent

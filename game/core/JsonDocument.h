@@ -1,0 +1,87 @@
+#pragma once
+// A parsed JSON text: a flat tree of nodes held in arrays, so that documents nested
+// thousands of levels deep are built and freed without recursion.
+//
+// The parser accepts standard JSON plus whitespace of any kind, // and /* */ comments,
+// the escapes \a and \0, raw characters of any code inside strings, Infinity, -Infinity
+// and NaN, and number tokens that run to the next whitespace, ',', ']' or '}'.
+// A member name repeated within one object makes the text invalid; text after the first
+// complete value is ignored.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Game::GlobalComponent {
+
+class JsonDocument {
+public:
+    enum class Kind : uint8_t { Null, Boolean, Integer, UInteger, Double, String, Array, Object };
+    using NodeId = uint32_t;
+
+    // Deeper nesting fails the parse cleanly.
+    static constexpr int32_t MaxDepth = 100000;
+
+    JsonDocument() = default;
+
+    // Throws JsonReadException: "No input" for the empty text, otherwise
+    // "Error while parsing: <reason>; context = <excerpt>".
+    static JsonDocument Parse(std::string_view text);
+
+    NodeId Root() const { return 0; }
+    bool Empty() const { return nodes_.empty(); }
+    std::size_t NodeCount() const { return nodes_.size(); }
+
+    Kind KindOf(NodeId n) const { return nodes_[n].kind; }
+    bool IsNumber(NodeId n) const {
+        Kind k = nodes_[n].kind;
+        return k == Kind::Integer || k == Kind::UInteger || k == Kind::Double;
+    }
+    bool Boolean(NodeId n) const { return nodes_[n].b; }
+    // Integer holds a value of Int64; UInteger one above Int64's range.
+    int64_t Integer(NodeId n) const { return nodes_[n].i; }
+    uint64_t UInteger(NodeId n) const { return nodes_[n].u; }
+    double Double(NodeId n) const { return nodes_[n].d; }
+    std::string_view String(NodeId n) const { return {strings_.data() + nodes_[n].first, nodes_[n].count}; }
+
+    // Elements of an array or members of an object, in document order.
+    uint32_t Count(NodeId n) const {
+        Kind k = nodes_[n].kind;
+        return k == Kind::Array || k == Kind::Object ? nodes_[n].count : 0;
+    }
+    NodeId Element(NodeId array, uint32_t i) const { return entries_[nodes_[array].first + i].value; }
+    std::string_view Key(NodeId object, uint32_t i) const {
+        const Entry& e = entries_[nodes_[object].first + i];
+        return {strings_.data() + e.keyOffset, e.keyLength};
+    }
+    NodeId Value(NodeId object, uint32_t i) const { return entries_[nodes_[object].first + i].value; }
+    // The member's value; false when the object has no such member.
+    bool Find(NodeId object, std::string_view key, NodeId& out) const;
+
+private:
+    struct Node {
+        Kind kind = Kind::Null;
+        uint32_t first = 0;  // string offset, or first entry
+        uint32_t count = 0;  // string length, or number of entries
+        union {
+            bool b;
+            int64_t i;
+            uint64_t u;
+            double d;
+        };
+        Node() : i(0) {}
+    };
+    struct Entry {
+        uint32_t keyOffset;
+        uint32_t keyLength;
+        NodeId value;
+    };
+
+    friend class JsonParser;
+
+    std::vector<Node> nodes_;
+    std::vector<Entry> entries_;
+    std::string strings_;
+};
+
+}  // namespace Game::GlobalComponent

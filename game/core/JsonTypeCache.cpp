@@ -1,0 +1,124 @@
+#include "game/core/JsonTypeCache.h"
+
+#include <typeindex>
+
+#include "game/core/ObjectRef.h"
+
+namespace Game::GlobalComponent {
+namespace {
+
+JsonScalar ScalarOf(const engine::TypeInfo& t) {
+    switch (t.Kind()) {
+        case engine::TypeKind::String: return t.Is<std::string>() ? JsonScalar::String : JsonScalar::None;
+        case engine::TypeKind::Enumeration: return JsonScalar::Enumeration;
+        case engine::TypeKind::Primitive: break;
+        default: return JsonScalar::None;
+    }
+    if (t.Is<int8_t>()) return JsonScalar::Int8;
+    if (t.Is<uint8_t>()) return JsonScalar::UInt8;
+    if (t.Is<int16_t>()) return JsonScalar::Int16;
+    if (t.Is<uint16_t>()) return JsonScalar::UInt16;
+    if (t.Is<int32_t>()) return JsonScalar::Int32;
+    if (t.Is<uint32_t>()) return JsonScalar::UInt32;
+    if (t.Is<int64_t>()) return JsonScalar::Int64;
+    if (t.Is<uint64_t>()) return JsonScalar::UInt64;
+    if (t.Is<float>()) return JsonScalar::Single;
+    if (t.Is<double>()) return JsonScalar::Double;
+    if (t.Is<bool>()) return JsonScalar::Boolean;
+    return JsonScalar::None;
+}
+
+struct CacheState {
+    JsonTypeCache cache;
+};
+
+CacheState& State() {
+    static CacheState state;
+    return state;
+}
+
+}  // namespace
+
+void AppendJsonName(std::string& out, std::string_view text) {
+    out.push_back('"');
+    for (;;) {
+        const std::size_t stop = text.find_first_of("\"\\");
+        if (stop == std::string_view::npos) break;
+        out.append(text.data(), stop);
+        out.push_back('\\');
+        out.push_back(text[stop]);
+        text.remove_prefix(stop + 1);
+    }
+    out.append(text);
+    out.push_back('"');
+}
+
+JsonTypeCache& JsonTypeCache::For(engine::TypeRegistry& registry) {
+    JsonTypeCache& c = State().cache;
+    if (c.registry_ != &registry) {
+        c.facts_.clear();
+        c.registry_ = &registry;
+        c.objectType_ = registry.Get<ObjectRef>();
+    }
+    return c;
+}
+
+void JsonTypeCache::Reset() {
+    JsonTypeCache& c = State().cache;
+    c.facts_.clear();
+    c.registry_ = nullptr;
+    c.objectType_ = nullptr;
+}
+
+const JsonTypeFacts& JsonTypeCache::Facts(const engine::TypeInfo& type) {
+    auto [it, inserted] = facts_.try_emplace(&type);
+    if (inserted) {
+        it->second.type = &type;
+        Build(it->second);
+    }
+    return it->second;
+}
+
+void JsonTypeCache::Build(JsonTypeFacts& f) {
+    const engine::TypeInfo& t = *f.type;
+    AppendJsonName(f.quotedName, t.FullName());
+    if (t.Is<ObjectRef>()) {
+        f.slot = JsonSlot::Object;
+        return;
+    }
+    if (const SharedSlotOps* ops = SharedReference::Find(t.CppType())) {
+        f.slot = JsonSlot::Shared;
+        f.shared = ops;
+        f.pointee = registry_->Get(ops->pointee);
+        if (!f.pointee) f.slot = JsonSlot::Value;  // nothing to point at: read and written as nothing
+        return;
+    }
+    f.scalar = ScalarOf(t);
+    f.plainScalar = f.scalar != JsonScalar::None;
+    const engine::TypeKind kind = t.Kind();
+    f.tracked = kind == engine::TypeKind::Record || kind == engine::TypeKind::List ||
+                kind == engine::TypeKind::Dictionary;
+    if (kind == engine::TypeKind::Dictionary && t.KeyType()) {
+        const engine::TypeKind k = t.KeyType()->Kind();
+        f.dictionaryAsObject = k == engine::TypeKind::String || k == engine::TypeKind::Enumeration;
+    }
+    if (kind != engine::TypeKind::Record) return;
+    // Own members first, properties before fields, then each base in turn.
+    for (const engine::TypeInfo* level = &t; level; level = level->Base()) {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const engine::MemberInfo& m : level->Members()) {
+                if (m.IsProperty() != (pass == 0)) continue;
+                if (!m.IsSerialized() || !m.Type() || !m.Type()->IsComplete()) continue;
+                f.members.push_back(&m);
+                std::string key;
+                AppendJsonName(key, m.Name());
+                key.push_back(':');
+                f.memberKeys.push_back(std::move(key));
+                f.byName.try_emplace(m.Name(), &m);
+            }
+        }
+    }
+    f.memberFacts.assign(f.members.size(), nullptr);
+}
+
+}  // namespace Game::GlobalComponent

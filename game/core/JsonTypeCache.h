@@ -1,0 +1,89 @@
+#pragma once
+// What the JSON layer needs to know of a registered type, gathered once per type:
+// its slot kind, its scalar kind, its members in writing order and by name.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/types/TypeRegistry.h"
+#include "game/core/SharedReference.h"
+
+namespace Game::GlobalComponent {
+
+enum class JsonScalar : uint8_t {
+    None, Int8, UInt8, Int16, UInt16, Int32, UInt32, Int64, UInt64, Single, Double, Boolean, String, Enumeration
+};
+
+// How a slot of the type holds its value.
+enum class JsonSlot : uint8_t {
+    Value,   // in place
+    Object,  // ObjectRef: any registered type, by reference
+    Shared,  // std::shared_ptr of a registered type
+};
+
+struct JsonTypeFacts {
+    const engine::TypeInfo* type = nullptr;
+    JsonSlot slot = JsonSlot::Value;
+    const SharedSlotOps* shared = nullptr;
+    const engine::TypeInfo* pointee = nullptr;  // Shared slots
+    JsonScalar scalar = JsonScalar::None;
+    // Instances reached through a reference keep their identity (records, lists, dictionaries).
+    bool tracked = false;
+    // A dictionary whose keys print as JSON strings is written as an object.
+    bool dictionaryAsObject = false;
+    // Serialised members in writing order, with their names already printed as "name":.
+    std::vector<const engine::MemberInfo*> members;
+    std::vector<std::string> memberKeys;
+    std::unordered_map<std::string_view, const engine::MemberInfo*> byName;
+    std::string quotedName;  // the full name as a JSON string
+    // Facts of the member, element, key and value types, looked up on first use.
+    mutable std::vector<const JsonTypeFacts*> memberFacts;
+    mutable const JsonTypeFacts* elementFacts = nullptr;
+    mutable const JsonTypeFacts* keyFacts = nullptr;
+    mutable const JsonTypeFacts* valueFacts = nullptr;
+    // Printed as a plain scalar where the slot declares exactly this type.
+    bool plainScalar = false;
+};
+
+class JsonTypeCache {
+public:
+    // The cache for `registry`; a different registry than last time starts it afresh.
+    static JsonTypeCache& For(engine::TypeRegistry& registry);
+    static void Reset();
+
+    const JsonTypeFacts& Facts(const engine::TypeInfo& type);
+    const JsonTypeFacts& MemberFacts(const JsonTypeFacts& record, std::size_t index) {
+        const JsonTypeFacts*& f = record.memberFacts[index];
+        if (!f) f = &Facts(*record.members[index]->Type());
+        return *f;
+    }
+    const JsonTypeFacts& ElementFacts(const JsonTypeFacts& collection) {
+        if (!collection.elementFacts) collection.elementFacts = &Facts(*collection.type->ElementType());
+        return *collection.elementFacts;
+    }
+    const JsonTypeFacts& KeyFacts(const JsonTypeFacts& dictionary) {
+        if (!dictionary.keyFacts) dictionary.keyFacts = &Facts(*dictionary.type->KeyType());
+        return *dictionary.keyFacts;
+    }
+    const JsonTypeFacts& ValueFacts(const JsonTypeFacts& dictionary) {
+        if (!dictionary.valueFacts) dictionary.valueFacts = &Facts(*dictionary.type->ValueType());
+        return *dictionary.valueFacts;
+    }
+    engine::TypeRegistry& Registry() const { return *registry_; }
+    const engine::TypeInfo* ObjectType() const { return objectType_; }
+
+private:
+    void Build(JsonTypeFacts& facts);
+
+    engine::TypeRegistry* registry_ = nullptr;
+    const engine::TypeInfo* objectType_ = nullptr;
+    std::unordered_map<const engine::TypeInfo*, JsonTypeFacts> facts_;
+};
+
+// Writes `text` between quotation marks escaping only the quotation mark and the backslash,
+// as member names, dictionary keys and type names are written.
+void AppendJsonName(std::string& out, std::string_view text);
+
+}  // namespace Game::GlobalComponent
