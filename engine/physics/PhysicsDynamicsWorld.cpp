@@ -1,0 +1,12 @@
+#include "engine/physics/PhysicsDynamicsWorld.h"
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine::detail {
+
+void PhysicsDynamicsWorld::integrateTransforms(btScalar dt) {
+    owner_.BeforeIntegrate();
+    btDiscreteDynamicsWorld::integrateTransforms(dt);
+}
+
+}  // namespace engine::detail

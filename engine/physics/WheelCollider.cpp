@@ -1,0 +1,110 @@
+#include "engine/physics/WheelCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/object/Transform.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+namespace {
+bool CheckFinite(float v, const char* what) {
+    if (std::isfinite(v)) return true;
+    Log::Errorf("WheelCollider {} must be finite, got {}", what, v);
+    return false;
+}
+}  // namespace
+
+WheelCollider::WheelCollider() = default;
+
+WheelCollider::WheelCollider(const WheelCollider& o)
+    : Collider(o),
+      center_(o.center_),
+      radius_(o.radius_),
+      suspensionDistance_(o.suspensionDistance_),
+      spring_(o.spring_),
+      mass_(o.mass_),
+      dampingRate_(o.dampingRate_),
+      forceAppPointDistance_(o.forceAppPointDistance_),
+      forwardFriction_(o.forwardFriction_),
+      sidewaysFriction_(o.sidewaysFriction_),
+      motorTorque_(o.motorTorque_),
+      brakeTorque_(o.brakeTorque_),
+      steerAngle_(o.steerAngle_) {}
+
+void WheelCollider::SetCenter(const Vector3& center) {
+    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) {
+        Log::Errorf("WheelCollider center must be finite, got {}", center.ToString());
+        return;
+    }
+    center_ = center;
+}
+
+void WheelCollider::SetRadius(float radius) {
+    if (!CheckFinite(radius, "radius")) return;
+    if (radius <= 0) {
+        Log::Errorf("WheelCollider radius must be positive, got {}", radius);
+        return;
+    }
+    radius_ = radius;
+}
+
+void WheelCollider::SetSuspensionDistance(float distance) {
+    if (!CheckFinite(distance, "suspensionDistance")) return;
+    suspensionDistance_ = std::max(distance, 0.0f);
+}
+
+void WheelCollider::SetSuspensionSpring(const JointSpring& spring) {
+    if (!CheckFinite(spring.spring, "spring") || !CheckFinite(spring.damper, "damper") ||
+        !CheckFinite(spring.targetPosition, "targetPosition"))
+        return;
+    spring_ = JointSpring{std::max(spring.spring, 0.0f), std::max(spring.damper, 0.0f),
+                          std::clamp(spring.targetPosition, 0.0f, 1.0f)};
+}
+
+void WheelCollider::SetMass(float mass) {
+    if (!CheckFinite(mass, "mass")) return;
+    mass_ = std::max(mass, 1e-4f);
+}
+
+void WheelCollider::SetMotorTorque(float torque) {
+    if (CheckFinite(torque, "motorTorque")) motorTorque_ = torque;
+}
+
+void WheelCollider::SetBrakeTorque(float torque) {
+    if (!CheckFinite(torque, "brakeTorque")) return;
+    brakeTorque_ = std::max(torque, 0.0f);
+}
+
+void WheelCollider::SetSteerAngle(float degrees) {
+    if (CheckFinite(degrees, "steerAngle")) steerAngle_ = degrees;
+}
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+    if (!grounded_) return false;
+    hit = hit_;
+    return true;
+}
+
+void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
+    const Transform* t = GetTransform();
+    const Vector3 top = t->TransformPoint(center_);
+    const float extension = InWorld() ? suspensionLength_ : suspensionDistance_;
+    position = top - t->Up() * extension;
+    rotation = t->Rotation() * Quaternion::AngleAxis(steerAngle_, Vector3::Up()) *
+               Quaternion::AngleAxis(spinDegrees_, Vector3::Right());
+}
+
+void WheelCollider::SetRunState(const RunState& s) {
+    grounded_ = s.grounded;
+    rpm_ = s.rpm;
+    spinDegrees_ = std::fmod(s.spinDegrees, 360.0f);
+    suspensionLength_ = s.suspensionLength;
+    sprungMass_ = s.sprungMass;
+    hit_ = s.hit;
+}
+
+void WheelCollider::ResetRunState() { SetRunState(RunState{false, 0.0f, 0.0f, suspensionDistance_, 0.0f, WheelHit{}}); }
+
+}  // namespace engine

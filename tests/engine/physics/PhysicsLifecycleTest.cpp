@@ -1,0 +1,75 @@
+#include "PhysicsFixture.h"
+
+namespace physicstest {
+namespace {
+
+class PhysicsLifecycleTest : public PhysicsTest {};
+
+TEST_F(PhysicsLifecycleTest, CopiesEnterTheWorldOnTheirOwn) {
+    Ground();
+    Rigidbody* original = BoxBody("Crate", {0, 3, 0});
+    GameObject* lid = Make("Lid", {0, 3.6f, 0});
+    lid->GetTransform()->SetParent(original->GetTransform());
+    lid->AddComponent<BoxCollider>()->SetSize({1, 0.2f, 1});
+    original->SetVelocity({0, 0, 2});
+    Step();
+    GameObject* copy = Instantiate(original->GetGameObject(), Vector3(10, 3, 0), Quaternion::Identity());
+    auto* rb = copy->GetComponent<Rigidbody>();
+    ASSERT_NE(rb, nullptr);
+    EXPECT_TRUE(rb->InWorld());
+    EXPECT_NE(rb->PhysicsRecord(), original->PhysicsRecord());
+    EXPECT_EQ(rb->Velocity(), Vector3::Zero());
+    Step(100);
+    EXPECT_NEAR(copy->GetTransform()->Position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(copy->GetTransform()->Position().x, 10, 0.05f);
+    EXPECT_GT(original->GetTransform()->Position().z, 0.5f);
+    // Both are hit where they stand.
+    EXPECT_TRUE(Physics::Raycast({10, 10, 0}, {0, -1, 0}));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(original->Position() + Vector3(0, 10, 0), {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->GetGameObject(), lid);
+}
+
+TEST_F(PhysicsLifecycleTest, DestroyingRemovesEverything) {
+    Ground();
+    Rigidbody* rb = BoxBody("Crate", {0, 0.5f, 0});
+    BoxCollider* zone = Box("Zone", {0, 0.5f, 0}, {3, 3, 3});
+    zone->SetIsTrigger(true);
+    std::vector<std::string> log;
+    zone->GetGameObject()->AddComponent<ContactLog>(&log);
+    Step(5);
+    EXPECT_FALSE(log.empty());
+    Destroy(rb->GetGameObject());
+    log.clear();
+    Step(3);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(Physics::OverlapSphere({0, 0.5f, 0}, 0.1f, Physics::kAllLayers, QueryTriggerInteraction::Ignore).size(),
+              0u);
+    GameObject* immediate = BoxBody("Gone", {3, 0.5f, 0})->GetGameObject();
+    Step();
+    DestroyImmediate(immediate);
+    Step();
+    EXPECT_FALSE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, 4.2f));
+}
+
+TEST_F(PhysicsLifecycleTest, TriggersRideOnTheirBody) {
+    Rigidbody* rb = BoxBody("Carrier", {0, 0, 0});
+    rb->SetUseGravity(false);
+    GameObject* sensor = Make("Sensor", {0, 0, 2});
+    sensor->GetTransform()->SetParent(rb->GetTransform());
+    auto* trig = sensor->AddComponent<SphereCollider>();
+    trig->SetIsTrigger(true);
+    EXPECT_EQ(trig->AttachedRigidbody(), rb);
+    // The trigger is no part of the body's mass.
+    EXPECT_EQ(rb->CenterOfMass(), Vector3::Zero());
+    rb->SetVelocity({0, 0, 10});
+    Step(10);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({5, 0, 4}, {-1, 0, 0}, hit));
+    EXPECT_EQ(hit.collider.Get(), trig);
+    EXPECT_EQ(hit.rigidbody.Get(), rb);
+    EXPECT_TRUE(hit.isTrigger);
+}
+
+}  // namespace
+}  // namespace physicstest

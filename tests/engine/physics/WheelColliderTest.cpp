@@ -1,0 +1,164 @@
+#include <cmath>
+
+#include "PhysicsFixture.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace physicstest {
+namespace {
+
+constexpr float kRadius = 0.35f;
+constexpr float kMass = 1200.0f;
+
+class WheelColliderTest : public PhysicsTest {
+protected:
+    Rigidbody* car = nullptr;
+    WheelCollider* wheels[4] = {};  // front left, front right, rear left, rear right
+
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        BoxCollider* ground = Box("Ground", {0, -0.5f, 0}, {400, 1, 400});
+        (void)ground;
+        car = BoxBody("Car", {0, 1.0f, 0}, {1.8f, 0.6f, 4.0f}, kMass);
+        const Vector3 at[4] = {{-0.9f, -0.3f, 1.4f}, {0.9f, -0.3f, 1.4f}, {-0.9f, -0.3f, -1.4f}, {0.9f, -0.3f, -1.4f}};
+        for (int i = 0; i < 4; ++i) {
+            GameObject* w = Make("Wheel" + std::to_string(i), Vector3(0, 1, 0) + at[i]);
+            w->GetTransform()->SetParent(car->GetTransform());
+            wheels[i] = w->AddComponent<WheelCollider>();
+            wheels[i]->SetRadius(kRadius);
+            wheels[i]->SetSuspensionDistance(0.3f);
+        }
+        Step(100);
+    }
+    float ForwardSpeed() const { return Vector3::Dot(car->Velocity(), car->GetTransform()->Forward()); }
+    void Motor(float torque) {
+        wheels[2]->SetMotorTorque(torque);
+        wheels[3]->SetMotorTorque(torque);
+    }
+    void Brake(float torque) {
+        for (WheelCollider* w : wheels) w->SetBrakeTorque(torque);
+    }
+};
+
+TEST_F(WheelColliderTest, SettlesOnItsSprings) {
+    for (WheelCollider* w : wheels) {
+        EXPECT_TRUE(w->IsGrounded());
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        // Each spring carries a quarter of the weight.
+        EXPECT_NEAR(hit.force, kMass * 9.81f / 4, kMass * 9.81f / 4 * 0.05f);
+        EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+        EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Ground");
+        Vector3 pos;
+        Quaternion rot;
+        w->GetWorldPose(pos, rot);
+        EXPECT_NEAR(pos.y, kRadius, 0.01f);
+    }
+    EXPECT_NEAR(car->Velocity().Magnitude(), 0, 0.01f);
+    // Spring 35000 N/m toward the middle of 0.3 m of travel: 0.15 - load / k below full compression.
+    const float extension = 0.15f - kMass * 9.81f / 4 / 35000.0f;
+    EXPECT_NEAR(car->GetTransform()->Position().y, 0.3f + kRadius + extension, 0.01f);
+}
+
+TEST_F(WheelColliderTest, MotorTorqueDrivesAndRpmFollowsTheRollingSpeed) {
+    Motor(1000);
+    Step(50);
+    // Engine force torque / radius per driven wheel, on 1200 kg, for one second.
+    const float expected = 2 * 1000 / kRadius / kMass * 1.0f;
+    EXPECT_NEAR(ForwardSpeed(), expected, expected * 0.1f);
+    EXPECT_GT(car->GetTransform()->Position().z, 1.5f);
+    EXPECT_NEAR(car->GetTransform()->Up().y, 1, 0.01f);
+    for (WheelCollider* w : wheels) {
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        // 60 × rolling speed / (2π r), the rolling speed being the ground contact's.
+        const float rolling = Vector3::Dot(car->GetPointVelocity(hit.point), hit.forwardDir);
+        EXPECT_NEAR(w->Rpm(), 60 * rolling / (2 * Mathf::PI * kRadius), 1e-2f);
+        EXPECT_NEAR(rolling, ForwardSpeed(), 0.05f);
+    }
+    // Reverse torque slows it.
+    Motor(-1000);
+    Step(10);
+    EXPECT_LT(ForwardSpeed(), expected);
+}
+
+TEST_F(WheelColliderTest, BrakeStopsAndHoldsButNeverReverses) {
+    Motor(1000);
+    Step(50);
+    Motor(0);
+    Brake(3000);
+    float last = ForwardSpeed();
+    ASSERT_GT(last, 3);
+    int stoppedAt = -1;
+    float furthest = car->GetTransform()->Position().z;
+    float slowestRpm = 0;
+    for (int i = 0; i < 100; ++i) {
+        Step();
+        const float v = ForwardSpeed();
+        if (stoppedAt < 0) {
+            EXPECT_LE(v, last + 1e-3f) << "step " << i;
+            if (v <= 0.01f) stoppedAt = i;
+        }
+        last = v;
+        for (WheelCollider* w : wheels) slowestRpm = std::min(slowestRpm, w->Rpm());
+        furthest = std::max(furthest, car->GetTransform()->Position().z);
+    }
+    ASSERT_GE(stoppedAt, 0);
+    // Grip-limited: about g of deceleration, so about half a second from 4.8 m/s.
+    EXPECT_LT(stoppedAt, 35);
+    // The tyres never turn backwards; the body only rocks back on its springs.
+    EXPECT_GT(slowestRpm, -0.2f);
+    EXPECT_LT(furthest - car->GetTransform()->Position().z, 0.03f);
+    // Then it holds.
+    const float z = car->GetTransform()->Position().z;
+    Step(50);
+    EXPECT_NEAR(car->GetTransform()->Position().z, z, 1e-3f);
+    EXPECT_NEAR(ForwardSpeed(), 0, 1e-3f);
+    for (WheelCollider* w : wheels) EXPECT_NEAR(w->Rpm(), 0, 0.05f);
+    // A weak brake slows at its own limit: impulse torque / radius × step per wheel.
+    Brake(0);
+    Motor(1000);
+    Step(50);
+    Motor(0);
+    Brake(100);
+    const float before = ForwardSpeed();
+    Step(25);
+    const float decel = 4 * 100 / kRadius / kMass;
+    EXPECT_NEAR(before - ForwardSpeed(), decel * 0.5f, decel * 0.5f * 0.15f);
+}
+
+TEST_F(WheelColliderTest, FreeWheelsRollUnderAPull) {
+    for (int i = 0; i < 50; ++i) {
+        car->AddForce(car->GetTransform()->Forward() * 3000.0f);
+        Step();
+    }
+    EXPECT_NEAR(ForwardSpeed(), 3000.0f / kMass, 0.25f);
+}
+
+TEST_F(WheelColliderTest, RpmDecaysOffTheGround) {
+    Motor(1000);
+    Step(50);
+    car->SetPosition(car->Position() + Vector3(0, 20, 0));
+    Step();
+    for (WheelCollider* w : wheels) EXPECT_FALSE(w->IsGrounded());
+    float rpm[4];
+    for (int i = 0; i < 4; ++i) rpm[i] = wheels[i]->Rpm();
+    ASSERT_GT(rpm[0], 50);
+    Step();
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(wheels[i]->Rpm(), rpm[i] * 0.99f, 1e-3f);
+}
+
+TEST_F(WheelColliderTest, SteeringTurnsToTheRight) {
+    Motor(600);
+    Step(40);
+    wheels[0]->SetSteerAngle(20);
+    wheels[1]->SetSteerAngle(20);
+    const float heading = car->GetTransform()->EulerAngles().y;
+    Step(50);
+    float turned = car->GetTransform()->EulerAngles().y - heading;
+    if (turned < -180) turned += 360;
+    EXPECT_GT(turned, 10.0f);
+    EXPECT_GT(car->GetTransform()->Position().x, 0.2f);
+}
+
+}  // namespace
+}  // namespace physicstest
