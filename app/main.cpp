@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,12 +10,15 @@
 #include "app/AppOptions.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/SdlBackend.h"
+#include "engine/input/KeyBindings.h"
 #include "engine/math/Random.h"
 #include "engine/object/Engine.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Stopwatch.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
 
 namespace {
@@ -56,12 +60,28 @@ int main(int argc, char** argv) {
     const std::filesystem::path prefsFile = std::filesystem::path(engine::Platform::PersistentDataPath()) / "prefs.db";
     engine::PlayerPrefs::Open(prefsFile.string());
 
-    bool headless = opt.headless;
+    // A window when a display is there and --headless is not given.
+    bool headless = opt.headless || !engine::SdlBackend::DisplayAvailable();
+    if (!opt.headless && headless) engine::Log::Info("No display; running headless");
+    std::unique_ptr<engine::SdlBackend> window;
     if (!headless) {
-        engine::Log::Info("No window back end in this build; running headless");
-        headless = true;
+        engine::SdlBackendOptions o;
+        o.title = "hero";
+        window = engine::SdlBackend::Create(o);
+        if (!window) {
+            engine::Log::Warning("No window could be opened; running headless");
+            headless = true;
+        }
     }
-    const int64_t frames = opt.frames > 0 ? opt.frames : App::kDefaultHeadlessFrames;
+    // A headless screenshot draws through an offscreen context at the fixed frame time.
+    if (headless && !opt.screenshot.empty()) {
+        engine::SdlBackendOptions o;
+        o.offscreen = true;
+        window = engine::SdlBackend::Create(o);
+        if (!window) engine::Log::Warning("--screenshot needs a window or an offscreen GL context; none could be made");
+    }
+    engine::KeyBindings::LoadAndApply("Config/KeyBindings");
+    const int64_t frames = opt.frames > 0 ? opt.frames : headless ? App::kDefaultHeadlessFrames : -1;
 
     int64_t ran = 0;
     engine::Stopwatch watch;
@@ -69,14 +89,29 @@ int main(int argc, char** argv) {
     {
         engine::Engine engine(engine::EngineOptions{headless, true});
         engine.LoadSceneNow(opt.scene);
-        engine::HeadlessBackend backend;
-        ran = engine.Run(backend, frames);
+        engine::HeadlessBackend fixedClock;
+        engine::PlatformBackend& backend = window ? static_cast<engine::PlatformBackend&>(*window) : fixedClock;
+        if (!opt.screenshot.empty() && frames > 0) {
+            // The capture is taken at the end of the last frame, after its GUI pass.
+            ran = engine.Run(backend, frames - 1);
+            if (!engine::Platform::QuitRequested()) {
+                engine::ScreenCapture::CaptureScreenshot(opt.screenshot);
+                ran += engine.Run(backend, 1);
+            }
+        } else {
+            ran = engine.Run(backend, frames);
+            if (!opt.screenshot.empty()) {
+                // The window was closed: draw one more frame for the file.
+                engine::ScreenCapture::CaptureScreenshot(opt.screenshot);
+                engine.Step(1.0 / 60.0);
+            }
+        }
         engine.Quit();
     }
+    window.reset();
     engine::PlayerPrefs::Close();
     engine::Platform::ShutdownBackgroundTasks();
-    if (!opt.screenshot.empty()) engine::Log::Warning("--screenshot needs the window back end; no file written");
-    std::printf("hero: %lld frames of \"%s\" (headless) in %.2f s\n", static_cast<long long>(ran), opt.scene.c_str(),
-                watch.ElapsedSeconds());
+    std::printf("hero: %lld frames of \"%s\" (%s) in %.2f s\n", static_cast<long long>(ran), opt.scene.c_str(),
+                headless ? "headless" : "window", watch.ElapsedSeconds());
     return 0;
 }

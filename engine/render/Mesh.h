@@ -1,0 +1,86 @@
+#pragma once
+// Triangle mesh on the CPU, uploaded when drawn after a change. Winding: a triangle is
+// front-facing when its corners run clockwise as seen from the front (the left-handed
+// convention), and RecalculateNormals follows Cross(b - a, c - a).
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/math/Bounds.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/GpuResource.h"
+
+namespace engine {
+
+class Mesh {
+public:
+    Mesh() = default;
+    explicit Mesh(std::string name) : name_(std::move(name)) {}
+    // A copy has its own GPU buffers.
+    Mesh(const Mesh& o);
+    Mesh& operator=(const Mesh&) = delete;
+    ~Mesh();
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+
+    int32_t VertexCount() const { return int32_t(vertices_.size()); }
+    const std::vector<Vector3>& Vertices() const { return vertices_; }
+    const std::vector<Vector3>& Normals() const { return normals_; }
+    const std::vector<Vector2>& UV() const { return uv_; }
+    const std::vector<Color>& Colors() const { return colors_; }
+    void SetVertices(std::span<const Vector3> v);
+    void SetNormals(std::span<const Vector3> n);
+    void SetUV(std::span<const Vector2> uv);
+    void SetColors(std::span<const Color> c);
+
+    int32_t SubMeshCount() const { return int32_t(submeshes_.size()); }
+    // Shrinking drops the last submeshes; growing adds empty ones.
+    void SetSubMeshCount(int32_t count);
+    // Indices must be below VertexCount() (checked: bad lists are refused with an error).
+    void SetTriangles(std::span<const int32_t> triangles, int32_t submesh = 0, bool calculateBounds = true);
+    const std::vector<int32_t>& GetTriangles(int32_t submesh) const;
+    // Every submesh, in order.
+    std::vector<int32_t> Triangles() const;
+    int32_t IndexCount() const;
+    // First index of a submesh in the concatenated index buffer.
+    int32_t IndexStart(int32_t submesh) const;
+
+    void Clear();
+    void RecalculateNormals();
+    void RecalculateBounds();
+    const Bounds& GetBounds() const { return bounds_; }
+    void SetBounds(const Bounds& b) { bounds_ = b; }
+
+    // In-place editing for meshes rebuilt every frame (particles, trails): resize the
+    // arrays, write them, then MarkChanged. Capacity is kept, so steady rebuilds do not allocate.
+    std::vector<Vector3>& EditVertices() { return vertices_; }
+    std::vector<Vector3>& EditNormals() { return normals_; }
+    std::vector<Vector2>& EditUV() { return uv_; }
+    std::vector<Color>& EditColors() { return colors_; }
+    std::vector<int32_t>& EditTriangles(int32_t submesh);
+    void MarkChanged() { ++version_; }
+    void MarkDynamic() { dynamic_ = true; }
+    bool IsDynamic() const { return dynamic_; }
+
+    uint64_t Version() const { return version_; }
+    GpuSlot& Gpu() const { return gpu_; }
+
+private:
+    std::string name_;
+    std::vector<Vector3> vertices_;
+    std::vector<Vector3> normals_;
+    std::vector<Vector2> uv_;
+    std::vector<Color> colors_;
+    std::vector<std::vector<int32_t>> submeshes_{1};
+    Bounds bounds_;
+    uint64_t version_ = 1;
+    bool dynamic_ = false;
+    mutable GpuSlot gpu_;
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// Draws the MeshFilter's mesh on the same object, material i on submesh i (the last
+// material covers any extra submeshes).
+#include "engine/object/Handle.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/RendererComponent.h"
+
+namespace engine {
+
+class MeshRenderer final : public RendererComponent {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(const MeshRenderer& o) : RendererComponent(o) {}
+
+    Bounds WorldBounds() const override;
+    void CollectDraws(DrawSink& sink) const override;
+
+    // The shared "Standard" white material that primitives start with.
+    static const std::shared_ptr<Material>& DefaultMaterial();
+
+private:
+    const Mesh* DrawnMesh() const;
+    mutable Handle<MeshFilter> filter_;
+};
+
+}  // namespace engine

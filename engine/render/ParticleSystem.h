@@ -1,0 +1,157 @@
+#pragma once
+// CPU particles drawn as camera-facing quads. Each system draws from its own seeded
+// random stream (never the global one), so effects repeat. Deactivation stops and clears;
+// activation replays when PlayOnAwake is set.
+#include <span>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Random.h"
+#include "engine/render/RendererComponent.h"
+#include "engine/render/RuntimeMesh.h"
+
+namespace engine {
+
+struct MinMaxFloat {
+    float min = 0.0f;
+    float max = 0.0f;
+    MinMaxFloat() = default;
+    MinMaxFloat(float v) : min(v), max(v) {}
+    MinMaxFloat(float lo, float hi) : min(lo), max(hi) {}
+    float Sample(RandomStream& r) const { return min == max ? min : r.Range(min, max); }
+};
+
+struct ParticleBurst {
+    float time = 0.0f;
+    int32_t count = 10;
+};
+
+enum class ParticleShape { Point, Sphere, Hemisphere, Cone, Box, Circle };
+enum class ParticleSimulationSpace { Local, World };
+enum class ParticleStopBehavior { StopEmittingAndClear, StopEmitting };
+
+struct Particle {
+    Vector3 position;
+    Vector3 velocity;
+    float lifetime = 1.0f;
+    float remaining = 1.0f;
+    float size = 1.0f;
+    float rotation = 0.0f;         // degrees
+    float angularVelocity = 0.0f;  // degrees per second
+    Color color = Color::White();
+};
+
+class ParticleSystem final : public RendererComponent {
+public:
+    struct MainSettings {
+        float duration = 5.0f;
+        bool loop = true;
+        float startDelay = 0.0f;
+        MinMaxFloat startLifetime{5.0f};
+        MinMaxFloat startSpeed{5.0f};
+        MinMaxFloat startSize{1.0f};
+        MinMaxFloat startRotation{0.0f};
+        MinMaxFloat angularVelocity{0.0f};
+        Color startColorMin = Color::White();  // each particle picks between the two
+        Color startColorMax = Color::White();
+        float gravityModifier = 0.0f;
+        float drag = 0.0f;  // fraction of speed lost per second
+        ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
+        bool playOnAwake = true;
+        int32_t maxParticles = 1000;
+        float simulationSpeed = 1.0f;
+    };
+    struct EmissionSettings {
+        bool enabled = true;
+        float rateOverTime = 10.0f;
+        std::vector<ParticleBurst> bursts;
+    };
+    struct ShapeSettings {
+        bool enabled = true;
+        ParticleShape shape = ParticleShape::Cone;
+        float radius = 1.0f;
+        float angle = 25.0f;  // cone half-angle, degrees
+        Vector3 boxSize = Vector3::One();
+        bool randomDirection = false;
+    };
+    struct ColorOverLifetime {
+        bool enabled = false;
+        Color start = Color::White();
+        Color end = Color::White();
+    };
+    struct SizeOverLifetime {
+        bool enabled = false;
+        float start = 1.0f;
+        float end = 1.0f;
+    };
+
+    ParticleSystem();
+    ParticleSystem(const ParticleSystem& o);
+
+    MainSettings& Main() { return main_; }
+    EmissionSettings& Emission() { return emission_; }
+    ShapeSettings& Shape() { return shape_; }
+    ColorOverLifetime& ColorOverLifetimeModule() { return colorOverLifetime_; }
+    SizeOverLifetime& SizeOverLifetimeModule() { return sizeOverLifetime_; }
+    const MainSettings& Main() const { return main_; }
+
+    void Play(bool withChildren = true);
+    void Stop(bool withChildren = true, ParticleStopBehavior behavior = ParticleStopBehavior::StopEmitting);
+    void Pause(bool withChildren = true);
+    void Clear(bool withChildren = true);
+    // Spawns particles now, playing or not.
+    void Emit(int32_t count);
+    // Advances by t seconds (restart first when asked), without drawing.
+    void Simulate(float t, bool withChildren = true, bool restart = true);
+
+    bool IsPlaying() const { return playing_ && !paused_; }
+    bool IsPaused() const { return paused_; }
+    bool IsEmitting() const { return playing_ && !paused_ && !stoppedEmitting_; }
+    bool IsStopped() const { return !playing_ && particles_.empty(); }
+    bool IsAlive() const { return IsEmitting() || !particles_.empty(); }
+    int32_t ParticleCount() const { return int32_t(particles_.size()); }
+    std::span<const Particle> Particles() const { return particles_; }
+    float Time() const { return time_; }
+
+    // Multiplies sizes, speeds and the emitter's shape (on top of the object's scale).
+    float Scale() const { return scale_; }
+    void SetScale(float s) { scale_ = s; }
+    uint32_t RandomSeed() const { return seed_; }
+    void SetRandomSeed(uint32_t seed);
+
+    Bounds WorldBounds() const override;
+    void CollectDraws(DrawSink& sink) const override;
+    void PrepareFrame(float dt) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    const Mesh& BuiltMesh() const { return mesh_.Get(); }
+
+    static const std::shared_ptr<Material>& DefaultMaterial();
+
+private:
+    void Step(float dt);
+    void Spawn(int32_t count);
+    void RebuildMesh();
+    float EffectiveScale() const;
+    template <typename F>
+    void ForSelfAndChildren(bool withChildren, F&& f);
+
+    MainSettings main_;
+    EmissionSettings emission_;
+    ShapeSettings shape_;
+    ColorOverLifetime colorOverLifetime_;
+    SizeOverLifetime sizeOverLifetime_;
+    std::vector<Particle> particles_;
+    RandomStream random_;
+    uint32_t seed_;
+    float scale_ = 1.0f;
+    float time_ = 0.0f;
+    float emitDebt_ = 0.0f;
+    int32_t nextBurst_ = 0;
+    bool playing_ = false;
+    bool paused_ = false;
+    bool stoppedEmitting_ = false;
+    RuntimeMesh mesh_;
+};
+
+}  // namespace engine

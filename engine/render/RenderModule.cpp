@@ -1,0 +1,385 @@
+#include "engine/render/RenderModule.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/Screen.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Time.h"
+#include "engine/object/Transform.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Debug.h"
+#include "engine/render/GeometryUtility.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/ImGuiLayer.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/Projector.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/ScreenCapture.h"
+
+namespace engine {
+
+RenderModule* RenderModule::current_ = nullptr;
+
+RenderModule::RenderModule(std::unique_ptr<Renderer> renderer) : renderer_(std::move(renderer)) {
+    if (!renderer_) renderer_ = std::make_unique<NullRenderer>();
+    current_ = this;
+    RenderSettings::Reset();
+    Debug::ClearLines();
+    renderers_.reserve(1024);
+    bounds_.reserve(1024);
+    opaque_.Reserve(2048);
+    transparent_.Reserve(512);
+    shadowCasters_.Reserve(2048);
+    cameraOrder_.reserve(8);
+    queued_.reserve(64);
+    projectors_.reserve(64);
+    projectorBounds_.reserve(64);
+    projectorIgnore_.reserve(64);
+}
+
+RenderModule::~RenderModule() {
+    for (RendererComponent* r : renderers_) r->moduleSlot_ = -1;
+    if (current_ == this) current_ = nullptr;
+}
+
+std::unique_ptr<Renderer> RenderModule::CreateRenderer(bool headless) {
+    if (GlContext::Available() && (!headless || GlContext::IsOffscreen()))
+        return std::make_unique<GlRenderer>(GlContext::IsOffscreen());
+    if (!headless) Log::Warning("Render: no OpenGL context; drawing with the null renderer");
+    return std::make_unique<NullRenderer>();
+}
+
+RenderModule* RenderModule::Current() { return current_; }
+
+void RenderModule::SetRenderer(std::unique_ptr<Renderer> renderer) {
+    renderer_ = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
+}
+
+void RenderModule::OnComponentActivated(Component& c) {
+    auto* r = dynamic_cast<RendererComponent*>(&c);
+    if (!r || r->moduleSlot_ >= 0) return;
+    r->moduleSlot_ = int32_t(renderers_.size());
+    renderers_.push_back(r);
+    bounds_.emplace_back();
+}
+
+void RenderModule::Remove(RendererComponent* r) {
+    const int32_t slot = r->moduleSlot_;
+    if (slot < 0 || slot >= int32_t(renderers_.size()) || renderers_[size_t(slot)] != r) return;
+    RendererComponent* last = renderers_.back();
+    renderers_[size_t(slot)] = last;
+    last->moduleSlot_ = slot;
+    renderers_.pop_back();
+    bounds_.pop_back();
+    r->moduleSlot_ = -1;
+}
+
+void RenderModule::OnComponentDeactivated(Component& c) {
+    if (auto* r = dynamic_cast<RendererComponent*>(&c)) Remove(r);
+}
+
+void RenderModule::OnComponentDestroyed(Component& c) {
+    if (auto* r = dynamic_cast<RendererComponent*>(&c)) Remove(r);
+}
+
+void RenderModule::QueueMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4& matrix, std::shared_ptr<Material> material,
+                             int32_t layer, Camera* camera, int32_t submesh) {
+    if (!mesh) return;
+    queued_.push_back(QueuedMesh{std::move(mesh), matrix, std::move(material), layer, camera, submesh});
+}
+
+void RenderModule::PrepareRenderers(float dt) {
+    // Preparing may destroy (an expired trail); walk by index and re-read the size.
+    for (size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->PrepareFrame(dt);
+    for (size_t i = 0; i < renderers_.size(); ++i) bounds_[i] = renderers_[i]->WorldBounds();
+}
+
+void RenderModule::OnPhase(FramePhase phase) {
+    switch (phase) {
+        case FramePhase::RenderCameras: {
+            renderer_->BeginFrame(Screen::Width(), Screen::Height());
+            building_ = FrameStats{};
+            PrepareRenderers(Time::DeltaTime());
+            cameraOrder_.clear();
+            for (Camera* c : Camera::AllCameras())
+                if (c->IsActiveAndEnabled()) cameraOrder_.push_back(c);
+            // Insertion sort: stable by depth, and no allocation.
+            for (size_t i = 1; i < cameraOrder_.size(); ++i)
+                for (size_t j = i; j > 0 && cameraOrder_[j - 1]->Depth() > cameraOrder_[j]->Depth(); --j)
+                    std::swap(cameraOrder_[j - 1], cameraOrder_[j]);
+            for (Camera* c : cameraOrder_) RenderCamera(*c);
+            Camera::SetCurrent(nullptr);
+            Debug::MarkDrawn();
+            queued_.clear();
+            building_.drawCalls = renderer_->DrawCalls();
+            stats_ = building_;
+            break;
+        }
+        case FramePhase::EndOfFrame:
+            CaptureRequested();
+            renderer_->EndFrame();
+            Debug::EndFrame(Time::DeltaTime());
+            break;
+        default: break;
+    }
+}
+
+void RenderModule::RenderSingleCamera(Camera& camera) {
+    for (size_t i = 0; i < renderers_.size(); ++i) bounds_[i] = renderers_[i]->WorldBounds();
+    RenderCamera(camera);
+    Camera::SetCurrent(nullptr);
+}
+
+void RenderModule::CollectVisible(const Camera& camera, const CameraFrame& frame) {
+    const std::array<Plane, 6> planes = GeometryUtility::CalculateFrustumPlanes(frame.viewProjection);
+    const int32_t mask = camera.CullingMask();
+    const auto& layerCull = camera.LayerCullDistances();
+    const int64_t frameNo = Time::FrameCount();
+    opaque_.Clear();
+    transparent_.Clear();
+    for (size_t i = 0; i < renderers_.size(); ++i) {
+        RendererComponent* r = renderers_[i];
+        const GameObject* go = r->GetGameObject();
+        const int32_t layer = go->Layer();
+        if (((mask >> layer) & 1) == 0) continue;
+        const Bounds& b = bounds_[i];
+        const float depth = Vector3::Dot(b.center - frame.position, frame.forward);
+        if (layerCull[size_t(layer)] > 0 && depth - b.extents.Magnitude() > layerCull[size_t(layer)]) {
+            ++building_.culledRenderers;
+            continue;
+        }
+        if (!GeometryUtility::TestPlanesAABB(planes, b)) {
+            ++building_.culledRenderers;
+            continue;
+        }
+        if (r->ShadowCasting() == ShadowCastingMode::ShadowsOnly) continue;
+        ++building_.visibleRenderers;
+        r->MarkVisible(frameNo);
+        DrawSink sink(opaque_, b, depth, layer, r->SortingOrder(), r->CastShadows(), r->ReceiveShadows(), false);
+        r->CollectDraws(sink);
+    }
+    for (const QueuedMesh& q : queued_) {
+        if (q.camera && q.camera != &camera) continue;
+        if (((mask >> q.layer) & 1) == 0) continue;
+        const Bounds b = RendererComponent::TransformBounds(q.mesh->GetBounds(), q.matrix);
+        if (!GeometryUtility::TestPlanesAABB(planes, b)) continue;
+        const Material* mat = q.material ? q.material.get() : RendererComponent::ErrorMaterial().get();
+        DrawSink sink(opaque_, b, Vector3::Dot(b.center - frame.position, frame.forward), q.layer, 0, true, true, false);
+        sink.Add(q.mesh.get(), q.submesh, mat, q.matrix);
+    }
+    // Split by blending: everything was appended to the opaque list.
+    auto& items = opaque_.Items();
+    size_t kept = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].material->IsTransparent()) transparent_.Add() = items[i];
+        else items[kept++] = items[i];
+    }
+    items.resize(kept);
+    // Front to back, so the depth test rejects hidden fragments early (fill rate is what
+    // phones and software rasterisers run out of first).
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.depth != b.depth) return a.depth < b.depth;
+        return a.material->SerialId() < b.material->SerialId();
+    });
+    SortTransparent();
+}
+
+void RenderModule::SortTransparent() {
+    auto& t = transparent_.Items();
+    std::sort(t.begin(), t.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return a.depth > b.depth;
+    });
+}
+
+void RenderModule::AddProjectedPasses() {
+    projectors_.clear();
+    projectorBounds_.clear();
+    projectorIgnore_.clear();
+    for (Projector* p : Projector::AllProjectors()) {
+        if (!p->IsActiveAndEnabled() || !p->GetMaterial()) continue;
+        if (projectors_.size() >= 0x7FFF) break;
+        projectors_.push_back(ProjectorData{p->WorldToProjectorClip(), p->GetMaterial().get()});
+        projectorBounds_.push_back(p->WorldBounds());
+        projectorIgnore_.push_back(p->IgnoreLayers());
+    }
+    if (projectors_.empty()) return;
+    // Projected passes draw after the opaque geometry they land on, before transparent.
+    const size_t opaqueCount = opaque_.Size();
+    for (size_t p = 0; p < projectors_.size(); ++p)
+        for (size_t i = 0; i < opaqueCount; ++i) {
+            const DrawItem& d = opaque_.Items()[i];
+            if (d.kind != GeometryKind::Mesh || ((projectorIgnore_[p] >> d.layer) & 1)) continue;
+            if (!d.bounds.Intersects(projectorBounds_[p])) continue;
+            DrawItem copy = d;
+            copy.material = projectors_[p].material;
+            copy.projector = int16_t(p);
+            copy.queue = copy.material->RenderQueueValue();
+            transparent_.Add() = copy;
+        }
+    // Their queue sits just below the transparent one, so they come first.
+    SortTransparent();
+}
+
+void RenderModule::SetUpLights(CameraFrame& frame) {
+    frame.ambient = RenderSettings::AmbientLight() * RenderSettings::AmbientIntensity();
+    if (Light* sun = RenderSettings::Sun(); sun && sun->IsActiveAndEnabled()) {
+        frame.sunEnabled = true;
+        frame.toSun = -(sun->GetTransform()->Forward().Normalized());
+        frame.sunColor = sun->GetColor() * sun->Intensity();
+    }
+    // The nearest point lights to the camera.
+    const int32_t budget = std::min(QualitySettings::Current().pixelLightCount, CameraFrame::kMaxPointLights);
+    float dist[CameraFrame::kMaxPointLights];
+    frame.pointLightCount = 0;
+    for (Light* l : Light::AllLights()) {
+        if (l->Type() == LightType::Directional || !l->IsActiveAndEnabled() || budget <= 0) continue;
+        const Vector3 p = l->GetTransform()->Position();
+        const float d = (p - frame.position).SqrMagnitude();
+        int32_t n = frame.pointLightCount;
+        if (n == budget && d >= dist[n - 1]) continue;
+        if (n < budget) ++frame.pointLightCount;
+        int32_t at = std::min(n, budget - 1);
+        while (at > 0 && dist[at - 1] > d) {
+            dist[at] = dist[at - 1];
+            frame.pointLights[at] = frame.pointLights[at - 1];
+            --at;
+        }
+        dist[at] = d;
+        frame.pointLights[at] = PointLightData{p, l->Range(), l->GetColor() * l->Intensity()};
+    }
+    frame.fog = RenderSettings::Fog();
+    frame.fogMode = int32_t(RenderSettings::GetFogMode());
+    frame.fogColor = RenderSettings::FogColor();
+    frame.fogStart = RenderSettings::FogStartDistance();
+    frame.fogEnd = RenderSettings::FogEndDistance();
+    frame.fogDensity = RenderSettings::FogDensity();
+}
+
+void RenderModule::SetUpShadows(const Camera& camera, CameraFrame& frame) {
+    shadowCasters_.Clear();
+    Light* sun = RenderSettings::Sun();
+    const QualityLevel& q = QualitySettings::Current();
+    if (!sun || !sun->IsActiveAndEnabled() || sun->Shadows() == LightShadows::None || !q.shadows) return;
+    const float distance = std::min(QualitySettings::ShadowDistance(), camera.FarClipPlane());
+    if (distance <= camera.NearClipPlane()) return;
+
+    // A sphere around the camera's view out to the shadow distance, seen from the sun.
+    const auto nearC = camera.CalculateFrustumCorners(Rect(0, 0, 1, 1), camera.NearClipPlane());
+    const auto farC = camera.CalculateFrustumCorners(Rect(0, 0, 1, 1), distance);
+    Vector3 centre = Vector3::Zero();
+    for (int i = 0; i < 4; ++i) centre += nearC[size_t(i)] + farC[size_t(i)];
+    centre = centre / 8.0f;
+    float radius = 0;
+    for (int i = 0; i < 4; ++i)
+        radius = std::max({radius, (nearC[size_t(i)] - centre).Magnitude(), (farC[size_t(i)] - centre).Magnitude()});
+    radius = std::ceil(radius);
+    const Quaternion rot = sun->GetTransform()->Rotation();
+    // Snap the centre to whole shadow texels so the map does not shimmer as the camera moves.
+    const float texel = 2.0f * radius / float(q.shadowResolution);
+    Vector3 lc = Quaternion::Inverse(rot) * centre;
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    centre = rot * lc;
+    const float depthRange = radius + 200.0f;  // casters between the sun and the view
+    const Matrix4x4 view = Matrix4x4::TRS(centre, rot, Vector3::One()).Inverse();
+    const Matrix4x4 proj = Matrix4x4::Ortho(-radius, radius, -radius, radius, -depthRange, radius);
+    frame.shadows = true;
+    frame.shadowViewProjection = proj * view;
+    frame.shadowResolution = q.shadowResolution;
+    frame.shadowStrength = sun->ShadowStrength();
+    frame.shadowBias = sun->ShadowBias();
+    frame.softShadows = sun->Shadows() == LightShadows::Soft;
+
+    const std::array<Plane, 6> planes = GeometryUtility::CalculateFrustumPlanes(frame.shadowViewProjection);
+    const int32_t mask = sun->CullingMask() & camera.CullingMask();
+    for (size_t i = 0; i < renderers_.size(); ++i) {
+        RendererComponent* r = renderers_[i];
+        if (!r->CastShadows()) continue;
+        const int32_t layer = r->GetGameObject()->Layer();
+        if (((mask >> layer) & 1) == 0) continue;
+        if (!GeometryUtility::TestPlanesAABB(planes, bounds_[i])) continue;
+        const size_t before = shadowCasters_.Size();
+        DrawSink sink(shadowCasters_, bounds_[i], 0, layer, 0, true, false,
+                      r->ShadowCasting() == ShadowCastingMode::ShadowsOnly);
+        r->CollectDraws(sink);
+        // Only solid meshes cast.
+        auto& items = shadowCasters_.Items();
+        size_t kept = before;
+        for (size_t k = before; k < items.size(); ++k)
+            if (items[k].kind == GeometryKind::Mesh && !items[k].material->IsTransparent()) items[kept++] = items[k];
+        items.resize(kept);
+    }
+    building_.shadowCasters += int32_t(shadowCasters_.Size());
+    frame.shadowCasters = &shadowCasters_;
+}
+
+void RenderModule::RenderCamera(Camera& camera) {
+    Camera::SetCurrent(&camera);
+    CameraFrame frame;
+    frame.camera = &camera;
+    frame.view = camera.WorldToCameraMatrix();
+    frame.projection = camera.ProjectionMatrix();
+    frame.viewProjection = frame.projection * frame.view;
+    frame.position = camera.GetTransform()->Position();
+    frame.forward = camera.GetTransform()->Forward();
+    frame.pixelRect = camera.PixelRect();
+    frame.target = camera.TargetTexture().get();
+    frame.clearFlags = int32_t(camera.ClearFlags());
+    frame.background = camera.BackgroundColor();
+    frame.skybox = RenderSettings::Skybox().get();
+    frame.time = Time::GetTime();
+    SetUpLights(frame);
+    CollectVisible(camera, frame);
+    AddProjectedPasses();
+    SetUpShadows(camera, frame);
+    frame.opaque = &opaque_;
+    frame.transparent = &transparent_;
+    frame.projectors = projectors_;
+    frame.debugLines = Debug::Lines();
+    building_.opaqueItems += int32_t(opaque_.Size());
+    building_.transparentItems += int32_t(transparent_.Size());
+    ++building_.cameras;
+    renderer_->DrawCamera(frame);
+}
+
+void RenderModule::CaptureRequested() {
+    std::optional<ScreenCapture::Request> req = ScreenCapture::TakePending();
+    if (!req) return;
+    if (renderer_->IsNull()) {
+        Log::Errorf("ScreenCapture: '{}' needs a GL renderer (a window or an offscreen context); no file written",
+                    req->path);
+        return;
+    }
+    const int32_t w = Screen::Width(), h = Screen::Height();
+    ImageData image;
+    if (req->superSize <= 1) {
+        if (!renderer_->ReadPixels(nullptr, 0, 0, w, h, image)) return;
+        ScreenCapture::WritePng(req->path, image);
+        return;
+    }
+    // Draw the frame again at the larger size: cameras, then the GUI scaled up.
+    const int32_t s = req->superSize;
+    auto* gl = dynamic_cast<GlRenderer*>(renderer_.get());
+    if (!gl) return;
+    Screen::SetSize(w * s, h * s);
+    gl->PushScreenOverride(w * s, h * s);
+    for (size_t i = 0; i < renderers_.size(); ++i) bounds_[i] = renderers_[i]->WorldBounds();
+    for (Camera* c : cameraOrder_)
+        if (Object::IsAlive(c) && c->IsActiveAndEnabled()) RenderCamera(*c);
+    Camera::SetCurrent(nullptr);
+    if (ImGuiLayer* gui = ImGuiLayer::Get()) gui->RenderLastDrawData(float(s));
+    const bool ok = renderer_->ReadPixels(nullptr, 0, 0, w * s, h * s, image);
+    gl->PopScreenOverride();
+    Screen::SetSize(w, h);
+    if (ok) ScreenCapture::WritePng(req->path, image);
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#pragma once
+// Draws every enabled camera by depth at FramePhase::RenderCameras: renderers prepare
+// (particles, trails, rebuilt meshes), then per camera frustum culling, opaque then
+// transparent sorting, projected blob shadows, point lights, fog and the sun's shadow map,
+// all handed to the Renderer back end. Screenshots are taken at FramePhase::EndOfFrame,
+// after the GUI pass. Lists are kept between frames, so a steady scene does not allocate.
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/object/EngineModule.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RendererComponent.h"
+
+namespace engine {
+
+class RenderModule final : public EngineModule {
+public:
+    explicit RenderModule(std::unique_ptr<Renderer> renderer);
+    ~RenderModule() override;
+
+    // GlRenderer when a GL context exists and the run may draw (a window, or a headless run
+    // that made an offscreen context); NullRenderer otherwise.
+    static std::unique_ptr<Renderer> CreateRenderer(bool headless);
+    static RenderModule* Current();
+
+    Renderer& GetRenderer() { return *renderer_; }
+    void SetRenderer(std::unique_ptr<Renderer> renderer);
+
+    struct FrameStats {
+        int32_t cameras = 0;
+        int32_t visibleRenderers = 0;
+        int32_t culledRenderers = 0;
+        int32_t opaqueItems = 0;
+        int32_t transparentItems = 0;
+        int32_t shadowCasters = 0;
+        int64_t drawCalls = 0;
+    };
+    const FrameStats& LastFrameStats() const { return stats_; }
+    std::span<RendererComponent* const> Renderers() const { return renderers_; }
+
+    // Draws one camera now (Camera::Render).
+    void RenderSingleCamera(Camera& camera);
+    // Graphics::DrawMesh.
+    void QueueMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4& matrix, std::shared_ptr<Material> material,
+                   int32_t layer, Camera* camera, int32_t submesh);
+
+    const char* ModuleName() const override { return "Render"; }
+    void OnPhase(FramePhase phase) override;
+    void OnComponentActivated(Component& c) override;
+    void OnComponentDeactivated(Component& c) override;
+    void OnComponentDestroyed(Component& c) override;
+
+private:
+    struct QueuedMesh {
+        std::shared_ptr<Mesh> mesh;
+        Matrix4x4 matrix;
+        std::shared_ptr<Material> material;
+        int32_t layer;
+        Camera* camera;
+        int32_t submesh;
+    };
+    void Remove(RendererComponent* r);
+    void PrepareRenderers(float dt);
+    void RenderCamera(Camera& camera);
+    void CollectVisible(const Camera& camera, const CameraFrame& frame);
+    void SetUpLights(CameraFrame& frame);
+    void SetUpShadows(const Camera& camera, CameraFrame& frame);
+    void AddProjectedPasses();
+    void SortTransparent();
+    void CaptureRequested();
+
+    static RenderModule* current_;
+    std::unique_ptr<Renderer> renderer_;
+    std::vector<RendererComponent*> renderers_;
+    std::vector<Bounds> bounds_;
+    std::vector<Camera*> cameraOrder_;
+    std::vector<QueuedMesh> queued_;
+    DrawList opaque_, transparent_, shadowCasters_;
+    std::vector<ProjectorData> projectors_;
+    std::vector<Bounds> projectorBounds_;
+    std::vector<int32_t> projectorIgnore_;
+    FrameStats stats_;
+    FrameStats building_;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "game/core/UpdateDispatcher.h"
+
+#include <cmath>
+
+#include "engine/object/Objects.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
+
+namespace Game::GlobalComponent {
+
+engine::Handle<UpdateDispatcher> UpdateDispatcher::mInstance;
+
+UpdateDispatcher& UpdateDispatcher::instance() {
+    if (UpdateDispatcher* d = mInstance.Get()) return *d;
+    engine::GameObject* go = engine::GameObject::Create("UpdateDispatcher");
+    auto* d = go->AddComponent<UpdateDispatcher>();
+    engine::DontDestroyOnLoad(go);
+    mInstance = d;
+    return *d;
+}
+
+engine::DelegateToken UpdateDispatcher::AddUpdateCallback(std::function<void()> callback,
+                                                          const engine::Object* target) {
+    if (!callback) {
+        engine::Log::Error("UpdateDispatcher: empty update callback ignored");
+        return 0;
+    }
+    return instance().updateAction.Add(std::move(callback), target);
+}
+
+void UpdateDispatcher::RemoveUpdateCallback(engine::DelegateToken token) {
+    if (UpdateDispatcher* d = mInstance.Get()) d->updateAction.Remove(token);
+}
+
+engine::Routine UpdateDispatcher::Delayed(float delay, std::function<void()> callback) {
+    co_await engine::WaitForSeconds{delay};
+    callback();
+}
+
+void UpdateDispatcher::DelayedCall(float delay, std::function<void()> callback) {
+    if (!engine::Platform::IsPlaying()) return;
+    if (!callback) {
+        engine::Log::Error("UpdateDispatcher: empty delayed callback ignored");
+        return;
+    }
+    if (!std::isfinite(delay)) {
+        engine::Log::Errorf("UpdateDispatcher: invalid delay {}, using 0", delay);
+        delay = 0;
+    }
+    instance().StartRoutine(Delayed(delay, std::move(callback)));
+}
+
+void UpdateDispatcher::AtEndOfFrame(std::function<void()> callback) { DelayedCall(0, std::move(callback)); }
+
+void UpdateDispatcher::Update() {
+    if (updateAction) updateAction();
+}
+
+void UpdateDispatcher::OnDestroy() {
+    updateAction.Clear();
+    if (mInstance.Get() == this) mInstance.Reset();
+}
+
+}  // namespace Game::GlobalComponent

@@ -1,0 +1,296 @@
+#include "game/platform/SDKManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "engine/object/Objects.h"
+#include "engine/object/Time.h"
+#include "engine/platform/DeviceClock.h"
+#include "engine/platform/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/platform/ZintuSDK/SDK.h"
+
+namespace Game::GlobalComponent {
+namespace {
+
+using ZintuSDK::SDK;
+using ZintuSDK::SdkCallBack;
+
+SDKManager::DisplayOfferHandler& DisplayOffer() {
+    static SDKManager::DisplayOfferHandler handler;
+    return handler;
+}
+
+bool IsQuestPoint(ZintuSDK::SDKPOINT_TYPE type) {
+    const int32_t v = int32_t(type);
+    return v >= 10100 && v <= 10103;
+}
+
+}  // namespace
+
+engine::Handle<SDKManager> SDKManager::instance;
+
+SDKManager::SDKManager(const SDKManager& o)
+    : Behaviour(o),
+      DebugSDK(o.DebugSDK),
+      ShowADS(o.ShowADS),
+      ShowBanner(o.ShowBanner),
+      GUIDebug(o.GUIDebug),
+      TestExamineVersion(o.TestExamineVersion),
+      ToExamineVersion(o.ToExamineVersion),
+      UseSDKExamineVersion(o.UseSDKExamineVersion),
+      SkipOpenCommentCount(o.SkipOpenCommentCount),
+      OpenCommentTime(o.OpenCommentTime) {}
+
+SDKManager& SDKManager::Instance() {
+    if (SDKManager* m = instance.Get()) return *m;
+    engine::GameObject* go = engine::GameObject::Create("SDKManager");
+    go->AddComponent<SDKManager>();
+    if (SDKManager* m = instance.Get()) return *m;
+    // Only when the object could not enter play (created while a scene is staged).
+    return *go->GetComponent<SDKManager>();
+}
+
+SDKManager* SDKManager::Existing() { return instance.Get(); }
+
+void SDKManager::SetDisplayOffer(DisplayOfferHandler handler) { DisplayOffer() = std::move(handler); }
+
+void SDKManager::Awake() {
+    if (instance.Get() && instance.Get() != this) {
+        engine::Destroy(GetGameObject());
+        return;
+    }
+    instance = this;
+    isInstance_ = true;
+    engine::DontDestroyOnLoad(GetGameObject());
+
+    // Native answers may come on other threads; they are handed to the main-thread queue.
+    mainThread_ = std::this_thread::get_id();
+    MainThreadExecuter* executer = MainThreadExecuter::Instance();
+    if (!executer) executer = engine::GameObject::Create("MainThreadExecuter")->AddComponent<MainThreadExecuter>();
+    answers_ = executer->Queue();
+
+    if (DebugSDK) SDK::Instance().SetDebug(SDK::Type::suc);
+    SDK::Instance().Init(nullptr, "");
+
+    const std::string stored = engine::PlayerPrefs::GetString(GameRunTimeKey, "0");
+    uint64_t playTime = 0;
+    auto [end, ec] = std::from_chars(stored.data(), stored.data() + stored.size(), playTime);
+    if (ec != std::errc() || end != stored.data() + stored.size()) {
+        engine::Log::Warningf("SDKManager: unreadable play time '{}', starting from 0", stored);
+        playTime = 0;
+    }
+    GameLongTime = playTime;
+
+    ExamineCallBack.emplace(OnMainThread(&SDKManager::ExamineSucess, 0), OnMainThread(&SDKManager::ExamineFaild, 0));
+    Send(int32_t(SDKCmd::EXAMINE_MODE), std::nullopt, &*ExamineCallBack);
+
+    // The clock runs from here, so readers made before the shop sets it see the right time.
+    InitTime();
+}
+
+void SDKManager::OnDestroy() {
+    if (!isInstance_) return;  // a second copy never loaded the play time: it must not write it
+    engine::PlayerPrefs::SetString(GameRunTimeKey, std::to_string(GameLongTime));
+    engine::PlayerPrefs::Save();
+    if (instance.Get() == this || !instance.Get()) instance.Reset();
+}
+
+void SDKManager::Update() {
+    if (!beginLocalTick) return;
+    // The real frame time, not the capped one: the clock must keep up at any frame rate.
+    CurTick += engine::Engine::Get().TimeData().realDeltaTime;
+    if (CurTick >= 1.0f) {
+        CurTick -= 1.0f;
+        ++TimeTick;
+        ++GameLongTime;
+    }
+}
+
+void SDKManager::Send(int32_t cmd, std::optional<std::string> data, const SdkCallBack* callBack) {
+    SDK::Instance().NxlToSdk(cmd, data, callBack, "");
+}
+
+SDKManager::Action SDKManager::OnMainThread(void (SDKManager::*handler)(uint64_t, const std::string&),
+                                            uint64_t request) const {
+    engine::Handle<SDKManager> self(const_cast<SDKManager*>(this));
+    return [self, handler, request, queue = answers_, main = mainThread_](const std::string& text) {
+        auto run = [self, handler, request, text] {
+            if (SDKManager* m = self.Get()) (m->*handler)(request, text);
+        };
+        if (std::this_thread::get_id() == main) run();
+        else if (queue) queue->Push(std::move(run));
+    };
+}
+
+void SDKManager::WatchBillboard(Action _action, SDKCmd cmd, Action _faild) {
+    const uint64_t request = ++lastVideo_;
+    if (pendingVideo_ != 0) engine::Log::Infof("SDKManager: rewarded video {} replaced by {}", pendingVideo_, request);
+    SucAct = std::move(_action);
+    FaildAct = std::move(_faild);
+    pendingVideo_ = request;
+    if (DebugSDK) {
+        Action act = std::move(SucAct);
+        SucAct = nullptr;
+        FaildAct = nullptr;
+        pendingVideo_ = 0;
+        if (act) act("");
+        return;
+    }
+    const SdkCallBack callBack(OnMainThread(&SDKManager::BillboardSuccess, request),
+                               OnMainThread(&SDKManager::BillboardFaild, request));
+    Send(int32_t(cmd), std::nullopt, &callBack);
+}
+
+void SDKManager::BillboardSuccess(uint64_t request, const std::string& text) {
+    if (request != pendingVideo_) {
+        engine::Log::Warningf("SDKManager: answer S{} of rewarded video {} ignored (not pending)", text, request);
+        return;
+    }
+    Action act = std::move(SucAct);
+    SucAct = nullptr;
+    FaildAct = nullptr;
+    pendingVideo_ = 0;
+    if (act) act(text);
+    engine::Log::Info("S" + text);
+}
+
+void SDKManager::BillboardFaild(uint64_t request, const std::string& text) {
+    if (request != pendingVideo_) {
+        engine::Log::Warningf("SDKManager: answer F{} of rewarded video {} ignored (not pending)", text, request);
+        return;
+    }
+    Action act = std::move(FaildAct);
+    SucAct = nullptr;
+    FaildAct = nullptr;
+    pendingVideo_ = 0;
+    if (act) act(text);
+    engine::Log::Info("F" + text);
+}
+
+void SDKManager::ExamineSucess(uint64_t, const std::string& text) {
+    if (text == "formal") ToExamineVersion = false;
+    else if (text == "check") ToExamineVersion = true;
+    UseSDKExamineVersion = true;
+    engine::Log::Info("ExamineSucess  -- > " + text);
+}
+
+void SDKManager::ExamineFaild(uint64_t, const std::string& text) {
+    engine::Log::Info("ExamineFaild  -- > " + text);
+}
+
+void SDKManager::GameBanner(bool enter) {
+    if (!ShowBanner) return;
+    Send(int32_t(enter ? SDKCmd::EnterGameBanner : SDKCmd::LeaveGameBanner), std::nullopt, nullptr);
+}
+
+void SDKManager::ShowBannerADS(SDKCmd cmd) {
+    if (!ShowBanner) return;
+    Send(int32_t(cmd), std::nullopt, nullptr);
+}
+
+void SDKManager::CloseBanner() {
+    if (!ShowBanner) return;
+    Send(int32_t(SDKCmd::CloseBanner), std::nullopt, nullptr);
+}
+
+void SDKManager::OpenComment() {
+    OpenCommentCount = engine::PlayerPrefs::GetInt(OpenCommentCountKey, 0);
+    if (OpenCommentCount > SkipOpenCommentCount || GameLongTime < uint64_t(std::max(0, OpenCommentTime))) return;
+    if (!DisplayOffer()) return;
+    engine::Handle<SDKManager> self(this);
+    DisplayOffer()(std::string(OpenCommentText), [self] {
+        if (SDKManager* m = self.Get()) m->AcceptComment();
+    });
+}
+
+void SDKManager::AcceptComment() {
+    engine::Log::Info("OpenComment");
+    OpenCommentCount = engine::PlayerPrefs::GetInt(OpenCommentCountKey, 0) + 1;
+    engine::PlayerPrefs::SetInt(OpenCommentCountKey, OpenCommentCount);
+    Send(int32_t(SDKCmd::OPEN_COMMENT), std::nullopt, nullptr);
+}
+
+void SDKManager::RecoredPoint(SDKPOINT_TYPE type, std::string param) {
+    if (!ShowADS) return;
+    if (IsQuestPoint(type)) {
+        if (size_t at = param.find('#'); at != std::string::npos) param.erase(at, 1);
+        Send(int32_t(type), std::move(param), nullptr);
+        return;
+    }
+    const std::string key = std::string(RecoredKeyPrefix) + std::string(ZintuSDK::ToString(type));
+    if (engine::PlayerPrefs::GetInt(key, 0) != 0) return;
+    Send(int32_t(type), std::move(param), nullptr);
+    engine::PlayerPrefs::SetInt(key, 1);
+}
+
+void SDKManager::RecordItemGain(ItemGainType _type, int32_t id, int32_t count) {
+    if (id == GemID) {
+        if (_type == ItemGainType::Unknow) return;
+        Send(2000 + int32_t(_type), std::to_string(count), nullptr);
+    } else {
+        if (_type != ItemGainType::Shop) return;
+        Send(int32_t(SDKCmd::ItemGain), std::to_string(id), nullptr);
+    }
+    engine::Log::Infof("+++ 获取方式：{0} ， 物品id： {1}  数量 : {2}", GlobalComponent::ToString(_type), id, count);
+}
+
+void SDKManager::NotifySDKExit() {
+    engine::Log::Info("NotifySDKExit cmd - 1031");
+    Send(1031, std::nullopt, nullptr);
+}
+
+void SDKManager::InitTime() {
+    const engine::DateTime now = engine::DeviceClock::LocalNow();
+    if (now.Format("yyyy-M-d H:mm:ss") == ErrorTime) {
+        engine::Log::Warning("Get Server Time Faild!");
+        return;
+    }
+    const double seconds = engine::DeviceClock::UtcNowSeconds();
+    if (!(seconds >= 0)) {
+        engine::Log::Warningf("SDKManager: device clock {} is before 1970, clock left unset", seconds);
+        return;
+    }
+    TimeTick = uint64_t(seconds);
+    beginLocalTick = true;
+}
+
+engine::DateTime SDKManager::dtVal2Bcd(uint64_t dtVal) {
+    constexpr uint64_t maxSeconds = 253'402'300'799;  // 9999-12-31 23:59:59
+    if (dtVal > maxSeconds) {
+        engine::Log::Errorf("SDKManager: time value {} out of range, clamped", dtVal);
+        dtVal = maxSeconds;
+    }
+    return engine::DateTime::FromUnixMilliseconds(int64_t(dtVal) * 1000, 0);
+}
+
+int32_t SDKManager::GetInt(std::string_view origin, bool fullMatch) {
+    if (origin.empty()) return 0;
+    std::string_view token;
+    if (fullMatch) {
+        size_t b = 0, e = origin.size();
+        while (b < e && std::isspace(static_cast<unsigned char>(origin[b]))) ++b;
+        while (e > b && std::isspace(static_cast<unsigned char>(origin[e - 1]))) --e;
+        token = origin.substr(b, e - b);
+        if (token.size() > 1 && token.front() == '+' && std::isdigit(static_cast<unsigned char>(token[1])))
+            token.remove_prefix(1);
+    } else {
+        size_t d = 0;
+        while (d < origin.size() && !std::isdigit(static_cast<unsigned char>(origin[d]))) ++d;
+        if (d == origin.size()) return 0;
+        size_t e = d;
+        while (e < origin.size() && std::isdigit(static_cast<unsigned char>(origin[e]))) ++e;
+        const size_t b = d > 0 && origin[d - 1] == '-' ? d - 1 : d;
+        token = origin.substr(b, e - b);
+    }
+    int32_t value = 0;
+    auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (ec != std::errc() || end != token.data() + token.size() || token.empty()) return 0;
+    return value;
+}
+
+}  // namespace Game::GlobalComponent

@@ -1,0 +1,127 @@
+#include "RenderFixture.h"
+#include "engine/math/Random.h"
+#include "engine/render/ParticleSystem.h"
+
+using namespace engine;
+using rendertest::RenderTest;
+
+namespace {
+
+class Particles : public RenderTest {
+protected:
+    ParticleSystem* Make(uint32_t seed, bool playOnAwake = true) {
+        GameObject* go = GameObject::Create("Fx");
+        go->SetActive(false);
+        auto* ps = go->AddComponent<ParticleSystem>();
+        ps->Main().playOnAwake = playOnAwake;
+        ps->Main().startLifetime = MinMaxFloat(1.0f, 2.0f);
+        ps->Main().startSpeed = MinMaxFloat(1.0f, 3.0f);
+        ps->Emission().rateOverTime = 60;
+        ps->SetRandomSeed(seed);
+        go->SetActive(true);
+        return ps;
+    }
+};
+
+TEST_F(Particles, TheSameSeedGivesTheSameParticlesAndTheGlobalRandomIsUntouched) {
+    Random::InitState(7);
+    const RandomState before = Random::State();
+    ParticleSystem* a = Make(1234);
+    ParticleSystem* b = Make(1234);
+    ParticleSystem* c = Make(99);
+    Frames(30);
+    ASSERT_GT(a->ParticleCount(), 10);
+    ASSERT_EQ(a->ParticleCount(), b->ParticleCount());
+    bool sameAsC = true;
+    for (int32_t i = 0; i < a->ParticleCount(); ++i) {
+        EXPECT_EQ(a->Particles()[size_t(i)].position, b->Particles()[size_t(i)].position);
+        if (i < c->ParticleCount() && !(a->Particles()[size_t(i)].velocity == c->Particles()[size_t(i)].velocity))
+            sameAsC = false;
+    }
+    EXPECT_FALSE(sameAsC);
+    EXPECT_EQ(Random::State().s0, before.s0);
+    EXPECT_EQ(Random::State().s3, before.s3);
+}
+
+TEST_F(Particles, EmissionRateBurstsAndTheCapDecideTheCount) {
+    ParticleSystem* ps = Make(1, false);
+    ps->Main().startLifetime = 10.0f;
+    ps->Main().maxParticles = 50;
+    ps->Emission().rateOverTime = 30;
+    ps->Emission().bursts = {{0.25f, 7}};
+    ps->Play();
+    Frames(30);  // 0.5 s: 15 from the rate, 7 from the burst
+    EXPECT_NEAR(ps->ParticleCount(), 22, 1);
+    Frames(120);
+    EXPECT_EQ(ps->ParticleCount(), 50);
+    ps->Emit(10);
+    EXPECT_EQ(ps->ParticleCount(), 50);
+}
+
+TEST_F(Particles, StopLetsParticlesDieAndClearRemovesThemAtOnce) {
+    ParticleSystem* ps = Make(2);
+    Frames(30);
+    ASSERT_GT(ps->ParticleCount(), 0);
+    ps->Stop();
+    EXPECT_FALSE(ps->IsEmitting());
+    EXPECT_TRUE(ps->IsAlive());
+    Frames(130);  // longer than the longest lifetime
+    EXPECT_EQ(ps->ParticleCount(), 0);
+    EXPECT_FALSE(ps->IsAlive());
+    ps->Play();
+    Frames(10);
+    ps->Clear();
+    EXPECT_EQ(ps->ParticleCount(), 0);
+    EXPECT_TRUE(ps->IsPlaying());
+    ps->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+    EXPECT_TRUE(ps->IsStopped());
+}
+
+TEST_F(Particles, DeactivationStopsAndClearsAndActivationReplaysWhenPlayOnAwake) {
+    ParticleSystem* ps = Make(3);
+    Frames(20);
+    ASSERT_GT(ps->ParticleCount(), 0);
+    ps->GetGameObject()->SetActive(false);
+    EXPECT_EQ(ps->ParticleCount(), 0);
+    EXPECT_FALSE(ps->IsPlaying());
+    ps->GetGameObject()->SetActive(true);
+    EXPECT_TRUE(ps->IsPlaying());
+    ParticleSystem* manual = Make(4, false);
+    Frames(20);
+    EXPECT_EQ(manual->ParticleCount(), 0);
+    EXPECT_GT(ps->ParticleCount(), 0);
+}
+
+TEST_F(Particles, ScaleGrowsSizesAndSpeeds) {
+    ParticleSystem* small = Make(5, false);
+    ParticleSystem* big = Make(5, false);
+    big->SetScale(3);
+    small->Main().startSize = 1.0f;
+    big->Main().startSize = 1.0f;
+    small->Emit(5);
+    big->Emit(5);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_FLOAT_EQ(big->Particles()[i].size, 3 * small->Particles()[i].size);
+        EXPECT_NEAR(big->Particles()[i].velocity.Magnitude(), 3 * small->Particles()[i].velocity.Magnitude(), 1e-4f);
+    }
+    EXPECT_EQ(big->BuiltMesh().VertexCount(), 20);
+}
+
+TEST_F(Particles, WorldSpaceParticlesStayBehindWhenTheEmitterMoves) {
+    ParticleSystem* local = Make(6, false);
+    ParticleSystem* world = Make(6, false);
+    world->Main().simulationSpace = ParticleSimulationSpace::World;
+    for (ParticleSystem* p : {local, world}) {
+        p->Main().startSpeed = 0.0f;
+        p->Emit(1);
+    }
+    const Vector3 startWorld = world->Particles()[0].position;
+    local->GetTransform()->SetPosition({10, 0, 0});
+    world->GetTransform()->SetPosition({10, 0, 0});
+    Frame();
+    EXPECT_EQ(world->Particles()[0].position, startWorld);
+    EXPECT_NEAR(local->WorldBounds().center.x - local->Particles()[0].position.x, 10, 1e-3f);
+    EXPECT_NEAR(world->WorldBounds().center.x, startWorld.x, 1e-3f);
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+#include "RenderFixture.h"
+#include "engine/math/Random.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Debug.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PrimitiveMesh.h"
+#include "engine/render/Projector.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/TrailRenderer.h"
+#include "support/AllocationCounter.h"
+
+using namespace engine;
+using rendertest::RenderTest;
+
+namespace {
+
+GameObject* Box(const Vector3& at, const char* name = "Box") {
+    GameObject* go = PrimitiveMesh::CreatePrimitive(PrimitiveType::Cube, name);
+    go->GetTransform()->SetPosition(at);
+    return go;
+}
+
+class Culling : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        cam = MakeCamera({0, 0, 0});
+        cam->SetFarClipPlane(100);
+    }
+    Camera* cam = nullptr;
+};
+
+TEST_F(Culling, OnlyRenderersInsideTheFrustumAndCullingMaskAreDrawn) {
+    GameObject* ahead = Box({0, 0, 10}, "Ahead");
+    GameObject* behind = Box({0, 0, -10}, "Behind");
+    GameObject* far = Box({0, 0, 300}, "Far");
+    GameObject* hidden = Box({1, 0, 10}, "OtherLayer");
+    hidden->SetLayer(5);
+    cam->SetCullingMask(~(1 << 5));
+    Frame();
+    const auto& s = render_->LastFrameStats();
+    EXPECT_EQ(s.cameras, 1);
+    EXPECT_EQ(s.visibleRenderers, 1);
+    EXPECT_EQ(s.opaqueItems, 1);
+    EXPECT_TRUE(ahead->GetComponent<MeshRenderer>()->IsVisible());
+    EXPECT_FALSE(behind->GetComponent<MeshRenderer>()->IsVisible());
+    EXPECT_FALSE(far->GetComponent<MeshRenderer>()->IsVisible());
+    EXPECT_FALSE(hidden->GetComponent<MeshRenderer>()->IsVisible());
+}
+
+TEST_F(Culling, DisabledRenderersAndInactiveObjectsLeaveAndComeBack) {
+    GameObject* a = Box({0, 0, 10});
+    GameObject* b = Box({0, 1, 10});
+    a->GetComponent<MeshRenderer>()->SetEnabled(false);
+    b->SetActive(false);
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 0);
+    EXPECT_EQ(render_->Renderers().size(), 0u);
+    a->GetComponent<MeshRenderer>()->SetEnabled(true);
+    b->SetActive(true);
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 2);
+    Destroy(a);
+    Frame();
+    EXPECT_EQ(render_->Renderers().size(), 1u);
+}
+
+TEST_F(Culling, BoundsFollowTheTransformAndLayerDistancesCullFarSmallThings) {
+    GameObject* box = Box({0, 0, 10});
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 1);
+    box->GetTransform()->SetPosition({0, 0, -10});
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 0);
+    box->GetTransform()->SetPosition({0, 0, 60});
+    std::array<float, 32> d{};
+    d[0] = 40;
+    cam->SetLayerCullDistances(d);
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 0);
+    box->GetTransform()->SetPosition({0, 0, 30});
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 1);
+}
+
+TEST_F(Culling, CamerasDrawInDepthOrderAndEachCullsForItself) {
+    Camera* back = MakeCamera({0, 0, 20});
+    back->GetTransform()->SetEulerAngles({0, 180, 0});
+    back->SetDepth(-1);
+    Box({0, 0, 10});
+    Box({0, 0, 30});
+    Frame();
+    const auto& s = render_->LastFrameStats();
+    EXPECT_EQ(s.cameras, 2);
+    EXPECT_EQ(s.visibleRenderers, 3);  // the front camera sees both, the back one the near box
+}
+
+TEST_F(Culling, TheSunCollectsShadowCastersOnlyWhenQualityAllowsShadows) {
+    GameObject* sunGo = GameObject::Create("Sun");
+    sunGo->GetTransform()->SetEulerAngles({50, 30, 0});
+    Light* sun = sunGo->AddComponent<Light>();
+    sun->SetType(LightType::Directional);
+    sun->SetShadows(LightShadows::Soft);
+    Box({0, 0, 10});
+    GameObject* noCast = Box({2, 0, 10});
+    noCast->GetComponent<MeshRenderer>()->SetCastShadows(false);
+    EXPECT_EQ(RenderSettings::Sun(), sun);
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().shadowCasters, 1);
+    QualitySettings::SetQualityLevel(2);  // behaves as 6, which keeps shadows
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().shadowCasters, 1);
+    sun->SetShadows(LightShadows::None);
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().shadowCasters, 0);
+}
+
+TEST_F(Culling, ProjectorsAddAPassOverTheOpaqueThingsInsideThem) {
+    Box({0, 0, 10}, "Under");
+    Box({5, 0, 10}, "Aside");
+    GameObject* p = GameObject::Create("Blob");
+    p->GetTransform()->SetPosition({0, 2, 10});
+    p->GetTransform()->SetEulerAngles({90, 0, 0});  // looking down
+    p->AddComponent<Projector>()->SetFarClipPlane(4);
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().opaqueItems, 2);
+    EXPECT_EQ(render_->LastFrameStats().transparentItems, 1);
+}
+
+TEST_F(Culling, QueuedMeshesDrawForOneFrame) {
+    Graphics::DrawMesh(PrimitiveMesh::Shared(PrimitiveType::Sphere), Matrix4x4::Translate({0, 0, 5}),
+                       Material::Create("Unlit/Color"));
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().opaqueItems, 1);
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().opaqueItems, 0);
+}
+
+TEST_F(Culling, SkinnedPartsFollowTheirBonesAndCanBeSwapped) {
+    GameObject* body = GameObject::Create("Body");
+    GameObject* arm = GameObject::Create("Arm");
+    arm->GetTransform()->SetParent(body->GetTransform());
+    arm->GetTransform()->SetLocalPosition({0, 0, 10});
+    auto* skin = body->AddComponent<SkinnedMeshRenderer>();
+    skin->SetSharedMaterial(Material::Create("Standard"));
+    skin->AddPart(arm->GetTransform(), PrimitiveMesh::Shared(PrimitiveType::Capsule));
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 1);
+    EXPECT_EQ(skin->WorldBounds().center, Vector3(0, 0, 10));
+    arm->GetTransform()->SetLocalPosition({0, 0, -10});  // behind the camera
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 0);
+    skin->SetPartMesh(0, PrimitiveMesh::Shared(PrimitiveType::Cube));
+    EXPECT_EQ(skin->WorldBounds().Size(), Vector3(1, 1, 1));
+}
+
+using DynamicRenderers = RenderTest;
+
+TEST_F(DynamicRenderers, ALineBuildsTwoVerticesPerPointWithWidthAndColourAlongIt) {
+    GameObject* go = GameObject::Create("Line");
+    auto* line = go->AddComponent<LineRenderer>();
+    const Vector3 pts[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    line->SetPositions(pts);
+    line->SetWidth(1.0f, 0.0f);
+    line->SetColors(Color::Red(), Color::Blue());
+    Frame();
+    const Mesh& m = line->BuiltMesh();
+    ASSERT_EQ(m.VertexCount(), 6);
+    EXPECT_EQ(m.GetTriangles(0).size(), 12u);
+    EXPECT_NEAR(m.Normals()[0].Magnitude(), 0.5f, 1e-5f);   // half the start width
+    EXPECT_NEAR(m.Normals()[2].Magnitude(), 0.25f, 1e-5f);  // halfway
+    EXPECT_EQ(m.Colors()[4], Color::Blue());
+    EXPECT_EQ(m.UV()[0].y, -1.0f);
+    EXPECT_EQ(m.UV()[1].y, 1.0f);
+    line->SetLoop(true);
+    Frame();
+    EXPECT_EQ(line->BuiltMesh().VertexCount(), 8);
+}
+
+TEST_F(DynamicRenderers, ATrailDropsOldPointsAndClearsWhenDeactivated) {
+    GameObject* go = GameObject::Create("Trail");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->SetTime(0.5f);
+    trail->SetMinVertexDistance(0.1f);
+    for (int i = 0; i < 30; ++i) {
+        go->GetTransform()->SetPosition({i * 0.5f, 0, 0});
+        Frame();
+    }
+    // 0.5 s at 60 fps keeps about 30 frames of points, one per move.
+    EXPECT_GE(trail->PositionCount(), 28);
+    EXPECT_LE(trail->PositionCount(), 32);
+    for (int i = 0; i < 60; ++i) Frame();  // standing still: everything but the head ages out
+    EXPECT_LE(trail->PositionCount(), 2);
+    go->SetActive(false);
+    EXPECT_EQ(trail->PositionCount(), 0);
+}
+
+TEST_F(DynamicRenderers, TextMeshesBuildOneQuadPerVisibleGlyphWithTheCjkAtlas) {
+    ASSERT_NE(ImGuiLayer::Get(), nullptr);
+    GameObject* go = GameObject::Create("Label");
+    auto* text = go->AddComponent<TextMesh>();
+    text->SetText("Hi 你好\nA");
+    text->SetAnchor(TextAnchor::MiddleCenter);
+    Frame();
+    EXPECT_EQ(text->BuiltMesh().VertexCount(), 5 * 4);  // the space and the line break draw nothing
+    EXPECT_NEAR(text->BuiltMesh().GetBounds().center.x, 0, 0.2f);
+    EXPECT_NE(text->SharedMaterial(), nullptr);
+    EXPECT_NE(text->SharedMaterial()->MainTexture(), nullptr);
+}
+
+TEST_F(DynamicRenderers, DebugLinesLastTheirDurationInDebugBuildsOnly) {
+    Platform::SetDebugBuildForTest(true);
+    Debug::DrawLine({0, 0, 0}, {1, 0, 0}, Color::Red(), 0.0f);
+    Debug::DrawRay({0, 0, 0}, {0, 1, 0}, Color::Green(), 0.1f);
+    EXPECT_EQ(Debug::Lines().size(), 2u);
+    Frame();
+    EXPECT_EQ(Debug::Lines().size(), 1u);  // the one-frame line went after being drawn
+    for (int i = 0; i < 6; ++i) Frame();
+    EXPECT_EQ(Debug::Lines().size(), 0u);
+    Platform::SetDebugBuildForTest(false);
+    Debug::DrawLine({0, 0, 0}, {1, 0, 0});
+    EXPECT_EQ(Debug::Lines().size(), 0u);
+    Platform::SetDebugBuildForTest(std::nullopt);
+}
+
+TEST(QualitySettings, LowLevelsBehaveAsSixAndIndicesAreClamped) {
+    struct Case {
+        int32_t set;
+        int32_t level;
+        const char* effective;
+    } cases[] = {{-3, 0, "Low"}, {0, 0, "Low"}, {5, 5, "Low"}, {6, 6, "Low"},
+                 {7, 7, "Medium"}, {9, 9, "Ultra"}, {42, 9, "Ultra"}};
+    for (const Case& c : cases) {
+        QualitySettings::SetQualityLevel(c.set);
+        EXPECT_EQ(QualitySettings::GetQualityLevel(), c.level) << c.set;
+        EXPECT_STREQ(QualitySettings::Current().name, c.effective) << c.set;
+    }
+    EXPECT_EQ(QualitySettings::Names().size(), 10u);
+    QualitySettings::Reset();
+}
+
+TEST(RenderSettings, FogFactorFollowsTheMode) {
+    RenderSettings::Reset();
+    EXPECT_EQ(RenderSettings::FogFactor(1000), 0.0f);  // off
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogStartDistance(10);
+    RenderSettings::SetFogEndDistance(110);
+    EXPECT_FLOAT_EQ(RenderSettings::FogFactor(5), 0.0f);
+    EXPECT_FLOAT_EQ(RenderSettings::FogFactor(60), 0.5f);
+    EXPECT_FLOAT_EQ(RenderSettings::FogFactor(500), 1.0f);
+    RenderSettings::SetFogMode(FogMode::Exponential);
+    RenderSettings::SetFogDensity(0.1f);
+    EXPECT_NEAR(RenderSettings::FogFactor(10), 1.0f - std::exp(-1.0f), 1e-5f);
+    RenderSettings::Reset();
+}
+
+using SteadyDrawing = RenderTest;
+
+TEST_F(SteadyDrawing, AWarmSceneDrawsFramesWithoutAllocating) {
+    MakeCamera({0, 5, -20})->GetGameObject()->SetTag("MainCamera");
+    GameObject* sunGo = GameObject::Create("Sun");
+    sunGo->GetTransform()->SetEulerAngles({50, 30, 0});
+    auto* sun = sunGo->AddComponent<Light>();
+    sun->SetType(LightType::Directional);
+    sun->SetShadows(LightShadows::Soft);
+    GameObject* lamp = GameObject::Create("Lamp");
+    lamp->AddComponent<Light>()->SetType(LightType::Point);
+    for (int i = 0; i < 200; ++i) Box({float(i % 20) - 10, 0, float(i / 20) * 2});
+    GameObject* fx = GameObject::Create("Smoke");
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->Main().maxParticles = 200;
+    ps->Emission().rateOverTime = 100;
+    GameObject* mover = GameObject::Create("Mover");
+    mover->AddComponent<TrailRenderer>()->SetTime(0.3f);
+    auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+    GameObject* p = GameObject::Create("Blob");
+    p->GetTransform()->SetPosition({0, 2, 0});
+    p->GetTransform()->SetEulerAngles({90, 0, 0});
+    p->AddComponent<Projector>();
+    RenderSettings::SetFog(true);
+    int frame = 0;
+    auto step = [&] {
+        ++frame;
+        mover->GetTransform()->SetPosition({std::sin(frame * 0.1f) * 5, 1, 0});
+        const Vector3 pts[] = {{0, 0, 0}, {1, float(frame % 7), 2}};
+        line->SetPositions(pts);
+        Frame();
+    };
+    for (int i = 0; i < 240; ++i) step();  // particles reach their cap, lists their size
+    testsupport::AllocationCounter counter;
+    for (int i = 0; i < 120; ++i) step();
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_GT(render_->LastFrameStats().visibleRenderers, 50);
+    EXPECT_GT(ps->ParticleCount(), 50);
+}
+
+}  // namespace
