@@ -26,7 +26,8 @@ class VehicleAction;
 
 struct ShapeData {
     ColliderKind kind = ColliderKind::Box;
-    std::unique_ptr<btCollisionShape> shape;  // null: nothing to collide with (empty mesh)
+    std::unique_ptr<btCollisionShape> shape;  // null: nothing to collide with
+    const char* refused = nullptr;            // why a degenerate shape was not built
     // Scaled dimensions for exact queries.
     btVector3 halfExtents{0, 0, 0};
     float radius = 0.0f;
@@ -79,6 +80,7 @@ struct PhysicsObject {
     bool trigger = false;
     bool moved = false;       // woken for one step after a move (objects without a body)
     bool awakeLastStep = false;
+    bool badPose = false;  // a body kept out of the world until its Transform is finite
     uint32_t layerBits = 0;    // layers of the children
     uint32_t collideBits = 0;  // layers the children collide with
 

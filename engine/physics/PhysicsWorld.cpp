@@ -44,6 +44,22 @@ void EraseValue(std::vector<T*>& v, const T* value) {
 
 bool IsKinematic(const PhysicsObject& o) { return o.rigidbody && o.rigidbody->IsKinematic(); }
 
+bool Finite(float v) { return std::isfinite(v); }
+// Poses with NaN or infinity never reach Bullet.
+bool PoseFinite(const Transform& t) {
+    const Vector3 p = t.Position();
+    const Quaternion q = t.Rotation();
+    const Vector3 s = t.LossyScale();
+    return Finite(p.x) && Finite(p.y) && Finite(p.z) && Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w) &&
+           Finite(s.x) && Finite(s.y) && Finite(s.z);
+}
+
+void LogBadPose(const char* what, const Transform& t) {
+    Log::Errorf("{} on '{}' has a non-finite position, rotation or scale; it stays out of the physics world "
+                "where it was until its Transform is finite",
+                what, t.GetGameObject()->Name());
+}
+
 bool ConcaveMesh(const Collider& c) {
     return c.Kind() == ColliderKind::Mesh && !static_cast<const MeshCollider&>(c).Convex();
 }
@@ -237,7 +253,9 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.object_ = obj;
     obj->rigid->setCollisionFlags(btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK |
                                   (rb.IsKinematic() ? btCollisionObject::CF_KINEMATIC_OBJECT : 0));
-    const btTransform pose = TransformPose(*obj->transform);
+    obj->badPose = !PoseFinite(*obj->transform);
+    if (obj->badPose) LogBadPose("Rigidbody", *obj->transform);
+    const btTransform pose = obj->badPose ? btTransform::getIdentity() : TransformPose(*obj->transform);
     obj->rigid->setWorldTransform(pose);
     obj->rigid->setInterpolationWorldTransform(pose);
     Register(obj->transform, obj, nullptr);
@@ -247,7 +265,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     massBodies_.push_back(obj);
     ApplyBodyType(*obj);
     ApplyBodySettings(*obj, Time::FixedDeltaTime());
-    AddToWorld(*obj);
+    if (!obj->badPose) AddToWorld(*obj);
     // Joints waiting for this body can form now.
     jointsPending_ = true;
 }
@@ -536,7 +554,18 @@ void PhysicsWorld::Attach(ColliderState& cs) {
         BuildShape(c, cs.transform->LossyScale(), forceConvex, cs.shape);
         if (cs.shape.shape) cs.shape.shape->setUserPointer(&cs);
     }
-    if (!cs.Usable()) return;
+    if (!cs.Usable()) {
+        if (cs.shape.refused)
+            Log::Errorf("{} on '{}' is left out of the physics world: {}", c.Kind() == ColliderKind::Box ? "BoxCollider"
+                        : c.Kind() == ColliderKind::Sphere ? "SphereCollider"
+                        : c.Kind() == ColliderKind::Capsule ? "CapsuleCollider" : "MeshCollider",
+                        c.GetGameObject()->Name(), cs.shape.refused);
+        return;
+    }
+    if (!PoseFinite(*cs.transform) || (body && !PoseFinite(*body->transform))) {
+        LogBadPose("Collider", *cs.transform);
+        return;
+    }
     if (body && !c.IsTrigger() && !(concave && !forceConvex)) AddChild(*body, cs);
     else MakeStandalone(cs);
 }
@@ -725,7 +754,20 @@ void PhysicsWorld::Sync() {
 
 void PhysicsWorld::PushBodyPose(PhysicsObject& obj) {
     obj.dirty = false;
+    if (obj.badPose) {
+        if (!PoseFinite(*obj.transform)) return;
+        obj.badPose = false;
+        const btTransform pose = TransformPose(*obj.transform) * obj.com;
+        obj.rigid->setCenterOfMassTransform(pose);
+        obj.rigid->setInterpolationWorldTransform(pose);
+        AddToWorld(obj);
+        return;
+    }
     if (!obj.inWorld) return;
+    if (!PoseFinite(*obj.transform)) {
+        LogBadPose("Rigidbody", *obj.transform);
+        return;
+    }
     // A teleport keeps the velocities; the world inertia follows the new rotation.
     obj.rigid->setCenterOfMassTransform(TransformPose(*obj.transform) * obj.com);
     if (!IsKinematic(obj)) obj.rigid->activate(true);
@@ -743,13 +785,21 @@ void PhysicsWorld::PushColliderPose(ColliderState& cs) {
         return;
     }
     if (cs.shape.kind == ColliderKind::Wheel) return;
+    if (!PoseFinite(*cs.transform)) {
+        if (cs.owner) LogBadPose("Collider", *cs.transform);
+        return;
+    }
     const Vector3 scale = cs.transform->LossyScale();
     if ((scale - cs.shape.scale).SqrMagnitude() > 1e-10f) {
         RebuildShape(cs);
         return;
     }
     PhysicsObject* owner = cs.owner;
-    if (!owner) return;
+    if (!owner) {
+        // Refused earlier for a non-finite pose: it may join now.
+        if (cs.Usable()) Attach(cs);
+        return;
+    }
     if (owner->single == &cs) {
         owner->object->setWorldTransform(TransformPose(*cs.transform));
         world_->updateSingleAabb(owner->object.get());

@@ -16,6 +16,10 @@ constexpr float kHullMargin = 0.004f;
 
 btVector3 Scaled(const Vector3& v, const Vector3& s) { return btVector3(v.x * s.x, v.y * s.y, v.z * s.z); }
 float AbsMax(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+// A box or hull needs extent along at least two axes; a thin one is still a surface.
+bool Flat2D(const btVector3& extent) {
+    return int(extent.x() > 0.0f) + int(extent.y() > 0.0f) + int(extent.z() > 0.0f) < 2;
+}
 }  // namespace
 
 void BuildShape(const Collider& collider, const Vector3& scale, bool forceConvex, ShapeData& out) {
@@ -26,10 +30,19 @@ void BuildShape(const Collider& collider, const Vector3& scale, bool forceConvex
     out.kind = collider.Kind();
     out.scale = scale;
     out.convex = true;
+    out.refused = nullptr;
+    if (!std::isfinite(scale.x) || !std::isfinite(scale.y) || !std::isfinite(scale.z)) {
+        out.refused = "its scale is not finite";
+        return;
+    }
     switch (collider.Kind()) {
         case ColliderKind::Box: {
             const auto& box = static_cast<const BoxCollider&>(collider);
             btVector3 he = Scaled(box.Size(), scale).absolute() * 0.5f;
+            if (Flat2D(he)) {
+                out.refused = "its size is zero along two or more axes";
+                break;
+            }
             he.setMax(btVector3(kMinExtent, kMinExtent, kMinExtent));
             out.halfExtents = he;
             out.center = Scaled(box.Center(), scale);
@@ -41,7 +54,12 @@ void BuildShape(const Collider& collider, const Vector3& scale, bool forceConvex
         }
         case ColliderKind::Sphere: {
             const auto& sphere = static_cast<const SphereCollider&>(collider);
-            float r = std::max(sphere.Radius() * std::max(AbsMax(scale.x, scale.y), std::fabs(scale.z)), kMinExtent);
+            const float scaled = sphere.Radius() * std::max(AbsMax(scale.x, scale.y), std::fabs(scale.z));
+            if (!(scaled > 0.0f)) {
+                out.refused = "its radius is zero";
+                break;
+            }
+            float r = std::max(scaled, kMinExtent);
             out.radius = r;
             out.center = Scaled(sphere.Center(), scale);
             out.shape = std::make_unique<btSphereShape>(r);
@@ -52,6 +70,10 @@ void BuildShape(const Collider& collider, const Vector3& scale, bool forceConvex
             const int axis = std::clamp(cap.Direction(), 0, 2);
             const float s[3] = {scale.x, scale.y, scale.z};
             const float rs = AbsMax(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+            if (!(cap.Radius() * rs > 0.0f)) {
+                out.refused = "its radius is zero";
+                break;
+            }
             const float r = std::max(cap.Radius() * rs, kMinExtent);
             const float height = cap.Height() * std::fabs(s[axis]);
             const float cylinder = std::max(height - 2 * r, 0.0f);
@@ -68,11 +90,24 @@ void BuildShape(const Collider& collider, const Vector3& scale, bool forceConvex
             const auto& mc = static_cast<const MeshCollider&>(collider);
             out.center = btVector3(0, 0, 0);
             const auto& mesh = mc.SharedMesh();
-            if (!mesh || mesh->vertices.empty()) break;
+            if (!mesh || mesh->vertices.empty()) {
+                out.refused = "its mesh is empty";
+                break;
+            }
             out.vertices.reserve(mesh->vertices.size());
             for (const Vector3& v : mesh->vertices) out.vertices.push_back(Scaled(v, scale));
             out.convex = mc.Convex() || forceConvex;
             if (out.convex) {
+                btVector3 lo = out.vertices[0], hi = out.vertices[0];
+                for (const btVector3& v : out.vertices) {
+                    lo.setMin(v);
+                    hi.setMax(v);
+                }
+                if (Flat2D(hi - lo)) {
+                    out.refused = "its vertices span no area";
+                    out.vertices.clear();
+                    break;
+                }
                 auto hull = std::make_unique<btConvexHullShape>(out.vertices[0].m_floats, int(out.vertices.size()),
                                                                 int(sizeof(btVector3)));
                 hull->optimizeConvexHull();
@@ -80,7 +115,11 @@ void BuildShape(const Collider& collider, const Vector3& scale, bool forceConvex
                 out.shape = std::move(hull);
                 break;
             }
-            if (mesh->triangles.size() < 3) break;
+            if (mesh->triangles.size() < 3) {
+                out.refused = "its mesh has no triangles";
+                out.vertices.clear();
+                break;
+            }
             out.indices.assign(mesh->triangles.begin(), mesh->triangles.end());
             out.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
                 int(out.indices.size() / 3), out.indices.data(), int(3 * sizeof(int)), int(out.vertices.size()),

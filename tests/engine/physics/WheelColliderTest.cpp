@@ -160,5 +160,137 @@ TEST_F(WheelColliderTest, SteeringTurnsToTheRight) {
     EXPECT_GT(car->GetTransform()->Position().x, 0.2f);
 }
 
+// A car driven the way the game's car controller drives it: a pull along the body's
+// forward axis of throttle × 800,000 × step (16 kN), motor torque of step × 30,000 / wheel
+// count on every wheel (150 N·m) and brake torques up to 800,000 N·m.
+class GameCarTest : public PhysicsTest {
+protected:
+    static constexpr float kCarMass = 1500.0f;
+    static constexpr float kWheelRadius = 0.36f;
+    Rigidbody* car = nullptr;
+    WheelCollider* wheels[4] = {};  // front left, front right, rear left, rear right
+    float throttle = 0;
+
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        Box("Ground", {0, -0.5f, 0}, {1000, 1, 1000});
+        car = BoxBody("Car", {0, 1.0f, 0}, {1.8f, 0.7f, 4.2f}, kCarMass);
+        // Low centre of mass, as cars have.
+        car->SetCenterOfMass({0, -0.3f, 0});
+        const Vector3 at[4] = {{-0.8f, -0.3f, 1.4f}, {0.8f, -0.3f, 1.4f}, {-0.8f, -0.3f, -1.4f}, {0.8f, -0.3f, -1.4f}};
+        for (int i = 0; i < 4; ++i) {
+            GameObject* w = Make("Wheel" + std::to_string(i), Vector3(0, 1, 0) + at[i]);
+            w->GetTransform()->SetParent(car->GetTransform());
+            wheels[i] = w->AddComponent<WheelCollider>();
+            wheels[i]->SetRadius(kWheelRadius);
+            wheels[i]->SetSuspensionDistance(0.3f);
+        }
+        Step(100);
+    }
+    // One fixed step of the controller: pull and motor torque from the throttle.
+    void Drive(int steps, float brake = 0, float steer = 0) {
+        const float dt = Time::FixedDeltaTime();
+        for (int i = 0; i < steps; ++i) {
+            car->AddForce(car->GetTransform()->Forward() * (throttle * 800000.0f * dt));
+            for (WheelCollider* w : wheels) {
+                w->SetMotorTorque(throttle * dt * 30000.0f / 4.0f);
+                w->SetBrakeTorque(brake);
+            }
+            wheels[0]->SetSteerAngle(steer);
+            wheels[1]->SetSteerAngle(steer);
+            Step();
+            ASSERT_GT(car->GetTransform()->Up().y, 0.95f) << "tipped at step " << i;
+        }
+    }
+    float ForwardSpeed() const { return Vector3::Dot(car->Velocity(), car->GetTransform()->Forward()); }
+    float Heading() const {
+        float y = car->GetTransform()->EulerAngles().y;
+        return y > 180 ? y - 360 : y;
+    }
+};
+
+TEST_F(GameCarTest, AcceleratesBrakesToAStopAndReadsSensibly) {
+    throttle = 1;
+    Drive(50);
+    // 16 kN of pull plus 4 × 150 N·m / r through the tyres, on 1.5 t, for one second.
+    const float expected = (16000.0f + 4 * 150.0f / kWheelRadius) / kCarMass;
+    EXPECT_NEAR(ForwardSpeed(), expected, expected * 0.1f);
+    EXPECT_NEAR(std::fabs(car->GetTransform()->Position().x), 0, 0.05f);
+    EXPECT_NEAR(Heading(), 0, 0.5f);
+    for (WheelCollider* w : wheels) {
+        EXPECT_FLOAT_EQ(w->MotorTorque(), 150.0f);
+        EXPECT_EQ(w->BrakeTorque(), 0.0f);
+        EXPECT_TRUE(w->IsGrounded());
+        // Rolling without much slip: rpm matches the body speed.
+        EXPECT_NEAR(w->Rpm(), 60 * ForwardSpeed() / (2 * Mathf::PI * kWheelRadius), 0.05f * w->Rpm());
+        Vector3 pos;
+        Quaternion rot;
+        w->GetWorldPose(pos, rot);
+        EXPECT_NEAR(pos.y, kWheelRadius, 0.02f);
+        // Under its mount, not dragged behind it.
+        const Vector3 local = car->GetTransform()->InverseTransformPoint(pos);
+        EXPECT_NEAR(local.x, w->GetTransform()->LocalPosition().x, 0.01f);
+        EXPECT_NEAR(local.z, w->GetTransform()->LocalPosition().z, 0.01f);
+        // The axle stays along the body's right axis however far the wheel has spun.
+        EXPECT_GT(Vector3::Dot(rot * Vector3::Right(), car->GetTransform()->Right()), 0.999f);
+    }
+
+    throttle = 0;
+    float last = ForwardSpeed();
+    ASSERT_GT(last, 10);
+    int stoppedAt = -1;
+    float slowestRpm = 0;
+    for (int i = 0; i < 150; ++i) {
+        Drive(1, 800000.0f);
+        const float v = ForwardSpeed();
+        if (stoppedAt < 0) {
+            EXPECT_LE(v, last + 1e-3f) << "step " << i;
+            if (v < 0.01f) stoppedAt = i;
+        }
+        last = v;
+        for (WheelCollider* w : wheels) slowestRpm = std::min(slowestRpm, w->Rpm());
+    }
+    ASSERT_GE(stoppedAt, 0);
+    // Locked tyres at about g: a little over a second from 12 m/s, not an instant halt.
+    EXPECT_GT(stoppedAt, 25);
+    EXPECT_LT(stoppedAt, 110);
+    EXPECT_GT(slowestRpm, -0.2f);
+    EXPECT_NEAR(ForwardSpeed(), 0, 0.01f);
+    for (WheelCollider* w : wheels) {
+        EXPECT_EQ(w->BrakeTorque(), 800000.0f);
+        EXPECT_NEAR(w->Rpm(), 0, 0.1f);
+        EXPECT_TRUE(w->IsGrounded());
+    }
+    EXPECT_NEAR(std::fabs(car->GetTransform()->Position().x), 0, 0.1f);
+}
+
+TEST_F(GameCarTest, SteersTheWayTheWheelsPoint) {
+    struct Case {
+        float steer;
+        float sign;  // of the heading change and of the sideways drift
+    } cases[] = {{25, 1}, {-25, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steer);
+        SetUp();
+        throttle = 0.5f;
+        Drive(40);
+        const float heading = Heading();
+        const float x = car->GetTransform()->Position().x;
+        Drive(60, 0, c.steer);
+        EXPECT_GT(c.sign * (Heading() - heading), 15.0f);
+        EXPECT_GT(c.sign * (car->GetTransform()->Position().x - x), 1.0f);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(wheels[i]->SteerAngle(), c.steer);
+            Vector3 pos;
+            Quaternion rot;
+            wheels[i]->GetWorldPose(pos, rot);
+            // The steered axle is the body's, turned by the steer angle about its up axis.
+            const Vector3 axle = car->GetTransform()->Rotation() * Quaternion::Euler(0, c.steer, 0) * Vector3::Right();
+            EXPECT_GT(Vector3::Dot(rot * Vector3::Right(), axle), 0.999f);
+        }
+        for (WheelCollider* w : wheels) EXPECT_TRUE(w->IsGrounded());
+    }
+}
+
 }  // namespace
 }  // namespace physicstest
