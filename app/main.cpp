@@ -20,6 +20,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/types/TypeRegistry.h"
+#include "game/core/CoreTypes.h"
 
 namespace {
 
@@ -45,6 +47,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Stored types first: the saved profile reads through the closed registry.
+    Game::RegisterCoreTypes();
+    engine::TypeRegistry::Default();
     Content::RegisterGameScenes();
     if (!engine::SceneManager::IsRegistered(opt.scene)) {
         std::fprintf(stderr, "hero: unknown scene \"%s\"; known scenes: %s\n", opt.scene.c_str(),
