@@ -1,5 +1,6 @@
 #include "engine/backend/DefaultModules.h"
 
+#include "engine/animation/AnimationModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/backend/InputModule.h"
 #include "engine/navigation/NavigationModule.h"
@@ -26,6 +27,8 @@ void InstallDefaultModules(Engine& engine) {
     engine.AddModule(std::make_unique<UIModule>());
     engine.AddModule(std::make_unique<PrefsModule>());
     engine.AddModule(std::make_unique<NavigationModule>());
+    // After navigation: animators see this frame's agent poses.
+    engine.AddModule(std::make_unique<AnimationModule>());
     engine.AddModule(std::make_unique<AudioModule>(engine.Options().headless));
 }
 
