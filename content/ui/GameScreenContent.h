@@ -1,0 +1,16 @@
+#pragma once
+// The game screen built by code: counters, pause button and panel, message feed and the
+// yes/no dialog. Call from the "Game_light_final" builder.
+namespace engine {
+class GameObject;
+class Scene;
+}  // namespace engine
+
+namespace Game::UI {
+
+// Adds the game screen (and the level manager) to the scene; returns its canvas.
+engine::GameObject* AddGameScreen(engine::Scene& scene);
+// Adds the yes/no dialog on a canvas of its own above every screen; returns that canvas.
+engine::GameObject* AddYesNoDialog(engine::Scene& scene);
+
+}  // namespace Game::UI

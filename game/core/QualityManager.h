@@ -1,0 +1,63 @@
+#pragma once
+// Graphics quality: four levels, each an engine quality level (6..9), a camera far clip and a
+// camera switch; the lowest also thins the traffic. Stored in the saved profile and applied at
+// the game scene's start.
+#include <cstdint>
+#include <functional>
+
+#include "engine/object/Behaviour.h"
+#include "engine/object/Delegate.h"
+#include "engine/object/Handle.h"
+
+namespace Game::GlobalComponent {
+
+enum class QualityLvls : int32_t { Low = 0, Mid = 1, High = 2, Ultra = 3 };
+
+class QualityManager : public engine::Behaviour {
+public:
+    static constexpr int32_t LowQualityLevelIndex = 6, MidQualityLevelIndex = 7, HighQualityLevelIndex = 8,
+                             UltraQualityLevelIndex = 9;
+    static constexpr int32_t LowQualityClipPlane = 150, MidQualityClipPlane = 250, HighQualityClipPlane = 450,
+                             UltraQualityClipPlane = 650;
+    static constexpr int32_t MinFarClipPlane = 150, MaxFarClipPlane = 650;
+    static constexpr int32_t MinCountVehicles = 3, MaxCountVehicles = 10, MinCountPedestrians = 3,
+                             MaxCountPedestrians = 10;
+
+    static engine::Delegate<void()>& updateQuality();
+
+    // Throws "QualityManager is not initialized" without one.
+    static QualityManager& Instance();
+
+    static int32_t QualityLevel();
+    static int32_t FarClipPlane();
+    static bool CameraOptimization();
+    static int32_t CountVehicles();
+    static int32_t CountPedestrians();
+    static QualityLvls QualityLvl();
+
+    static void ChangeQuality(int32_t level, bool setNow);
+    static void ChangeQuality(QualityLvls lvl, bool setNow);
+    static void SetQuality(int32_t level, int32_t farClip, bool change, bool setCameraOptimization);
+    void ChangeCameraCliping(float farClip);
+    static void ChangeFog(bool disable);
+    static void SetCountVehicles(int32_t value);
+    static void SetCountPedestrians(int32_t value);
+
+    // Where the traffic manager and the camera rig plug in (none: skipped).
+    static inline std::function<void(int32_t vehicles, int32_t pedestrians)> TrafficCounts;
+    static inline std::function<void(bool)> SetCameraOptimizationHook;
+
+    // The stored level made a preset index: outside 6..9 it is clamped into range.
+    static int32_t SafeEngineLevel(int32_t level);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    static void Apply(int32_t level, int32_t farClip, bool cameraOptimization);
+    static void ChangeTrafficDensity(int32_t qualityLevel);
+    static engine::Handle<QualityManager> instance;
+};
+
+}  // namespace Game::GlobalComponent

@@ -1,0 +1,35 @@
+#pragma once
+// Turns experience into levels: each level-up gives one upgrade point, raises the level event
+// and calls the level-up subscribers. A component of the game scene.
+#include <cstdint>
+
+#include "engine/object/Behaviour.h"
+#include "engine/object/Delegate.h"
+#include "engine/object/Handle.h"
+
+namespace Game::GlobalComponent {
+
+class LevelManager : public engine::Behaviour {
+public:
+    int32_t ExpForFirstLevel = 1000;
+    float PercenOfExpForNextLevel = 0.1f;
+    int32_t ExpForNextLevel = 0;
+    engine::Delegate<void()> OnLevelUpAction;
+
+    static LevelManager* Instance();
+    // The level event of the game event bus (argument: the new level); the bus forwards it.
+    static engine::Delegate<void(int32_t)>& GetLevelEvent();
+
+    void AddExperience(int32_t exp);
+    void LevelUp();
+    // The level curve f(x) = truncate(x + x * PercenOfExpForNextLevel), in floats, lvl times.
+    int32_t CalculateExpForLvl(int32_t lvl, int32_t exp) const;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static engine::Handle<LevelManager> instance;
+};
+
+}  // namespace Game::GlobalComponent

@@ -1,0 +1,178 @@
+#include "game/hud/InGameLogManager.h"
+
+#include <algorithm>
+
+#include "engine/object/Objects.h"
+#include "engine/object/Time.h"
+#include "engine/object/Transform.h"
+#include "engine/platform/Log.h"
+#include "game/core/NotInitializedException.h"
+
+namespace Game::GlobalComponent {
+
+engine::Handle<InGameLogManager> InGameLogManager::instance;
+
+InGameLogManager::InGameLogManager(const InGameLogManager& o)
+    : engine::Behaviour(o),
+      TextSample(o.TextSample),
+      InGameLogPanel(o.InGameLogPanel),
+      StartTextPosition(o.StartTextPosition),
+      MaxMessageCount(o.MaxMessageCount),
+      StartedShowTime(o.StartedShowTime),
+      MessageLifeTime(o.MessageLifeTime) {}
+
+InGameLogManager& InGameLogManager::Instance() {
+    if (InGameLogManager* m = instance.Get()) return *m;
+    throw NotInitializedException("InGameLogManager");
+}
+
+InGameLogManager* InGameLogManager::Existing() { return instance.Get(); }
+
+std::string InGameLogManager::FormatMessage(MessageType type, std::string_view specificString) {
+    const std::string_view format = PresetOf(type).format;
+    std::string out;
+    out.reserve(format.size() + specificString.size());
+    size_t i = 0;
+    while (i < format.size()) {
+        if (format.compare(i, 3, "{0}") == 0) {
+            out.append(specificString);
+            i += 3;
+        } else {
+            out.push_back(format[i++]);
+        }
+    }
+    return out;
+}
+
+InGameLogManager::Line InGameLogManager::TakeLine() {
+    if (!pool_.empty()) {
+        Line line = pool_.back();
+        pool_.pop_back();
+        if (line.object.Get() && line.text.Get()) return line;
+    }
+    Line line;
+    engine::Text* sample = TextSample.Get();
+    if (!sample) return line;
+    engine::GameObject* copy = engine::Instantiate(sample->GetGameObject());
+    line.object = copy;
+    line.text = copy->GetComponent<engine::Text>();
+    return line;
+}
+
+void InGameLogManager::Release(Line& line) {
+    engine::GameObject* go = line.object.Get();
+    if (!go) return;
+    go->SetActive(false);
+    line.removeAt = -1.0f;
+    pool_.push_back(line);
+}
+
+void InGameLogManager::RegisterNewMessage(MessageType messageType, std::string_view specificString) {
+    Line line = TakeLine();
+    engine::GameObject* go = line.object.Get();
+    if (!go) {
+        engine::Log::Error("InGameLogManager: no line template; the message is dropped: " +
+                           FormatMessage(messageType, specificString));
+        return;
+    }
+    engine::Transform* panel = InGameLogPanel.Get() ? InGameLogPanel->GetTransform() : nullptr;
+    go->GetTransform()->SetParent(panel, false);
+    go->GetTransform()->SetLocalScale(engine::Vector3::One());
+    const MessagePreset& p = PresetOf(messageType);
+    line.text->SetText(FormatMessage(messageType, specificString));
+    line.text->SetColor(engine::Color(p.r, p.g, p.b, 1.0f));
+    go->SetActive(false);
+    messageStack.push_back(line);
+}
+
+bool InGameLogManager::LogFree() const { return engine::Time::GetTime() - lastMessageShowedTime > StartedShowTime; }
+
+engine::GameObject* InGameLogManager::ShownLine(size_t i) const {
+    return i < showedMessage.size() ? showedMessage[i].object.Get() : nullptr;
+}
+
+int32_t InGameLogManager::FreeSlot() const {
+    // Below the newest shown line; when that runs past the column, the highest free slot.
+    const int32_t slots = std::max<int32_t>(MaxMessageCount, 1);
+    auto taken = [&](int32_t s) {
+        return std::any_of(showedMessage.begin(), showedMessage.end(), [&](const Line& l) { return l.slot == s; });
+    };
+    if (showedMessage.empty()) return 0;
+    const int32_t next = showedMessage.back().slot + 1;
+    if (next < slots && !taken(next)) return next;
+    for (int32_t s = 0; s < slots; ++s)
+        if (!taken(s)) return s;
+    return next;
+}
+
+void InGameLogManager::Update() {
+    engine::RectTransform* start = StartTextPosition.Get();
+    if (!start || !start->GetGameObject()->ActiveInHierarchy()) return;
+    const float now = engine::Time::GetTime();
+
+    // Removals that came due.
+    for (size_t i = 0; i < showedMessage.size();) {
+        if (showedMessage[i].removeAt >= 0.0f && now >= showedMessage[i].removeAt) {
+            Line line = showedMessage[i];
+            showedMessage.erase(showedMessage.begin() + static_cast<std::ptrdiff_t>(i));
+            Release(line);
+        } else {
+            ++i;
+        }
+    }
+
+    if (!messageStack.empty() && now > lastMessageShowedTime + StartedShowTime) {
+        Line line = messageStack.front();
+        messageStack.erase(messageStack.begin());
+        if (engine::GameObject* go = line.object.Get()) {
+            if (auto* rt = engine::RectTransform::Find(go)) rt->SetAnchoredPosition(start->AnchoredPosition());
+            go->SetActive(true);
+            line.slot = FreeSlot();
+            go->GetTransform()->SetLocalPosition(engine::Vector3(0.0f, -LineSpacing * float(line.slot), 0.0f));
+            const bool already = std::any_of(showedMessage.begin(), showedMessage.end(),
+                                             [&](const Line& l) { return l.object == line.object; });
+            line.removeAt = now + MessageLifeTime;
+            showedMessage.push_back(line);
+            if (already) {
+                engine::Log::Warning("InGameLogManager: Unexpected logic, skipping message: " +
+                                     (line.text.Get() ? line.text->GetText() : std::string()));
+            } else {
+                lastMessageShowedTime = now;
+            }
+        }
+    }
+
+    if (MaxMessageCount > 0 && static_cast<int32_t>(showedMessage.size()) >= MaxMessageCount)
+        RemoveMessageImmediate(showedMessage.front().object.Get());
+}
+
+void InGameLogManager::RemoveMessageImmediate(engine::GameObject* line) {
+    for (size_t i = 0; i < showedMessage.size(); ++i) {
+        if (showedMessage[i].object.Get() == line) {
+            Line l = showedMessage[i];
+            showedMessage.erase(showedMessage.begin() + static_cast<std::ptrdiff_t>(i));
+            Release(l);
+            return;
+        }
+    }
+}
+
+void InGameLogManager::RemoveMessageFromLog(engine::GameObject* line, float delay) {
+    for (Line& l : showedMessage)
+        if (l.object.Get() == line) l.removeAt = engine::Time::GetTime() + delay;
+}
+
+void InGameLogManager::Awake() {
+    instance = this;
+    isInstance_ = true;
+    // Room for a busy feed without growing in the frame loop.
+    messageStack.reserve(32);
+    showedMessage.reserve(static_cast<size_t>(std::max<int32_t>(MaxMessageCount, 1)) + 1);
+    pool_.reserve(32);
+}
+
+void InGameLogManager::OnDestroy() {
+    if (isInstance_ && instance.Get() == this) instance = nullptr;
+}
+
+}  // namespace Game::GlobalComponent

@@ -1,0 +1,201 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/object/GameObject.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/core/BaseProfile.h"
+#include "game/economy/LevelManager.h"
+#include "game/core/MenuPanelManager.h"
+#include "game/economy/PlayerInfoManager.h"
+#include "tests/game/core/CoreTestFixture.h"
+
+using namespace Game::GlobalComponent;
+
+namespace {
+
+class PlayerInfoTest : public coretest::CoreTest {
+protected:
+    PlayerInfoManager* MakeManager() {
+        auto* go = engine::GameObject::Create("PlayerInfoManager");
+        auto* m = go->AddComponent<PlayerInfoManager>();
+        Frame();
+        return m;
+    }
+    static std::string Stored(PlayerInfoType t) {
+        const std::string key = "v1_3_" + PlayerInfoManager::SavedKey(t);
+        return engine::PlayerPrefs::HasKey(key) ? engine::PlayerPrefs::GetString(key) : std::string("<none>");
+    }
+    // The saved form of an int counter.
+    static std::string IntText(int32_t v) {
+        return "{\"$content\":" + std::to_string(v) + ",\"$type\":\"System.Int32\"}";
+    }
+    static void Store(PlayerInfoType t, const std::string& text) {
+        engine::PlayerPrefs::SetString("v1_3_" + PlayerInfoManager::SavedKey(t), text);
+    }
+};
+
+TEST_F(PlayerInfoTest, FreshStartValuesAndFirstLevelNeed) {
+    auto* m = MakeManager();
+    EXPECT_EQ(PlayerInfoManager::Money(), 0);
+    EXPECT_EQ(PlayerInfoManager::Gems(), 0);
+    EXPECT_EQ(PlayerInfoManager::Experience(), 0);
+    EXPECT_EQ(PlayerInfoManager::Level(), 1);
+    EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 0);
+    EXPECT_EQ(m->GetMaxValue(PlayerInfoType::Money), 2147000000);
+    EXPECT_EQ(m->GetMaxValue(PlayerInfoType::LvL), 50);
+    auto* lm = engine::GameObject::Create("Level")->AddComponent<LevelManager>();
+    EXPECT_EQ(lm->ExpForNextLevel, 1100);
+    EXPECT_EQ(lm->CalculateExpForLvl(2, 1000), 1210);
+    EXPECT_EQ(lm->CalculateExpForLvl(3, 1000), 1331);
+    // Loading writes nothing.
+    EXPECT_EQ(Stored(PlayerInfoType::Money), "<none>");
+}
+
+TEST_F(PlayerInfoTest, StoredValuesLoadClampedAndCorruptOnesFallBack) {
+    struct Case {
+        PlayerInfoType type;
+        std::string stored;
+        int32_t expected;
+    };
+    const std::vector<Case> cases{
+        {PlayerInfoType::Money, "2147000500", 2147000000},
+        {PlayerInfoType::Money, "9999999999", 2147000000},
+        {PlayerInfoType::LvL, "0", 1},
+        {PlayerInfoType::LvL, "77", 50},
+        {PlayerInfoType::Gems, "-5", 0},
+        {PlayerInfoType::TotalSpentMoney, "-2000000", -1000000},
+        {PlayerInfoType::Gems, "not json", 0},
+        {PlayerInfoType::LvL, "\"x\"", 1},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        engine_.reset();
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, false});
+        Store(c.type, c.stored);
+        auto* m = MakeManager();
+        EXPECT_EQ(m->GetInfoValue(c.type), c.expected) << c.stored;
+        // A corrupt value is left in the store until a real write replaces it.
+        EXPECT_EQ(Stored(c.type), c.stored);
+    }
+}
+
+TEST_F(PlayerInfoTest, SaveStepRuleAndFullSaveCatchUp) {
+    auto* m = MakeManager();
+    m->ChangeInfoValue(PlayerInfoType::Money, 99);
+    EXPECT_EQ(Stored(PlayerInfoType::Money), "<none>");
+    m->ChangeInfoValue(PlayerInfoType::Money, 1);
+    EXPECT_EQ(Stored(PlayerInfoType::Money), IntText(100));
+    m->ChangeInfoValue(PlayerInfoType::Money, -30);
+    EXPECT_EQ(Stored(PlayerInfoType::Money), IntText(100));
+    m->ChangeInfoValue(PlayerInfoType::Experience, 42);
+    EXPECT_EQ(Stored(PlayerInfoType::Experience), "<none>");
+    // Rises and falls below the step reach the store at the full save (pause, quit, scene change).
+    m->SaveAllInfoValues();
+    EXPECT_EQ(Stored(PlayerInfoType::Money), IntText(70));
+    EXPECT_EQ(Stored(PlayerInfoType::Experience), IntText(42));
+    EXPECT_EQ(Stored(PlayerInfoType::Gems), "<none>");
+    m->ChangeInfoValue(PlayerInfoType::Money, 5);
+    m->OnApplicationPause(true);
+    EXPECT_EQ(Stored(PlayerInfoType::Money), IntText(75));
+    m->ChangeInfoValue(PlayerInfoType::Money, 5);
+    m->OnPlaySceneUnloaded("Game_light_final");
+    EXPECT_EQ(Stored(PlayerInfoType::Money), IntText(80));
+}
+
+TEST_F(PlayerInfoTest, ClampingAndListenersInOrder) {
+    auto* m = MakeManager();
+    std::vector<std::string> calls;
+    m->AddOnValueChangedEvent(PlayerInfoType::Gems, [&](int32_t v) { calls.push_back("a" + std::to_string(v)); });
+    m->AddOnValueChangedEvent(PlayerInfoType::Gems, nullptr);
+    m->AddOnValueChangedEvent(PlayerInfoType::Gems, [&](int32_t v) { calls.push_back("b" + std::to_string(v)); });
+    m->ChangeInfoValue(PlayerInfoType::Gems, 2000000);
+    m->ChangeInfoValue(PlayerInfoType::Gems, -3000000);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1000000", "b1000000", "a0", "b0"}));
+    EXPECT_EQ(m->Item(PlayerInfoType::Gems).GetLastValueChange(), -3000000);
+}
+
+TEST_F(PlayerInfoTest, BookkeepingListenersOfPlayScenes) {
+    auto* m = MakeManager();
+    m->OnPlaySceneLoaded("Menu");
+    PlayerInfoManager::AddGems(ItemGainType::Shop, 5);
+    PlayerInfoManager::AddGems(ItemGainType::Shop, 0);
+    EXPECT_EQ(PlayerInfoManager::Gems(), 5);
+    EXPECT_EQ(PlayerInfoManager::AllRecievedGems(), 5);
+    PlayerInfoManager::SetGems(PlayerInfoManager::Gems() - 3);
+    EXPECT_EQ(PlayerInfoManager::AllRecievedGems(), 5);
+    PlayerInfoManager::AddMoneys(ItemGainType::Task, 250);
+    m->AddSpendMoney(-100);
+    PlayerInfoManager::SetMoney(PlayerInfoManager::Money() - 100);
+    EXPECT_EQ(PlayerInfoManager::TotalReceivedMoney(), 250);
+    EXPECT_EQ(PlayerInfoManager::TotalSpentMoney(), -100);
+    // Leaving the scene drops every list; other scenes register nothing.
+    m->OnPlaySceneUnloaded("Menu");
+    m->OnPlaySceneLoaded("PerformanceDetecting");
+    PlayerInfoManager::AddGems(ItemGainType::Shop, 5);
+    EXPECT_EQ(PlayerInfoManager::AllRecievedGems(), 5);
+}
+
+TEST_F(PlayerInfoTest, ExperienceLevelUpsAndTheTop) {
+    auto* m = MakeManager();
+    auto* lm = engine::GameObject::Create("Level")->AddComponent<LevelManager>();
+    std::vector<int32_t> events;
+    int levelUps = 0;
+    LevelManager::GetLevelEvent().Clear();
+    LevelManager::GetLevelEvent() += [&](int32_t l) { events.push_back(l); };
+    lm->OnLevelUpAction += [&] { ++levelUps; };
+    lm->AddExperience(2500);
+    EXPECT_EQ(PlayerInfoManager::Level(), 3);
+    EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 2);
+    EXPECT_EQ(PlayerInfoManager::Experience(), 190);
+    EXPECT_EQ(lm->ExpForNextLevel, 1331);
+    EXPECT_EQ(events, (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(levelUps, 2);
+
+    m->SetInfoValue(PlayerInfoType::LvL, 49, true);
+    events.clear();
+    lm->LevelUp();
+    lm->LevelUp();
+    EXPECT_EQ(PlayerInfoManager::Level(), 50);
+    EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 4);
+    EXPECT_EQ(events, (std::vector<int32_t>{50, 50}));
+    LevelManager::GetLevelEvent().Clear();
+}
+
+TEST_F(PlayerInfoTest, SecondCopyRemovesItselfAndSavesNothing) {
+    auto* first = MakeManager();
+    first->ChangeInfoValue(PlayerInfoType::Gems, 3);
+    auto* go = engine::GameObject::Create("Second");
+    auto* second = go->AddComponent<PlayerInfoManager>();
+    second->SaveAllInfoValues();
+    Frame();
+    EXPECT_EQ(PlayerInfoManager::Instance(), first);
+    EXPECT_EQ(PlayerInfoManager::Gems(), 3);
+}
+
+TEST_F(PlayerInfoTest, NewGameKeepsGemsAndTotalsInTheStore) {
+    auto* m = MakeManager();
+    m->OnPlaySceneLoaded("Menu");
+    PlayerInfoManager::AddGems(ItemGainType::Shop, 40);
+    PlayerInfoManager::SetGems(10);
+    PlayerInfoManager::AddMoneys(ItemGainType::Task, 500);
+    m->AddSpendMoney(-300);
+    PlayerInfoManager::SetTotalTimeInGame(77);
+    m->SetInfoValue(PlayerInfoType::LvL, 7, true);
+    m->SaveAllInfoValues();
+    // The menu's new game: the wipe, then the kept counters written back.
+    engine::GameObject::Create("Menu")->AddComponent<MenuPanelManager>()->ResetSaves();
+    EXPECT_EQ(Stored(PlayerInfoType::Gems), IntText(40));
+    EXPECT_EQ(Stored(PlayerInfoType::AllReceivedGems), IntText(40));
+    EXPECT_EQ(Stored(PlayerInfoType::TotalReceivedMoney), IntText(500));
+    EXPECT_EQ(Stored(PlayerInfoType::TotalSpentMoney), IntText(-300));
+    EXPECT_EQ(Stored(PlayerInfoType::TotalTimeInGame), IntText(77));
+    EXPECT_EQ(Stored(PlayerInfoType::Money), "<none>");
+    EXPECT_EQ(Stored(PlayerInfoType::LvL), "<none>");
+    EXPECT_EQ(PlayerInfoManager::Gems(), 40);
+    EXPECT_EQ(PlayerInfoManager::Level(), 1);
+    EXPECT_EQ(PlayerInfoManager::Money(), 0);
+}
+
+}  // namespace
