@@ -1,0 +1,12 @@
+#include "game/input/Controls.h"
+
+#include "engine/input/VirtualInput.h"
+
+namespace Game::Character::Input {
+
+float Controls::GetAxis(std::string_view n) { return engine::VirtualInput::GetAxis(n); }
+bool Controls::GetButton(std::string_view n) { return engine::VirtualInput::GetButton(n); }
+bool Controls::GetButtonDown(std::string_view n) { return engine::VirtualInput::GetButtonDown(n); }
+bool Controls::GetButtonUp(std::string_view n) { return engine::VirtualInput::GetButtonUp(n); }
+
+}  // namespace Game::Character::Input
