@@ -1,0 +1,130 @@
+#include "game/core/BackgroundMusic.h"
+
+#include "engine/input/Input.h"
+#include "engine/math/Random.h"
+#include "engine/object/Engine.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Objects.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/BaseProfile.h"
+#include "game/core/Constants.h"
+#include "game/core/SoundManager.h"
+#include "game/core/SystemSettingsList.h"
+#include "game/hud/UniversalYesNoPanel.h"
+
+namespace Game::GlobalComponent {
+
+engine::Handle<BackgroundMusic> BackgroundMusic::instance_;
+
+BackgroundMusic::BackgroundMusic(const BackgroundMusic& o)
+    : engine::Behaviour(o),
+      Clips(o.Clips),
+      TimeQuestClip(o.TimeQuestClip),
+      PlayBackgroundInGameScene(o.PlayBackgroundInGameScene),
+      MusicVolumeFactor(o.MusicVolumeFactor) {}
+
+BackgroundMusic* BackgroundMusic::instance() { return instance_.Get(); }
+
+BackgroundMusic& BackgroundMusic::GetOrCreate() {
+    if (BackgroundMusic* existing = instance()) return *existing;
+    engine::GameObject* go = engine::GameObject::Create("BackgroundMusic");
+    go->AddComponent<engine::AudioSource>();
+    auto* music = go->AddComponent<BackgroundMusic>();
+    // Awake has run inside AddComponent when the object is live; make sure either way.
+    if (!instance()) music->Awake();
+    return *music;
+}
+
+engine::AudioSource* BackgroundMusic::GetAudioSource() const {
+    if (engine::AudioSource* s = _thisAudio.Get()) return s;
+    return GetGameObject() ? GetGameObject()->GetComponent<engine::AudioSource>() : nullptr;
+}
+
+bool BackgroundMusic::ComputePlayClips() {
+    engine::Scene* active = engine::SceneManager::GetActiveScene();
+    if (!active || active->Name() != Constants::ToString(Constants::Scenes::Menu)) return false;
+    return BaseProfile::ResolveValue<bool>(GlobalComponent::ToString(SystemSettingsList::PerformanceDetected), false);
+}
+
+void BackgroundMusic::Awake() {
+    if (instance_.Get() == this) return;
+    playClips = ComputePlayClips();
+    if (instance()) {
+        engine::Destroy(GetGameObject());
+        return;
+    }
+    engine::Engine::Get().DontDestroyOnLoad(GetGameObject());
+    _thisAudio = engine::Handle<engine::AudioSource>(GetGameObject()->GetComponent<engine::AudioSource>());
+    if (engine::AudioSource* s = _thisAudio.Get()) s->SetVolume(SoundManager::instance().GetMusicValue());
+    SoundManager::instance().AddValueChangeByType(SoundManager::SoundType::Music,
+                                                  engine::Bind(this, &BackgroundMusic::OnMusicChanged));
+    sceneLoadedToken = engine::SceneManager::SceneLoaded().Add(
+        [this](engine::Scene& scene) { OnSceneLoaded(scene); }, this);
+    instance_ = engine::Handle<BackgroundMusic>(this);
+}
+
+void BackgroundMusic::OnDestroy() {
+    if (instance_.Get() != this) return;
+    engine::SceneManager::SceneLoaded().Remove(sceneLoadedToken);
+    instance_ = {};
+}
+
+void BackgroundMusic::OnMusicChanged(float v) {
+    if (engine::AudioSource* s = GetAudioSource()) s->SetVolume(MusicVolumeFactor * v);
+}
+
+void BackgroundMusic::OnSceneLoaded(engine::Scene&) {
+    playClips = ComputePlayClips();
+    if (engine::AudioSource* s = GetAudioSource()) s->Stop();
+}
+
+void BackgroundMusic::FixedUpdate() {
+    if (!playClips) return;
+    engine::AudioSource* source = GetAudioSource();
+    if (!source || source->IsPlaying()) return;
+    if (Clips.empty()) {
+        if (!loggedNoClips) engine::Log::Error("BackgroundMusic: no menu music clips; menu stays silent");
+        loggedNoClips = true;
+        return;
+    }
+    const int32_t count = static_cast<int32_t>(Clips.size());
+    int32_t index = engine::Random::Range(0, count);
+    if (Clips[index] == source->Clip()) index = (index + 1) % count;
+    source->SetClip(Clips[index]);
+    source->Play();
+}
+
+void BackgroundMusic::Update() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) OnBackKey();
+}
+
+void BackgroundMusic::OnBackKey() {
+    UI::UniversalYesNoPanel* dialog = UI::UniversalYesNoPanel::Instance();
+    if (!dialog) {
+        engine::Log::Warning("BackgroundMusic: back key pressed but the scene has no yes/no dialog; ignored");
+        return;
+    }
+    dialog->DisplayOffer("退出游戏", "你确定吗？", [] { engine::Platform::Quit(); }, nullptr, false);
+}
+
+void BackgroundMusic::PlayTimeQuestClip() {
+    engine::AudioSource* source = GetAudioSource();
+    if (!source) return;
+    source->SetClip(TimeQuestClip);
+    source->SetLoop(true);
+    if (!source->IsPlaying()) {
+        source->SetTime(0);
+        source->Play();
+    }
+}
+
+void BackgroundMusic::StopTimeQuestClip() {
+    engine::AudioSource* source = GetAudioSource();
+    if (!source) return;
+    source->Stop();
+    source->SetLoop(false);
+}
+
+}  // namespace Game::GlobalComponent

@@ -1,0 +1,60 @@
+#pragma once
+// The one music object kept across scene loads: menu music, the timed-quest clip, and the
+// device back key's quit dialog. A copy placed in a later scene destroys itself.
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/object/Behaviour.h"
+#include "engine/object/Delegate.h"
+#include "engine/object/Handle.h"
+#include "engine/scene/Scene.h"
+
+namespace Game::GlobalComponent {
+
+class BackgroundMusic : public engine::Behaviour {
+public:
+    std::vector<std::shared_ptr<engine::AudioClip>> Clips;
+    std::shared_ptr<engine::AudioClip> TimeQuestClip;
+    bool PlayBackgroundInGameScene = false;  // read by nothing
+    float MusicVolumeFactor = 0.5f;
+
+    BackgroundMusic() = default;
+    // A copy is a fresh candidate: it registers nothing until its own creation step.
+    BackgroundMusic(const BackgroundMusic& o);
+
+    // The surviving instance, nullptr when none.
+    static BackgroundMusic* instance();
+    // Creates a music object of its own when none exists yet.
+    static BackgroundMusic& GetOrCreate();
+
+    engine::AudioSource* GetAudioSource() const;
+    bool PlayClips() const { return playClips; }
+
+    // The radio hand-over belongs to the radio manager, which calls these around its own
+    // block; here only the shared source is switched.
+    void PlayTimeQuestClip();
+    void StopTimeQuestClip();
+
+    void Awake() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Menu music plays only in "Menu" once the first-run detection stored its flag.
+    static bool ComputePlayClips();
+
+private:
+    void OnMusicChanged(float v);
+    void OnSceneLoaded(engine::Scene& scene);
+    void OnBackKey();
+
+    engine::Handle<engine::AudioSource> _thisAudio;
+    bool playClips = false;
+    bool loggedNoClips = false;
+    engine::DelegateToken sceneLoadedToken{};
+    static engine::Handle<BackgroundMusic> instance_;
+};
+
+}  // namespace Game::GlobalComponent
