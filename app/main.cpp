@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "content/city/CitySeed.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/SdlBackend.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     if (!opt.profileDir.empty()) engine::Platform::SetPersistentDataPath(opt.profileDir);
     engine::Platform::SetPlaying(true);
     engine::Random::InitState(int32_t(opt.seed));
+    Content::SetCitySeed(opt.seed);
 
     const std::filesystem::path prefsFile = std::filesystem::path(engine::Platform::PersistentDataPath()) / "prefs.db";
     engine::PlayerPrefs::Open(prefsFile.string());

@@ -1,32 +1,108 @@
 #include "content/scenes/GameScenes.h"
 
+#include <memory>
+
+#include "content/city/CityBackdrop.h"
+#include "content/city/CityBuilder.h"
+#include "content/city/CityEnvironment.h"
+#include "content/city/CityGenerator.h"
+#include "content/city/CitySeed.h"
 #include "engine/object/Objects.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/GameLayers.h"
 
 namespace Content {
 namespace {
 
-void AddMainCamera(engine::Scene&, const char* name) {
-    engine::GameObject* cam = engine::GameObject::Create(name);
-    cam->SetTag("MainCamera");
-    cam->GetTransform()->SetPosition(engine::Vector3(0, 2, -10));
+using engine::GameObject;
+using engine::Vector3;
+
+engine::Camera* AddCamera(GameObject* go, float farClip) {
+    go->SetTag(std::string(Game::GameTags::MainCamera));
+    auto* cam = go->AddComponent<engine::Camera>();
+    cam->SetFieldOfView(60.0f);
+    cam->SetNearClipPlane(0.3f);
+    cam->SetFarClipPlane(farClip);
+    cam->SetClearFlags(engine::CameraClearFlags::Skybox);
+    // Street furniture is not worth drawing from far away.
+    std::array<float, 32> cull{};
+    cull[size_t(Game::GameLayers::SmallDynamic)] = 320.0f;
+    cull[size_t(Game::GameLayers::SimpleStaticObject)] = 600.0f;
+    cam->SetLayerCullDistances(cull);
+    return cam;
+}
+
+// A camera looking at a point from a place.
+void Aim(GameObject* go, const Vector3& from, const Vector3& at) {
+    go->GetTransform()->SetPosition(from);
+    go->GetTransform()->LookAt(at);
+}
+
+void BuildFrontEnd(const Vector3& eyeOffset) {
+    Game::GameLayers::Apply();
+    CityEnvironment::Apply();
+    const Vector3 center = CityBackdrop::Build(CitySeed::Get());
+    GameObject* cam = GameObject::Create("Main Camera");
+    AddCamera(cam, 1600.0f);
+    Aim(cam, center + eyeOffset, center + Vector3(0, 12, 0));
+}
+
+// What the game scene's steps share while it loads.
+struct GameSceneBuild {
+    std::unique_ptr<CityBuilder> city;
+};
+
+std::shared_ptr<const CityLayout>& LastCity() {
+    static std::shared_ptr<const CityLayout> layout;
+    return layout;
 }
 
 }  // namespace
 
 void RegisterGameScenes() {
     using engine::SceneManager;
-    SceneManager::Register(kMenuScene, {[](engine::Scene& s) { AddMainCamera(s, "Main Camera"); }});
-    SceneManager::Register(kGameScene, {[](engine::Scene& s) {
-                                          engine::GameObject* rig = engine::GameObject::Create("GameCamera");
-                                          (void)s;
-                                          engine::GameObject* cam = engine::GameObject::Create("Main Camera");
-                                          cam->SetTag("MainCamera");
-                                          cam->GetTransform()->SetParent(rig->GetTransform(), false);
-                                      }});
-    SceneManager::Register(kPerformanceScene, {[](engine::Scene& s) { AddMainCamera(s, "Main Camera"); }});
+    SceneManager::Register(kMenuScene, {[](engine::Scene&) { BuildFrontEnd({-70, 28, -95}); }});
+
+    // One step per part, so that an asynchronous load shows progress.
+    auto state = std::make_shared<GameSceneBuild>();
+    SceneManager::Register(
+        kGameScene,
+        {[state](engine::Scene&) {
+             Game::GameLayers::Apply();
+             CityEnvironment::Apply();
+             // The rig the camera code finds by name; until it takes over, a view over the bay.
+             GameObject* rig = GameObject::Create("GameCamera");
+             GameObject* cam = GameObject::Create("Main Camera");
+             cam->GetTransform()->SetParent(rig->GetTransform(), false);
+             AddCamera(cam, 1600.0f);
+             Aim(cam, {-330, 210, -560}, {20, 0, 40});
+             auto layout = std::make_shared<const CityLayout>(
+                 CityGenerator::Generate(CityGenerationSettings::Full(CitySeed::Get())));
+             LastCity() = layout;
+             state->city = std::make_unique<CityBuilder>(layout);
+             state->city->BuildRoot();
+             state->city->BuildGround();
+         },
+         [state](engine::Scene&) { state->city->BuildBuildings(); },
+         [state](engine::Scene&) {
+             state->city->BuildProps();
+             state->city->BuildTrafficLights();
+         },
+         [state](engine::Scene&) {
+             state->city->BuildSubways();
+             state->city->BuildPoints();
+         },
+         [state](engine::Scene&) {
+             state->city->BuildNavigation();
+             state->city.reset();
+         }});
+
+    SceneManager::Register(kPerformanceScene, {[](engine::Scene&) { BuildFrontEnd({60, 45, -120}); }});
 }
 
 std::vector<std::string> GameSceneNames() { return {kMenuScene, kGameScene, kPerformanceScene}; }
+
+std::shared_ptr<const CityLayout> CurrentCityLayout() { return LastCity(); }
 
 }  // namespace Content

@@ -1,0 +1,117 @@
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "content/city/CitySeed.h"
+#include "content/scenes/GameScenes.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/object/Objects.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/GameLayers.h"
+
+namespace {
+
+using engine::GameObject;
+
+// The game scene's navigation cache lives in the persistent folder; tests share one.
+class GameScenes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Platform::SetPersistentDataPath(
+            (std::filesystem::temp_directory_path() / "hero-city-tests" / "profile").string());
+        Content::RegisterGameScenes();
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
+    }
+    void TearDown() override {
+        engine_.reset();
+        Content::CitySeed::Reset();
+        engine::Platform::SetPersistentDataPath("");
+        engine::LayerMask::ResetLayerNames();
+    }
+    void Load(const char* scene) {
+        ASSERT_TRUE(engine_->LoadSceneNow(scene));
+        engine_->Step(1.0 / 60.0);
+    }
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+void ExpectDaylight() {
+    using engine::RenderSettings;
+    EXPECT_TRUE(RenderSettings::Fog());
+    EXPECT_LT(RenderSettings::FogStartDistance(), RenderSettings::FogEndDistance());
+    ASSERT_NE(RenderSettings::Skybox(), nullptr);
+    EXPECT_EQ(RenderSettings::Skybox()->GetShader().Name(), "Skybox/Procedural");
+    engine::Light* sun = RenderSettings::Sun();
+    ASSERT_NE(sun, nullptr);
+    EXPECT_EQ(sun->Type(), engine::LightType::Directional);
+    EXPECT_NE(sun->Shadows(), engine::LightShadows::None);
+    // The sun shines down.
+    EXPECT_LT(sun->GetTransform()->Forward().y, -0.3f);
+    engine::Camera* cam = engine::Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_GT(cam->FarClipPlane(), RenderSettings::FogEndDistance());
+    EXPECT_EQ(engine::LayerMask::NameToLayer("MiniMap"), Game::GameLayers::MiniMap);
+    EXPECT_EQ(engine::LayerMask::NameToLayer("Water"), Game::GameLayers::Water);
+}
+
+TEST_F(GameScenes, TheGameSceneHoldsTheCityItsDaylightAndTheCameraRig) {
+    Load(Content::kGameScene);
+    ExpectDaylight();
+    GameObject* rig = GameObject::Find("GameCamera");
+    ASSERT_NE(rig, nullptr);
+    ASSERT_NE(rig->GetComponentInChildren<engine::Camera>(), nullptr);
+    EXPECT_EQ(rig->GetComponentInChildren<engine::Camera>(), engine::Camera::Main());
+    EXPECT_TRUE(engine::Camera::Main()->GetGameObject()->CompareTag("MainCamera"));
+    for (const char* name : {"City", "Buildings", "Streets", "Traffic Lights", "Metro", "PlayerStart",
+                             "HospitalRessurectPoint", "PoliceRessurectPoint", "Port_1", "PoliceStation", "Water_1"})
+        EXPECT_NE(GameObject::Find(name), nullptr) << name;
+    EXPECT_NE(engine::NavMesh::GetNavMeshData(), nullptr);
+    ASSERT_NE(Content::CurrentCityLayout(), nullptr);
+    EXPECT_EQ(Content::CurrentCityLayout()->seed, Content::CitySeed::Get());
+    EXPECT_EQ(GameObject::Find("Buildings")->GetTransform()->ChildCount(),
+              int32_t(Content::CurrentCityLayout()->buildings.size()));
+    EXPECT_FALSE(engine::Physics::GetIgnoreLayerCollision(Game::GameLayers::Character, Game::GameLayers::Terrain));
+    EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(Game::GameLayers::MiniMap, Game::GameLayers::Character));
+}
+
+TEST_F(GameScenes, TheCitySeedPicksTheCity) {
+    Content::CitySeed::Set(4242);
+    Load(Content::kGameScene);
+    const engine::Vector3 a = GameObject::Find("PlayerStart")->GetTransform()->Position();
+    const size_t buildings = GameObject::Find("Buildings")->GetTransform()->Children().size();
+    Content::CitySeed::Reset();
+    Load(Content::kGameScene);
+    const engine::Vector3 b = GameObject::Find("PlayerStart")->GetTransform()->Position();
+    EXPECT_TRUE(a != b || buildings != GameObject::Find("Buildings")->GetTransform()->Children().size());
+}
+
+TEST_F(GameScenes, TheFrontEndScenesHoldACameraAndABackdrop) {
+    for (const char* scene : {Content::kMenuScene, Content::kPerformanceScene}) {
+        SCOPED_TRACE(scene);
+        Load(scene);
+        ExpectDaylight();
+        GameObject* backdrop = GameObject::Find("Backdrop");
+        ASSERT_NE(backdrop, nullptr);
+        GameObject* buildings = GameObject::Find("Buildings");
+        ASSERT_NE(buildings, nullptr);
+        EXPECT_GT(buildings->GetTransform()->ChildCount(), 3);
+        // The camera looks at the backdrop: most of its buildings are in view.
+        engine::Camera* cam = engine::Camera::Main();
+        int inView = 0;
+        for (engine::Transform* b : buildings->GetTransform()->Children()) {
+            const engine::Vector3 v = cam->WorldToViewportPoint(b->Position());
+            inView += v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1;
+        }
+        EXPECT_GT(inView, buildings->GetTransform()->ChildCount() / 3);
+    }
+}
+
+}  // namespace
