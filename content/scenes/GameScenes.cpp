@@ -10,6 +10,9 @@
 #include "engine/object/Objects.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
+#include "content/ui/GameScreenContent.h"
+#include "content/ui/MusicContent.h"
+#include "game/camera/CameraRig.h"
 #include "game/core/GameLayers.h"
 
 namespace Content {
@@ -18,9 +21,7 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
-engine::Camera* AddCamera(GameObject* go, float farClip) {
-    go->SetTag(std::string(Game::GameTags::MainCamera));
-    auto* cam = go->AddComponent<engine::Camera>();
+void ConfigureCamera(engine::Camera* cam, float farClip) {
     cam->SetFieldOfView(60.0f);
     cam->SetNearClipPlane(0.3f);
     cam->SetFarClipPlane(farClip);
@@ -30,6 +31,12 @@ engine::Camera* AddCamera(GameObject* go, float farClip) {
     cull[size_t(Game::GameLayers::SmallDynamic)] = 320.0f;
     cull[size_t(Game::GameLayers::SimpleStaticObject)] = 600.0f;
     cam->SetLayerCullDistances(cull);
+}
+
+engine::Camera* AddCamera(GameObject* go, float farClip) {
+    go->SetTag(std::string(Game::GameTags::MainCamera));
+    auto* cam = go->AddComponent<engine::Camera>();
+    ConfigureCamera(cam, farClip);
     return cam;
 }
 
@@ -62,21 +69,28 @@ std::shared_ptr<const CityLayout>& LastCity() {
 
 void RegisterGameScenes() {
     using engine::SceneManager;
-    SceneManager::Register(kMenuScene, {[](engine::Scene&) { BuildFrontEnd({-70, 28, -95}); }});
+    SceneManager::Register(kMenuScene, {[](engine::Scene& scene) {
+                               BuildFrontEnd({-70, 28, -95});
+                               Game::UI::AddYesNoDialog(scene);
+                               Game::UI::AddBackgroundMusic(scene);
+                           }});
 
     // One step per part, so that an asynchronous load shows progress.
     auto state = std::make_shared<GameSceneBuild>();
     SceneManager::Register(
         kGameScene,
-        {[state](engine::Scene&) {
+        {[state](engine::Scene& scene) {
              Game::GameLayers::Apply();
              CityEnvironment::Apply();
-             // The rig the camera code finds by name; until it takes over, a view over the bay.
-             GameObject* rig = GameObject::Create("GameCamera");
-             GameObject* cam = GameObject::Create("Main Camera");
-             cam->GetTransform()->SetParent(rig->GetTransform(), false);
-             AddCamera(cam, 1600.0f);
-             Aim(cam, {-330, 210, -560}, {20, 0, 40});
+             // The camera rig; until the player's modes arrive the debug mode holds a view over the bay.
+             Game::Character::Camera::CameraRigOptions rigOptions;
+             rigOptions.viewpoint = Vector3(-330, 210, -560);
+             rigOptions.lookAt = Vector3(20, 0, 40);
+             rigOptions.startMode = Game::Character::Camera::Type::Debug;
+             auto rig = Game::Character::Camera::AddCameraRig(scene, rigOptions);
+             if (rig.camera) ConfigureCamera(rig.camera, 1600.0f);
+             Game::UI::AddGameScreen(scene);
+             Game::UI::AddBackgroundMusic(scene);
              auto layout = std::make_shared<const CityLayout>(
                  CityGenerator::Generate(CityGenerationSettings::Full(CitySeed::Get())));
              LastCity() = layout;
@@ -98,7 +112,10 @@ void RegisterGameScenes() {
              state->city.reset();
          }});
 
-    SceneManager::Register(kPerformanceScene, {[](engine::Scene&) { BuildFrontEnd({60, 45, -120}); }});
+    SceneManager::Register(kPerformanceScene, {[](engine::Scene& scene) {
+                               BuildFrontEnd({60, 45, -120});
+                               Game::UI::AddBackgroundMusic(scene);
+                           }});
 }
 
 std::vector<std::string> GameSceneNames() { return {kMenuScene, kGameScene, kPerformanceScene}; }
