@@ -1,10 +1,12 @@
 // Frame time of a city-sized batch of boxes: 2,000 lit boxes at 1280x720 drawn offscreen
 // through OpenGL (with and without the sun's shadow map), and the same frame on the null
-// renderer, which leaves the CPU side (culling, sorting, lights) alone.
+// renderer, which leaves the CPU side (culling, sorting, lights) alone; and the boxes with
+// 200 screen-UI widgets over them.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "bench/ButtonGrid.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/input/Screen.h"
 #include "engine/math/Random.h"
@@ -16,6 +18,7 @@
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/UIModule.h"
 
 using namespace engine;
 
@@ -59,13 +62,14 @@ void BuildBoxes(bool shadows) {
     }
 }
 
-std::unique_ptr<Engine> MakeEngine() {
+std::unique_ptr<Engine> MakeEngine(bool withUi = false) {
     Screen::SetSize(1280, 720);
     auto engine = std::make_unique<Engine>(EngineOptions{true, false});
     auto render = std::make_unique<RenderModule>(RenderModule::CreateRenderer(true));
     const bool gl = !render->GetRenderer().IsNull();
     engine->AddModule(std::move(render));
     engine->AddModule(std::make_unique<ImGuiLayer>(nullptr, gl));
+    if (withUi) engine->AddModule(std::make_unique<UIModule>());
     return engine;
 }
 
@@ -87,8 +91,10 @@ void BM_GlFrame2000Boxes(benchmark::State& state) {
         return;
     }
     {
-        std::unique_ptr<Engine> engine = MakeEngine();
+        const bool withUi = state.range(1) != 0;
+        std::unique_ptr<Engine> engine = MakeEngine(withUi);
         BuildBoxes(state.range(0) != 0);
+        if (withUi) benchscene::BuildButtonGrid(100);
         for (int i = 0; i < 5; ++i) engine->Step(1.0 / 60.0);
         ImageData pixel;
         for (auto _ : state) {
@@ -100,7 +106,13 @@ void BM_GlFrame2000Boxes(benchmark::State& state) {
     }
     backend.reset();
 }
-BENCHMARK(BM_GlFrame2000Boxes)->ArgName("shadows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GlFrame2000Boxes)
+    ->ArgNames({"shadows", "widgets200"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_NullRendererFrame2000Boxes(benchmark::State& state) {
     std::unique_ptr<Engine> engine = MakeEngine();

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include "bench/ButtonGrid.h"
 #include "engine/backend/InputModule.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -44,30 +45,7 @@ struct UiScene {
         layer = engine->AddModule(std::make_unique<ImGuiLayer>());
         ui = engine->AddModule(std::make_unique<UIModule>());
         ui->SetDrawInHeadless(true);
-        events = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
-
-        GameObject* canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<Canvas>();
-        canvas->AddComponent<GraphicRaycaster>();
-        GameObject* grid = GameObject::Create("Grid");
-        grid->GetTransform()->SetParent(canvas->GetTransform(), false);
-        RectTransform::Of(grid)->Set({0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-40, -40});
-        auto* layout = grid->AddComponent<GridLayoutGroup>();
-        layout->SetCellSize({110, 60});
-        layout->SetSpacing({10, 8});
-        for (int i = 0; i < 100; ++i) {
-            GameObject* b = GameObject::Create("Button" + std::to_string(i));
-            b->GetTransform()->SetParent(grid->GetTransform(), false);
-            b->AddComponent<Image>();
-            b->AddComponent<Button>();
-            GameObject* label = GameObject::Create("Label");
-            label->GetTransform()->SetParent(b->GetTransform(), false);
-            RectTransform::Of(label)->Set({0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
-            auto* text = label->AddComponent<Text>();
-            text->SetText("按钮 " + std::to_string(i));
-            text->SetAlignment(TextAnchor::MiddleCenter);
-            text->SetRaycastTarget(false);
-        }
+        events = benchscene::BuildButtonGrid(100);
         for (int i = 0; i < 10; ++i) engine->Step(1.0 / 60.0);
     }
     ~UiScene() {
