@@ -756,16 +756,16 @@ std::vector<GameObject*> Engine::BuiltTemplates() const {
 void Engine::SendMessageTo(GameObject* go, std::string_view name, const MessageArg& arg, SendMessageOptions options,
                            bool broadcast) {
     bool received = false;
-    std::vector<GameObject*> targets;
-    if (broadcast) CollectSubtree(go, targets, true);
-    else targets.push_back(go);
-    for (GameObject* g : targets) {
+    ScratchLease<GameObject*> targets(goScratch_);
+    if (broadcast) CollectSubtree(go, targets.v, true);
+    else targets.v.push_back(go);
+    for (GameObject* g : targets.v) {
         if (!CountsAsActive(g)) continue;
         // Receivers as they stand now; one that goes away meanwhile is skipped.
-        std::vector<HandleId> ids;
+        ScratchLease<HandleId> ids(idScratch_);
         for (auto& c : g->components_)
-            if (!c->destroyed_) ids.push_back(c->id_);
-        for (HandleId id : ids) {
+            if (!c->destroyed_) ids.v.push_back(c->id_);
+        for (HandleId id : ids.v) {
             auto* b = dynamic_cast<Behaviour*>(HandleTable::Resolve(id));
             if (!b) continue;
             const MessageEntry* e = ComponentTypeInfo::ByIndex(b->TypeIndex())->messages.Find(name);

@@ -215,6 +215,7 @@ private:
     };
     ScratchPool<GameObject*> goScratch_;
     ScratchPool<Component*> compScratch_;
+    ScratchPool<HandleId> idScratch_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> templateScene_;

@@ -23,17 +23,31 @@ private:
     bool built_ = false;
 };
 
+// The arrays of a mesh being refilled from nothing, emptied (capacity kept).
+struct MeshArrays {
+    std::vector<Vector3>& v;
+    std::vector<Vector3>& n;
+    std::vector<Vector2>& uv;
+    std::vector<Color>& c;
+    std::vector<int32_t>& t;
+};
+
+inline MeshArrays ClearForRebuild(Mesh& mesh) {
+    MeshArrays a{mesh.EditVertices(), mesh.EditNormals(), mesh.EditUV(), mesh.EditColors(), mesh.EditTriangles(0)};
+    a.v.clear();
+    a.n.clear();
+    a.uv.clear();
+    a.c.clear();
+    a.t.clear();
+    return a;
+}
+
 // Fills a camera-facing strip through points (see GeometryKind::Ribbon). width and color
 // take the point's index and its position along the strip (0..1).
 template <typename WidthFn, typename ColorFn>
 void BuildRibbon(Mesh& mesh, const Vector3* points, int32_t count, bool loop, WidthFn width, ColorFn color,
                  bool tileTexture) {
-    auto& v = mesh.EditVertices();
-    auto& n = mesh.EditNormals();
-    auto& uv = mesh.EditUV();
-    auto& c = mesh.EditColors();
-    auto& t = mesh.EditTriangles(0);
-    v.clear(); n.clear(); uv.clear(); c.clear(); t.clear();
+    auto [v, n, uv, c, t] = ClearForRebuild(mesh);
     if (count >= 2) {
         const int32_t total = loop ? count + 1 : count;
         float length = 0.0f;

@@ -25,12 +25,7 @@ void SpriteRenderer::PrepareFrame(float) {
     dirty_ = false;
     mesh_.SetBuilt();
     Mesh& m = mesh_.Get();
-    auto& v = m.EditVertices();
-    auto& n = m.EditNormals();
-    auto& uv = m.EditUV();
-    auto& c = m.EditColors();
-    auto& t = m.EditTriangles(0);
-    v.clear(); n.clear(); uv.clear(); c.clear(); t.clear();
+    auto [v, n, uv, c, t] = ClearForRebuild(m);
     if (sprite_) {
         const Vector2 size = sprite_->WorldSize();
         const Vector2 pivot = sprite_->Pivot();

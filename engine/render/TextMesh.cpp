@@ -81,12 +81,7 @@ void TextMesh::PrepareFrame(float) {
     dirty_ = false;
     mesh_.SetBuilt();
     Mesh& m = mesh_.Get();
-    auto& v = m.EditVertices();
-    auto& n = m.EditNormals();
-    auto& uv = m.EditUV();
-    auto& c = m.EditColors();
-    auto& t = m.EditTriangles(0);
-    v.clear(); n.clear(); uv.clear(); c.clear(); t.clear();
+    auto [v, n, uv, c, t] = ClearForRebuild(m);
     ImGuiLayer* layer = ImGuiLayer::Get();
     const ImFont* font = layer ? layer->Font() : nullptr;
     if (!font) {

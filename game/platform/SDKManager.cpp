@@ -146,30 +146,23 @@ void SDKManager::WatchBillboard(Action _action, SDKCmd cmd, Action _faild) {
     Send(int32_t(cmd), std::nullopt, &callBack);
 }
 
-void SDKManager::BillboardSuccess(uint64_t request, const std::string& text) {
-    if (request != pendingVideo_) {
-        engine::Log::Warningf("SDKManager: answer S{} of rewarded video {} ignored (not pending)", text, request);
-        return;
-    }
-    Action act = std::move(SucAct);
-    SucAct = nullptr;
-    FaildAct = nullptr;
-    pendingVideo_ = 0;
-    if (act) act(text);
-    engine::Log::Info("S" + text);
-}
+void SDKManager::BillboardSuccess(uint64_t request, const std::string& text) { AnswerVideo(request, text, true); }
 
-void SDKManager::BillboardFaild(uint64_t request, const std::string& text) {
+void SDKManager::BillboardFaild(uint64_t request, const std::string& text) { AnswerVideo(request, text, false); }
+
+void SDKManager::AnswerVideo(uint64_t request, const std::string& text, bool success) {
+    const char tag = success ? 'S' : 'F';
+    // Only the pending request is answered, and only once.
     if (request != pendingVideo_) {
-        engine::Log::Warningf("SDKManager: answer F{} of rewarded video {} ignored (not pending)", text, request);
+        engine::Log::Warningf("SDKManager: answer {}{} of rewarded video {} ignored (not pending)", tag, text, request);
         return;
     }
-    Action act = std::move(FaildAct);
+    Action act = std::move(success ? SucAct : FaildAct);
     SucAct = nullptr;
     FaildAct = nullptr;
     pendingVideo_ = 0;
     if (act) act(text);
-    engine::Log::Info("F" + text);
+    engine::Log::Info(tag + text);
 }
 
 void SDKManager::ExamineSucess(uint64_t, const std::string& text) {

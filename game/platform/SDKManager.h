@@ -95,6 +95,7 @@ private:
     Action OnMainThread(void (SDKManager::*handler)(uint64_t, const std::string&), uint64_t request) const;
     void BillboardSuccess(uint64_t request, const std::string& text);
     void BillboardFaild(uint64_t request, const std::string& text);
+    void AnswerVideo(uint64_t request, const std::string& text, bool success);
     void ExamineSucess(uint64_t, const std::string& text);
     void ExamineFaild(uint64_t, const std::string& text);
     void AcceptComment();

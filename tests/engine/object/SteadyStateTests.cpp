@@ -91,3 +91,30 @@ TEST_F(EngineTest, ReactivatingAWarmObjectAllocatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Hit : Behaviour {
+    float total = 0;
+    void OnHit(float d) { total += d; }
+    static void RegisterMessages(MessageTable& t) { t.Add("OnHit", &Hit::OnHit); }
+};
+
+TEST_F(EngineTest, SendMessageToAWarmObjectAllocatesNothing) {
+    GameObject* go = GameObject::Create("Target");
+    auto* hit = go->AddComponent<Hit>();
+    GameObject* child = GameObject::Create("Part");
+    child->GetTransform()->SetParent(go->GetTransform());
+    child->AddComponent<Hit>();
+    go->SendMessage("OnHit", 1.f);
+    go->BroadcastMessage("OnHit", 1.f);
+    testsupport::AllocationCounter counter;
+    for (int i = 0; i < 100; ++i) {
+        go->SendMessage("OnHit", 1.f);
+        go->BroadcastMessage("OnHit", 1.f);
+    }
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_FLOAT_EQ(hit->total, 202.f);
+}
+
+}  // namespace
