@@ -12,6 +12,7 @@
 #include "engine/platform/DeviceClock.h"
 #include "engine/platform/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/hud/InGameLogManager.h"
 #include "game/platform/ZintuSDK/SDK.h"
 
 namespace Game::GlobalComponent {
@@ -230,6 +231,22 @@ void SDKManager::RecordItemGain(ItemGainType _type, int32_t id, int32_t count) {
         Send(int32_t(SDKCmd::ItemGain), std::to_string(id), nullptr);
     }
     engine::Log::Infof("+++ 获取方式：{0} ， 物品id： {1}  数量 : {2}", GlobalComponent::ToString(_type), id, count);
+}
+
+void SDKManager::RewardTip(const RewardData& data) {
+    InGameLogManager* feed = InGameLogManager::Existing();
+    if (!feed) {
+        if (!data.empty()) engine::Log::Warning("RewardTip: no message feed in this scene");
+        return;
+    }
+    for (const auto& [key, value] : data) {
+        MessageType type;
+        if (key == "Money") type = MessageType::Money;
+        else if (key == "Experience") type = MessageType::Experience;
+        else if (key == "Gems") type = MessageType::Gems;
+        else continue;
+        if (value >= 1) feed->RegisterNewMessage(type, std::to_string(value));
+    }
 }
 
 void SDKManager::NotifySDKExit() {

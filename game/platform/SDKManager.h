@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/object/Behaviour.h"
 #include "engine/object/Handle.h"
@@ -70,6 +72,12 @@ public:
     void RecoredPoint(SDKPOINT_TYPE type, std::string param);
     void RecordItemGain(ItemGainType _type, int32_t id, int32_t count);
     void NotifySDKExit();
+
+    // Feed lines for what a reward paid, in the given order: "Money", "Experience" and "Gems"
+    // show their amount when it is at least 1; other keys are skipped. Items join when the
+    // item catalogue does.
+    using RewardData = std::vector<std::pair<std::string, int32_t>>;
+    static void RewardTip(const RewardData& data);
 
     // Sets the clock from the device's clock and starts it.
     void InitTime();
