@@ -1,16 +1,30 @@
 #include "content/ui/GameScreenContent.h"
 
+#include <iterator>
+#include <string>
+
 #include "content/ui/UIWidgets.h"
+#include "content/ui/WantedMeterContent.h"
 #include "engine/object/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/MenuPanelManager.h"
+#include "game/core/QualityManager.h"
+#include "game/core/WaitingPanelController.h"
 #include "game/economy/LevelManager.h"
+#include "game/economy/OnLevelUpEffectEnabler.h"
 #include "game/economy/PlayerInfoManager.h"
+#include "game/hud/CreditsManager.h"
+#include "game/hud/DangerIndicator.h"
 #include "game/hud/InGameLogManager.h"
 #include "game/hud/PlayerInfoDisplayBase.h"
+#include "game/hud/TurnOffIn10sec.h"
+#include "game/hud/UIDescriptor.h"
 #include "game/hud/UIGame.h"
 #include "game/hud/UniversalYesNoPanel.h"
+#include "game/hud/WinnerStarsController.h"
+#include "game/quests/GameEventManager.h"
 
 namespace Game::UI {
 
@@ -26,8 +40,21 @@ const Color kButton(0.16f, 0.42f, 0.78f, 1.0f);
 const Color kNo(0.55f, 0.18f, 0.18f, 1.0f);
 const Color kGold(1.0f, 0.85f, 0.3f, 1.0f);
 
+const Color kDanger(0.85f, 0.08f, 0.08f, 1.0f);
+constexpr float kTooltipSeconds = 3.0f;
+
+// A tap on an element explains it in the tooltip.
+void DescribeOnClick(engine::GameObject* element, const char* description) {
+    engine::Handle<engine::GameObject> e(element);
+    std::string text(description);
+    element->AddComponent<engine::Button>()->OnClick().AddListener([e, text] {
+        UIDescriptor* tip = UIDescriptor::Instance();
+        if (tip && e.Get()) tip->ShowInfo(engine::RectTransform::Find(e.Get()), text, kTooltipSeconds);
+    });
+}
+
 void AddCounter(engine::GameObject* parent, const char* name, PlayerInfoType type, const char* before, float y,
-                const Color& accent) {
+                const Color& accent, const char* description) {
     engine::GameObject* box =
         W::MakePanel(name, parent, {1, 1}, {1, 1}, {1, 1}, {-20, y}, {260, 48}, kPanel);
     W::MakePanel("Accent", box, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {8, 0}, accent);
@@ -35,6 +62,133 @@ void AddCounter(engine::GameObject* parent, const char* name, PlayerInfoType typ
     display->InfoType = type;
     display->BeforeText = before;
     display->TextLink = W::MakeText("Value", box, before, 28, Color::White(), TextAnchor::MiddleCenter);
+    DescribeOnClick(box, description);
+}
+
+// An eight-pointed star: two gold squares, one turned by 45 degrees.
+engine::GameObject* AddStar(engine::GameObject* parent, const char* name, float x) {
+    engine::GameObject* star = W::MakeRect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, 40}, {90, 90});
+    W::MakePanel("Square", star, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 64}, kGold);
+    engine::GameObject* turned =
+        W::MakePanel("Turned", star, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {64, 64}, kGold);
+    turned->GetTransform()->SetLocalEulerAngles({0, 0, 45});
+    return star;
+}
+
+// A full-screen result panel with a title and a way back to the HUD.
+engine::GameObject* AddResultPanel(engine::GameObject* canvas, const char* name, const char* title,
+                                   const Color& titleColor, engine::Handle<GlobalComponent::MenuPanelManager> pm,
+                                   engine::Handle<engine::GameObject> hud) {
+    engine::GameObject* panel =
+        W::MakePanel(name, canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, Color(0, 0, 0, 0.65f));
+    W::MakeText("Title",
+                W::MakeRect("TitleRect", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {700, 100}),
+                title, 64, titleColor, TextAnchor::MiddleCenter);
+    W::MakeButton("BackButton", panel, "返回游戏", {0.5f, 0.5f}, {0, -160}, {320, 72}, kButton, [pm, hud] {
+        if (auto* p = pm.Get()) p->OpenPanel(hud.Get());
+    });
+    panel->SetActive(false);
+    return panel;
+}
+
+// The pulsing warning banner, hidden until something is in danger.
+void AddDangerBanner(engine::GameObject* hud) {
+    engine::GameObject* holder = W::MakeRect("DangerIndicator", hud, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -36},
+                                             {680, 64});
+    engine::GameObject* panel = W::MakePanel("Panel", holder, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, kDanger);
+    panel->GetComponent<engine::Image>()->SetRaycastTarget(false);
+    auto* danger = holder->AddComponent<DangerIndicator>();
+    danger->Panel = panel;
+    danger->Text = W::MakeText("Text", panel, "", 32, Color::White(), TextAnchor::MiddleCenter);
+    danger->MinAlpha = 0.35f;
+    danger->Duration = 0.6f;
+}
+
+// The tooltip; it moves under whatever element it explains.
+void AddTooltip(engine::GameObject* hud) {
+    engine::GameObject* tip = W::MakeRect("Tooltip", hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {380, 96});
+    engine::GameObject* container = W::MakePanel("Container", tip, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0},
+                                                 Color(0.98f, 0.95f, 0.82f, 0.96f));
+    container->GetComponent<engine::Image>()->SetRaycastTarget(false);
+    engine::GameObject* body = W::MakeRect("Body", container, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, -16});
+    engine::Text* text = W::MakeText("DescriptionText", body, "", 24, Color(0.12f, 0.1f, 0.08f, 1),
+                                     TextAnchor::MiddleCenter);
+    text->SetHorizontalOverflow(engine::Text::HorizontalWrapMode::Wrap);
+    auto* descriptor = tip->AddComponent<UIDescriptor>();
+    descriptor->Container = container;
+    descriptor->DescriptionText = text;
+    container->SetActive(false);
+}
+
+// The upgrade button while points wait, and the banner of a level-up that hides itself.
+void AddLevelUpPieces(engine::GameObject* hud) {
+    engine::Button* button = W::MakeButton("LevelUpedButton", hud, "升级点数", {1, 1}, {-150, -250}, {260, 56},
+                                           Color(0.85f, 0.6f, 0.05f, 1), nullptr);
+    engine::Handle<engine::GameObject> b(button->GetGameObject());
+    button->OnClick().AddListener([b] {
+        UIDescriptor* tip = UIDescriptor::Instance();
+        if (!tip || !b.Get()) return;
+        tip->ShowInfo(engine::RectTransform::Find(b.Get()),
+                      "你有 " + std::to_string(GlobalComponent::PlayerInfoManager::UpgradePoints()) +
+                          " 点升级点数，可用来提升能力",
+                      kTooltipSeconds);
+    });
+    button->GetGameObject()->AddComponent<LevelUpedButton>();
+
+    engine::GameObject* banner = W::MakePanel("LevelUpBanner", hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                              {0, 170}, {520, 96}, Color(0.1f, 0.08f, 0.02f, 0.8f));
+    banner->GetComponent<engine::Image>()->SetRaycastTarget(false);
+    W::MakeText("Text", banner, "升级！", 56, kGold, TextAnchor::MiddleCenter);
+    banner->AddComponent<TurnOffIn10sec>()->timeDelay = 3.0f;
+    hud->AddComponent<GlobalComponent::OnLevelUpEffectEnabler>()->Effect = banner;
+}
+
+// The "please wait" cover shown while the graphics settings are applied.
+void AddWaitingPanel(engine::GameObject* canvas) {
+    engine::GameObject* panel = W::MakePanel("PanelWaiting", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0},
+                                             Color(0.02f, 0.03f, 0.06f, 0.92f));
+    W::MakeText("Text", panel, "请稍候…", 48, Color::White(), TextAnchor::MiddleCenter);
+    canvas->AddComponent<GlobalComponent::WaitingPanelController>()->PanelWaiting = panel;
+    panel->SetActive(false);
+}
+
+const char* const kCreditsLines[] = {
+    "制作人员", " ", "游戏设计：开发团队", "城市生成：程序化内容组", "游戏程序：引擎组", "界面与美术：界面组",
+    "音乐与音效：合成组", "测试：质量保证组", " ", "感谢游玩！",
+};
+
+// The credits roll, opened from the pause panel.
+engine::GameObject* AddCreditsPanel(engine::GameObject* canvas, engine::Handle<GlobalComponent::MenuPanelManager> pm,
+                                    engine::Handle<engine::GameObject> pausePanel) {
+    engine::GameObject* panel = W::MakePanel("CreditsPanel", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0},
+                                             Color(0.02f, 0.03f, 0.08f, 0.94f));
+    engine::GameObject* roll =
+        W::MakeRect("Roll", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {820, 480});
+    engine::GameObject* start = W::MakeRect("StartTextPosition", roll, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0},
+                                            {10, 10});
+    engine::GameObject* end = W::MakeRect("EndTextPosition", roll, {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0},
+                                          {10, 10});
+    engine::GameObject* sample = W::MakeRect("CreditsLine", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                                             {820, 44});
+    auto* sampleText = sample->AddComponent<engine::Text>();
+    sampleText->SetFontSize(30);
+    sampleText->SetColor(Color::White());
+    sampleText->SetAlignment(TextAnchor::MiddleCenter);
+    sampleText->SetRaycastTarget(false);
+    sampleText->SetHorizontalOverflow(engine::Text::HorizontalWrapMode::Overflow);
+    sample->SetActive(false);
+    W::MakeButton("BackButton", panel, "返回", {0.5f, 0}, {0, 60}, {240, 64}, kButton, [pm, pausePanel] {
+        if (auto* p = pm.Get()) p->OpenPanel(pausePanel.Get());
+    });
+    auto* credits = panel->AddComponent<GlobalComponent::CreditsManager>();
+    credits->CreditsLines.assign(std::begin(kCreditsLines), std::end(kCreditsLines));
+    credits->ScrollSpeed = 1.0f;
+    credits->TextSample = sampleText;
+    credits->StartTextPosition = engine::RectTransform::Find(start);
+    credits->EndTextPosition = engine::RectTransform::Find(end);
+    credits->CreditsPanel = roll;
+    panel->SetActive(false);
+    return panel;
 }
 
 }  // namespace
@@ -106,15 +260,21 @@ engine::GameObject* AddGameScreen(engine::Scene& scene) {
 
     engine::GameObject* hud = W::MakeRect("HUD", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     panels->FirstOpen = hud;
-    AddCounter(hud, "Money", PlayerInfoType::Money, "金钱 ", -20, Color(0.3f, 0.85f, 0.35f, 1));
-    AddCounter(hud, "Gems", PlayerInfoType::Gems, "钻石 ", -76, Color(0.35f, 0.8f, 1.0f, 1));
-    AddCounter(hud, "Level", PlayerInfoType::LvL, "等级 ", -132, kGold);
+    AddCounter(hud, "Money", PlayerInfoType::Money, "金钱 ", -20, Color(0.3f, 0.85f, 0.35f, 1),
+               "金钱：完成任务和拾取获得，在商店中使用");
+    AddCounter(hud, "Gems", PlayerInfoType::Gems, "钻石 ", -76, Color(0.35f, 0.8f, 1.0f, 1),
+               "钻石：珍贵的货币，开始新游戏时保留");
+    AddCounter(hud, "Level", PlayerInfoType::LvL, "等级 ", -132, kGold, "等级：每升一级获得一个升级点数");
     engine::GameObject* expBox =
         W::MakePanel("Experience", hud, {1, 1}, {1, 1}, {1, 1}, {-20, -188}, {260, 40}, kPanel);
+    DescribeOnClick(expBox, "经验：击败敌人和完成任务获得，满了就升级");
     auto* exp = expBox->AddComponent<PlayerExperienceDisplay>();
     exp->SliderLink = W::MakeSlider("ExpBar", expBox, {0.5f, 0.5f}, {0, 0}, {250, 30}, Color(0.0f, 0.8f, 0.0f, 1));
     exp->SliderLink->SetInteractable(false);
     exp->TextLink = W::MakeText("ExpText", expBox, "", 22, Color::White(), TextAnchor::MiddleCenter);
+    AddWantedMeter(hud);
+    // The quest manager's object carries the game event bus.
+    engine::GameObject::Create("GameEventManager")->AddComponent<GlobalComponent::Qwest::GameEventManager>();
 
     engine::GameObject* pausePanel =
         W::MakePanel("PausePanel", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, Color(0, 0, 0, 0.6f));
@@ -137,6 +297,21 @@ engine::GameObject* AddGameScreen(engine::Scene& scene) {
         if (auto* u = g.Get()) u->Pause();
         if (auto* p = pm.Get()) p->OpenPanel(pauseH.Get());
     });
+    engine::Handle<engine::GameObject> creditsH(AddCreditsPanel(canvas, pm, pauseH));
+    W::MakeButton("CreditsButton", pausePanel, "制作人员", {0.5f, 0.5f}, {0, -180}, {320, 72}, kPanel,
+                  [pm, creditsH] {
+                      if (auto* p = pm.Get()) p->OpenPanel(creditsH.Get());
+                  });
+
+    AddDangerBanner(hud);
+    AddLevelUpPieces(hud);
+    // The results of timed modes; their stars are set by the mode that ends.
+    engine::GameObject* win = AddResultPanel(canvas, "WinPanel", "任务完成！", kGold, pm, hudH);
+    auto* stars = win->AddComponent<WinnerStarsController>();
+    for (int i = 0; i < 3; ++i)
+        stars->Stars.emplace_back(AddStar(win, ("Star" + std::to_string(i + 1)).c_str(), float(i - 1) * 120.0f));
+    game->WinPanel = win;
+    game->LoosePanel = AddResultPanel(canvas, "LoosePanel", "任务失败", Color(1.0f, 0.35f, 0.3f, 1), pm, hudH);
 
     // The feed: a column on the left; lines are copies of an inactive template.
     engine::GameObject* feedPanel = W::MakeRect("InGameLogPanel", hud, {0, 0.5f}, {0, 0.5f}, {0, 1}, {30, 180},
@@ -156,6 +331,11 @@ engine::GameObject* AddGameScreen(engine::Scene& scene) {
     feed->StartTextPosition = engine::RectTransform::Find(start);
     feed->StartedShowTime = 0.6f;
     feed->MessageLifeTime = 5.0f;
+
+    AddTooltip(hud);
+    AddWaitingPanel(canvas);
+    // Applies the stored graphics quality behind the waiting panel at every entry into the scene.
+    engine::GameObject::Create("QualityManager")->AddComponent<GlobalComponent::QualityManager>();
 
     AddYesNoDialog(scene);
     return canvas;

@@ -1,6 +1,7 @@
 #pragma once
-// The game screen built by code: counters, pause button and panel, message feed and the
-// yes/no dialog. Call from the "Game_light_final" builder.
+// The game screen built by code: counters with their tooltips, pause, credits, win and lose
+// panels, the danger banner, the level-up button and banner, the message feed, the waiting
+// panel with the quality manager, and the yes/no dialog. Call from the "Game_light_final" builder.
 namespace engine {
 class GameObject;
 class Scene;
@@ -8,7 +9,7 @@ class Scene;
 
 namespace Game::UI {
 
-// Adds the game screen (and the level manager) to the scene; returns its canvas.
+// Adds the game screen (and the level and quality managers) to the scene; returns its canvas.
 engine::GameObject* AddGameScreen(engine::Scene& scene);
 // Adds the yes/no dialog on a canvas of its own above every screen; returns that canvas.
 engine::GameObject* AddYesNoDialog(engine::Scene& scene);

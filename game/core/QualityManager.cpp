@@ -7,8 +7,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
+#include "game/camera/CameraManager.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/NotInitializedException.h"
+#include "game/core/WaitingPanelController.h"
 
 namespace Game::GlobalComponent {
 
@@ -63,17 +65,28 @@ void QualityManager::ChangeQuality(QualityLvls lvl, bool setNow) {
     }
 }
 
+engine::Camera* QualityManager::RenderingCamera() {
+    using Character::Camera::CameraManager;
+    if (CameraManager* m = CameraManager::Instance())
+        if (engine::Camera* cam = m->NexilCamera()) return cam;
+    return engine::Camera::Main();
+}
+
 void QualityManager::Apply(int32_t level, int32_t farClip, bool cameraOptimization) {
     engine::QualitySettings::SetQualityLevel(SafeEngineLevel(level));
     engine::RenderSettings::SetFog(false);
-    if (engine::Camera* cam = engine::Camera::Main()) cam->SetFarClipPlane(static_cast<float>(farClip));
+    if (engine::Camera* cam = RenderingCamera()) cam->SetFarClipPlane(static_cast<float>(farClip));
+    if (auto* m = Character::Camera::CameraManager::Instance()) m->SetCameraOptimization(cameraOptimization);
     if (SetCameraOptimizationHook) SetCameraOptimizationHook(cameraOptimization);
 }
 
 void QualityManager::SetQuality(int32_t level, int32_t farClip, bool change, bool setCameraOptimization) {
     if (change) {
-        if (QualityManager* q = instance.Get()) {
-            // Two ends of frame later, as changing the level stalls a frame.
+        // Two ends of frame later, behind the waiting panel, as changing the level stalls a frame.
+        if (WaitingPanelController* waiting = WaitingPanelController::Instance()) {
+            waiting->StartWaiting(
+                [level, farClip, setCameraOptimization] { Apply(level, farClip, setCameraOptimization); });
+        } else if (QualityManager* q = instance.Get()) {
             q->StartRoutine([](int32_t l, int32_t f, bool c) -> engine::Routine {
                 co_await engine::WaitForEndOfFrame{};
                 co_await engine::WaitForEndOfFrame{};
@@ -92,7 +105,7 @@ void QualityManager::SetQuality(int32_t level, int32_t farClip, bool change, boo
 
 void QualityManager::ChangeCameraCliping(float farClip) {
     const int32_t f = static_cast<int32_t>(farClip);
-    if (engine::Camera* cam = engine::Camera::Main()) cam->SetFarClipPlane(static_cast<float>(f));
+    if (engine::Camera* cam = RenderingCamera()) cam->SetFarClipPlane(static_cast<float>(f));
     BaseProfile::StoreValue<int32_t>(f, "FarClipPlane");
     engine::RenderSettings::SetFog(false);
 }

@@ -9,6 +9,10 @@
 #include "engine/object/Delegate.h"
 #include "engine/object/Handle.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace Game::GlobalComponent {
 
 enum class QualityLvls : int32_t { Low = 0, Mid = 1, High = 2, Ultra = 3 };
@@ -43,7 +47,10 @@ public:
     static void SetCountVehicles(int32_t value);
     static void SetCountPedestrians(int32_t value);
 
-    // Where the traffic manager and the camera rig plug in (none: skipped).
+    // The camera manager's rendering camera, else the main camera; none without either.
+    static engine::Camera* RenderingCamera();
+
+    // Where the traffic manager plugs in, and an extra listener of the camera switch (none: skipped).
     static inline std::function<void(int32_t vehicles, int32_t pedestrians)> TrafficCounts;
     static inline std::function<void(bool)> SetCameraOptimizationHook;
 
