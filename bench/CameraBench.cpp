@@ -1,16 +1,25 @@
 // Cost of the camera collision query among ~50 boxes, per algorithm, and of the whole
-// camera rig frame (input fill, mode update, late placement).
+// camera rig frame (input fill, mode update, late placement); then the same query per
+// frame in the generated city, printed per algorithm.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
+#include "content/city/CityBuilder.h"
+#include "content/city/CityGenerator.h"
+#include "content/city/CityMetrics.h"
+#include "content/city/CitySeed.h"
+#include "content/city/StreetViewpoint.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/object/Objects.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/Stopwatch.h"
 #include "game/camera/CameraCollision.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraModes.h"
@@ -122,6 +131,123 @@ void BM_EngineFrameWithRig(benchmark::State& state) {
     for (auto _ : state) scene.Step();
 }
 BENCHMARK(BM_EngineFrameWithRig)->Unit(benchmark::kMicrosecond);
+
+// The game city's colliders (ground, buildings, props, traffic lights; no navigation),
+// built headless, with the rig at the street viewpoint. A walker goes along the sidewalk
+// close to the facades; the dead mode's camera circles it 4 m away, pitched 50 degrees
+// down, so that on about half of the turn the camera would stand inside a building.
+struct CityCameraScene {
+    static constexpr float kDistance = 4.0f;
+    static constexpr float kWalkSpeed = 1.4f;   // m/s
+    static constexpr float kTurnSpeed = 1.5f;   // rad/s of the circling camera
+    static constexpr float kWalkLength = 60.0f;  // then back to the start
+
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Content::CityBuilder> builder;
+    CameraRig rig;
+    Transform* walker = nullptr;
+    Vector3 walkStart, walkDir;
+    int frame = 0;
+
+    explicit CityCameraScene(int algorithm) {
+        Log::SetConsoleEnabled(false);
+        const std::filesystem::path data = std::filesystem::temp_directory_path() / "hero_camera_bench";
+        std::filesystem::create_directories(data);
+        Platform::SetDataPath(data.string());
+        engine = std::make_unique<Engine>(EngineOptions{true, true});
+        auto layout = std::make_shared<const Content::CityLayout>(Content::CityGenerator::Generate(
+            Content::CityGenerationSettings::Full(Content::CitySeed::kDefault)));
+        builder = std::make_unique<Content::CityBuilder>(layout);
+        builder->BuildRoot();
+        builder->BuildGround();
+        builder->BuildBuildings();
+        builder->BuildProps();
+        builder->BuildTrafficLights();
+
+        const Content::StreetView view = Content::StreetViewpoint::Pick(*layout);
+        walkDir = Vector3(view.lookAt.x - view.eye.x, 0, view.lookAt.z - view.eye.z).Normalized();
+        // On the left-hand sidewalk, 0.75 m from the block's inner edge.
+        const Vector3 left(-walkDir.z, 0, walkDir.x);
+        walkStart = Vector3(view.eye.x, 0, view.eye.z) + left * (Content::CityMetrics::kRoadHalfWidth - 0.75f);
+        walkStart.y = layout->GroundHeightAt(walkStart.x, walkStart.z);
+        walker = GameObject::Create("Walker")->GetTransform();
+        walker->SetPosition(walkStart);
+
+        CameraRigOptions o;
+        o.viewpoint = view.eye;
+        o.lookAt = view.lookAt;
+        o.target = walker;
+        rig = AddCameraRig(o);
+        engine->Step(1.0 / 60);
+        rig.manager->SetMode(Type::Dead);
+        Config* dead = rig.manager->GetCurrentCameraMode()->Configuration();
+        dead->SetFloat("Default", "Distance", kDistance);
+        dead->SetFloat("Default", "RotationSpeed", kTurnSpeed);
+        auto* config = rig.camera->GetGameObject()->GetComponent<CollisionConfig>();
+        for (const char* mode : {"Default", "Transformer"})
+            config->SetSelection(mode, "CollisionAlgorithm", kAlgorithms[algorithm]);
+        for (int i = 0; i < 60; ++i) Step();
+    }
+    ~CityCameraScene() {
+        rig = {};
+        builder.reset();
+        engine.reset();
+    }
+    Vector3 WalkerAt(int f) const {
+        const float along = std::fmod(float(f) * kWalkSpeed / 60.0f, kWalkLength);
+        return walkStart + walkDir * along;
+    }
+    void Step() {
+        ++frame;
+        walker->SetPosition(WalkerAt(frame));
+        engine->Step(1.0 / 60);
+    }
+};
+
+// The collision step of one frame in the city: the dead mode's query from the walker's
+// head along the circling view direction.
+void BM_CityCameraCollisionPerFrame(benchmark::State& state) {
+    const int algorithm = int(state.range(0));
+    CityCameraScene scene(algorithm);
+    CameraCollision* collision = CameraCollision::Instance();
+    const float pitch = 50.0f * 3.14159265f / 180.0f;
+    const float head = collision->GetHeadOffset();
+    int f = 0, pulled = 0;
+    Stopwatch watch;
+    watch.Start();
+    for (auto _ : state) {
+        ++f;
+        const Vector3 target = scene.WalkerAt(f);
+        const float heading = float(f) * CityCameraScene::kTurnSpeed / 60.0f;
+        // The camera looks down at the walker from above and behind.
+        const Vector3 dir(std::cos(pitch) * std::sin(heading), -std::sin(pitch), std::cos(pitch) * std::cos(heading));
+        float targetFraction = 0, free = 0;
+        collision->ProcessCollision(target, target + Vector3(0, head, 0), dir, CityCameraScene::kDistance,
+                                    targetFraction, free);
+        pulled += free < CityCameraScene::kDistance - 0.01f;
+    }
+    watch.Stop();
+    const double frames = double(state.iterations());
+    state.counters["pulled in"] = benchmark::Counter(double(pulled) / frames);
+    state.SetLabel(kAlgorithms[algorithm]);
+    std::printf("camera collision per frame in the city (%s): %.2f us, camera pulled in on %.0f%% of %d frames\n",
+                kAlgorithms[algorithm], watch.ElapsedSeconds() * 1e6 / frames, 100.0 * double(pulled) / frames,
+                int(frames));
+}
+BENCHMARK(BM_CityCameraCollisionPerFrame)->DenseRange(0, 2)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+
+// A whole engine frame in the city with the rig following the walker, for the collision's
+// share of it.
+void BM_CityEngineFrameWithRig(benchmark::State& state) {
+    CityCameraScene scene(0);
+    Stopwatch watch;
+    watch.Start();
+    for (auto _ : state) scene.Step();
+    watch.Stop();
+    std::printf("engine frame in the city with the camera rig: %.1f us\n",
+                watch.ElapsedSeconds() * 1e6 / double(state.iterations()));
+}
+BENCHMARK(BM_CityEngineFrameWithRig)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,11 +7,14 @@
 #include "content/city/CityEnvironment.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CitySeed.h"
+#include "content/city/StreetViewpoint.h"
 #include "engine/object/Objects.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "content/ui/GameScreenContent.h"
+#include "content/ui/MenuContent.h"
 #include "content/ui/MusicContent.h"
+#include "content/ui/PerformanceScreenContent.h"
 #include "game/camera/CameraRig.h"
 #include "game/core/GameLayers.h"
 
@@ -71,6 +74,7 @@ void RegisterGameScenes() {
     using engine::SceneManager;
     SceneManager::Register(kMenuScene, {[](engine::Scene& scene) {
                                BuildFrontEnd({-70, 28, -95});
+                               Game::UI::AddMenuScreen(scene);
                                Game::UI::AddYesNoDialog(scene);
                                Game::UI::AddBackgroundMusic(scene);
                            }});
@@ -82,18 +86,19 @@ void RegisterGameScenes() {
         {[state](engine::Scene& scene) {
              Game::GameLayers::Apply();
              CityEnvironment::Apply();
-             // The camera rig; until the player's modes arrive the debug mode holds a view over the bay.
+             auto layout = std::make_shared<const CityLayout>(
+                 CityGenerator::Generate(CityGenerationSettings::Full(CitySeed::Get())));
+             LastCity() = layout;
+             // The camera rig; until the player's modes arrive the debug mode holds a view down a street.
+             const StreetView street = StreetViewpoint::Pick(*layout);
              Game::Character::Camera::CameraRigOptions rigOptions;
-             rigOptions.viewpoint = Vector3(-330, 210, -560);
-             rigOptions.lookAt = Vector3(20, 0, 40);
+             rigOptions.viewpoint = street.eye;
+             rigOptions.lookAt = street.lookAt;
              rigOptions.startMode = Game::Character::Camera::Type::Debug;
              auto rig = Game::Character::Camera::AddCameraRig(scene, rigOptions);
              if (rig.camera) ConfigureCamera(rig.camera, 1600.0f);
              Game::UI::AddGameScreen(scene);
              Game::UI::AddBackgroundMusic(scene);
-             auto layout = std::make_shared<const CityLayout>(
-                 CityGenerator::Generate(CityGenerationSettings::Full(CitySeed::Get())));
-             LastCity() = layout;
              state->city = std::make_unique<CityBuilder>(layout);
              state->city->BuildRoot();
              state->city->BuildGround();
@@ -114,6 +119,7 @@ void RegisterGameScenes() {
 
     SceneManager::Register(kPerformanceScene, {[](engine::Scene& scene) {
                                BuildFrontEnd({60, 45, -120});
+                               Game::UI::AddPerformanceDetection(scene);
                                Game::UI::AddBackgroundMusic(scene);
                            }});
 }

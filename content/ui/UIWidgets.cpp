@@ -75,4 +75,16 @@ engine::Slider* MakeSlider(std::string_view name, engine::GameObject* parent, en
     return slider;
 }
 
+engine::Toggle* MakeToggle(std::string_view name, engine::GameObject* parent, engine::Vector2 anchor,
+                           engine::Vector2 position, engine::Vector2 size, const engine::Color& mark) {
+    engine::GameObject* go =
+        MakePanel(name, parent, anchor, anchor, {0.5f, 0.5f}, position, size, engine::Color(0.1f, 0.1f, 0.12f, 0.85f));
+    auto* toggle = go->AddComponent<engine::Toggle>();
+    engine::GameObject* check = MakePanel("Checkmark", go, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-14, -14}, mark);
+    auto* image = check->GetComponent<engine::Image>();
+    image->SetRaycastTarget(false);
+    toggle->SetGraphic(image);
+    return toggle;
+}
+
 }  // namespace Game::Content::UIWidgets

@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/TextAnchor.h"
 
 namespace Game::Content::UIWidgets {
@@ -33,5 +34,8 @@ engine::Button* MakeButton(std::string_view name, engine::GameObject* parent, st
 // A horizontal slider with a background, fill and handle.
 engine::Slider* MakeSlider(std::string_view name, engine::GameObject* parent, engine::Vector2 anchor,
                            engine::Vector2 position, engine::Vector2 size, const engine::Color& fill);
+// A square on/off box whose check mark shows while on.
+engine::Toggle* MakeToggle(std::string_view name, engine::GameObject* parent, engine::Vector2 anchor,
+                           engine::Vector2 position, engine::Vector2 size, const engine::Color& mark);
 
 }  // namespace Game::Content::UIWidgets

@@ -1,12 +1,17 @@
 #include "game/camera/CameraMode.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/GUI.h"
 #include "game/camera/CameraCollision.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/Config.h"
+#include "game/devtools/Profiler.h"
 #include "game/input/InputManager.h"
 
 namespace Game::Character::Camera {
@@ -37,6 +42,16 @@ void CameraMode::GameUpdate() {
         c->Update();
         if (c->IsBool("Orthographic")) EnableOrthoCamera(c->GetBool("Orthographic"));
     }
+}
+
+void CameraMode::OnGUI() {
+    if (Utils::Profiler::Empty()) return;
+    // Kept between frames, so a steady overlay reuses its strings.
+    static std::vector<std::string> lines;
+    Utils::Profiler::GetResults(lines);
+    const float x = static_cast<float>(engine::Screen::Width()) - 300;
+    for (size_t i = 0; i < lines.size(); ++i)
+        engine::GUI::Label(engine::Rect(x, 10 + 20 * static_cast<float>(i), 500, 30), lines[i]);
 }
 
 void CameraMode::EnableCollision(bool status) {

@@ -35,6 +35,8 @@ public:
     virtual void GameUpdate();
     virtual void FixedStepUpdate() {}
     virtual void PostUpdate() {}
+    // Developer overlay: the profiler's stopwatch results down the right of the screen.
+    void OnGUI() override;
 
     void EnableCollision(bool status);
     void EnableOrthoCamera(bool status);

@@ -14,6 +14,9 @@
 #include "game/input/CustomInput.h"
 #include "game/input/FPSInput.h"
 #include "game/input/InputManager.h"
+#include "game/input/OrbitInput.h"
+#include "game/input/RPGInput.h"
+#include "game/input/RTSInput.h"
 #include "game/input/ThirdPersonInput.h"
 
 namespace Game::Character::Camera {
@@ -57,6 +60,9 @@ CameraRig AddCameraRig(const CameraRigOptions& options) {
     engine::GameObject* input = engine::GameObject::Create("CameraInput");
     input->GetTransform()->SetParent(rootT, false);
     input->AddComponent<Input::ThirdPersonInput>();
+    input->AddComponent<Input::RTSInput>();
+    input->AddComponent<Input::RPGInput>();
+    input->AddComponent<Input::OrbitInput>();
     input->AddComponent<Input::FPSInput>();
     input->AddComponent<Input::CustomInput>();
     input->AddComponent<Input::InputManager>();

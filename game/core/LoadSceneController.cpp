@@ -7,6 +7,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/GUI.h"
+#include "game/platform/SDKManager.h"
 
 namespace Game::GlobalComponent {
 
@@ -23,6 +24,8 @@ void LoadSceneController::DelayLoad() {
     engine::SceneManager::LoadScene(name);
 }
 
+void LoadSceneController::Recored() { SDKManager::Instance().RecoredPoint(SDKManager::SDKPOINT_TYPE::START_GAME, ""); }
+
 void AsyncSceneLoader::LoadScene(std::string scene) {
     curTime = 0;
     loading = true;
@@ -34,7 +37,7 @@ engine::Routine AsyncSceneLoader::LoadRoutine(std::string scene) {
     co_await engine::WaitForSeconds{0.5f};
     std::shared_ptr<engine::AsyncOperation> op = engine::SceneManager::LoadSceneAsync(scene);
     if (!op) {
-        engine::Log::Errorf("AsyncSceneLoader: could not start loading scene '%s'", scene.c_str());
+        engine::Log::Errorf("AsyncSceneLoader: could not start loading scene '{}'", scene);
         loading = false;
         co_return;
     }

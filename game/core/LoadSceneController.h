@@ -59,6 +59,8 @@ public:
     // Always through a delayed call, so the load starts on a later frame.
     void Load();
     void DelayLoad();
+    // Tracking point of a game start.
+    void Recored();
 };
 
 }  // namespace Game::GlobalComponent

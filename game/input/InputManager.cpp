@@ -38,8 +38,10 @@ void InputManager::CollectPresets() {
 }
 
 void InputManager::SetInputPreset(InputPreset preset) {
-    // Presets added after creation are picked up here.
-    if (GameInputs.size() != GetGameObject()->GetComponents<GameInput>().size()) CollectPresets();
+    // Presets added or removed after creation are picked up here.
+    bool stale = GameInputs.size() != GetGameObject()->GetComponents<GameInput>().size();
+    for (const auto& h : GameInputs) stale = stale || !h.Get();
+    if (stale) CollectPresets();
     for (auto& h : GameInputs) {
         GameInput* g = h.Get();
         if (g && g->PresetType() == preset) {

@@ -11,6 +11,7 @@
 #include "engine/object/Time.h"
 #include "engine/platform/DeviceClock.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/hud/InGameLogManager.h"
 #include "game/platform/ZintuSDK/SDK.h"
@@ -252,6 +253,8 @@ void SDKManager::RewardTip(const RewardData& data) {
 void SDKManager::NotifySDKExit() {
     engine::Log::Info("NotifySDKExit cmd - 1031");
     Send(1031, std::nullopt, nullptr);
+    // A phone's platform side ends the application on this notice; a desktop has none.
+    if (engine::Platform::Current() == engine::RuntimePlatform::Desktop) engine::Platform::Quit();
 }
 
 void SDKManager::InitTime() {

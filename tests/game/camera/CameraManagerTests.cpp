@@ -10,6 +10,7 @@
 #include "game/camera/EffectManager.h"
 #include "game/input/GameInput.h"
 #include "game/input/InputManager.h"
+#include "game/input/RTSInput.h"
 #include "tests/game/camera/CameraTestFixture.h"
 
 using namespace Game::Character::Camera;
@@ -77,6 +78,8 @@ TEST_F(Manager, FrameOrderFillsInputFirstAndPlacesAfterEveryLateMover) {
     Build(Type::Debug);
     // An input preset and a mode that record what they see.
     engine::GameObject* inputObject = engine::GameObject::Find("CameraInput");
+    // The recording preset stands in for the rig's own strategy preset.
+    engine::DestroyImmediate(inputObject->GetComponent<Input::RTSInput>());
     inputObject->AddComponent<RecordingInput>();
     auto* modeObject = engine::GameObject::Create("RecordingMode");
     modeObject->GetTransform()->SetParent(rig.root->GetTransform(), false);

@@ -1,22 +1,33 @@
-// Runs the game to its game scene with a screenshot and checks what the picture shows.
-// Skips when no OpenGL context can be made (no display and no offscreen driver).
-#include <sys/wait.h>
-
+// Draws the game scene through an offscreen OpenGL context and checks what the pictures
+// show: the starting view down a street, and a high view over the bay. Skips when no
+// OpenGL context can be made (no display and no offscreen driver). The last pictures are
+// left in the shared city-test folder for a look after a failure.
 #include <stb_image.h>
 
-#include <array>
-#include <cmath>
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "tests/support/TempFolder.h"
+#include "content/scenes/GameScenes.h"
+#include "engine/backend/SdlBackend.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/object/Objects.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/ScreenCapture.h"
+#include "game/camera/CameraManager.h"
+#include "game/core/QualityManager.h"
 
 namespace {
+
+constexpr int32_t kW = 960, kH = 540;
 
 struct Picture {
     int w = 0, h = 0;
@@ -27,7 +38,8 @@ struct Picture {
 
 struct Stats {
     float r = 0, g = 0, b = 0;  // mean, 0..255
-    float brick = 0, grey = 0, asphalt = 0, green = 0;  // shares of pixels
+    float brick = 0, grey = 0, asphalt = 0, green = 0, sky = 0;  // shares of pixels
+    float edges = 0;  // share of pixels with a sharp step in brightness to the right
     float lumaSpread = 0;
 };
 
@@ -36,66 +48,134 @@ Stats Measure(const Picture& p, float x0, float y0, float x1, float y1) {
     Stats s;
     double sum = 0, sum2 = 0;
     int n = 0;
+    auto luma = [&](int x, int y) {
+        const uint8_t* c = p.At(x, y);
+        return float(c[0] + c[1] + c[2]) / 3;
+    };
     for (int y = int(y0 * p.h); y < int(y1 * p.h); ++y)
         for (int x = int(x0 * p.w); x < int(x1 * p.w); ++x) {
             const uint8_t* c = p.At(x, y);
             const int r = c[0], g = c[1], b = c[2];
             const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
-            const float l = float(r + g + b) / 3;
+            const float l = luma(x, y);
             s.r += float(r), s.g += float(g), s.b += float(b);
             s.brick += r > b + 30 && r > 90;
             s.grey += mx - mn < 22 && l > 100 && l < 215;
             s.asphalt += mx - mn < 16 && l > 40 && l < 95;
             s.green += g > r + 25 && g > b + 25;
+            s.sky += b > r + 35 && b > 150;
+            s.edges += x + 1 < p.w && std::fabs(luma(x + 1, y) - l) > 24;
             sum += l;
             sum2 += double(l) * l;
             ++n;
         }
     if (n == 0) return s;
-    s.r /= float(n), s.g /= float(n), s.b /= float(n);
-    s.brick /= float(n), s.grey /= float(n), s.asphalt /= float(n), s.green /= float(n);
+    const float fn = float(n);
+    s.r /= fn, s.g /= fn, s.b /= fn;
+    s.brick /= fn, s.grey /= fn, s.asphalt /= fn, s.green /= fn, s.sky /= fn, s.edges /= fn;
     s.lumaSpread = float(std::sqrt(std::max(0.0, sum2 / n - (sum / n) * (sum / n))));
     return s;
 }
 
-struct HeroRun {
-    int status = -1;
-    std::string output;
+// The game scene loaded in this process with an offscreen context; the navigation bake is
+// shared with the other city tests.
+class GameSceneShot : public ::testing::Test {
+protected:
+    static std::filesystem::path Folder() { return std::filesystem::temp_directory_path() / "hero-city-tests"; }
+
+    void SetUp() override {
+        engine::Input::ResetAll();
+        engine::Platform::SetPersistentDataPath((Folder() / "profile").string());
+        engine::SdlBackendOptions o;
+        o.offscreen = true;
+        o.width = kW;
+        o.height = kH;
+        backend_ = engine::SdlBackend::Create(o);
+        if (!backend_) GTEST_SKIP() << "no OpenGL context (needs a display or the offscreen driver)";
+        engine::Screen::SetSize(kW, kH);
+        Content::RegisterGameScenes();
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
+        if (engine::RenderModule::Current()->GetRenderer().IsNull()) GTEST_SKIP() << "no OpenGL renderer";
+        ASSERT_TRUE(engine_->LoadSceneNow(Content::kGameScene));
+        // Past the "please wait" cover of the graphics settings.
+        for (int i = 0; i < 20; ++i) engine_->Step(1.0 / 60.0);
+    }
+    void TearDown() override {
+        engine_.reset();
+        backend_.reset();
+        engine::Screen::Reset();
+        engine::Input::ResetAll();
+        engine::Platform::SetPersistentDataPath("");
+    }
+
+    Picture Shoot(const std::string& name) {
+        const std::filesystem::path file = Folder() / name;
+        std::filesystem::remove(file);
+        engine::ScreenCapture::CaptureScreenshot(file.string());
+        engine_->Step(1.0 / 60.0);
+        Picture pic;
+        int channels = 0;
+        unsigned char* data = stbi_load(file.string().c_str(), &pic.w, &pic.h, &channels, 3);
+        EXPECT_NE(data, nullptr) << file;
+        if (!data) return pic;
+        pic.rgb.assign(data, data + size_t(pic.w) * size_t(pic.h) * 3);
+        stbi_image_free(data);
+        return pic;
+    }
+
+    std::unique_ptr<engine::SdlBackend> backend_;
+    std::unique_ptr<engine::Engine> engine_;
 };
 
-HeroRun RunHero(const std::string& args) {
-    HeroRun r;
-    // The GL driver's own allocations outlive the run; a sanitizer build would count them
-    // as the game's leaks.
-    FILE* p = ::popen(("ASAN_OPTIONS=detect_leaks=0 " + std::string(HERO_BINARY) + " " + args + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), int(buf.size()), p)) r.output += buf.data();
-    const int raw = ::pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+}  // namespace
+
+TEST_F(GameSceneShot, TheStartingViewLooksDownAStreetBetweenBuildings) {
+    using Game::Character::Camera::CameraManager;
+    ASSERT_NE(CameraManager::Instance(), nullptr);
+    ASSERT_NE(CameraManager::Instance()->GetCurrentCameraMode(), nullptr);
+    EXPECT_EQ(CameraManager::Instance()->GetCurrentCameraMode()->GetType(), Game::Character::Camera::Type::Debug);
+    const Picture pic = Shoot("street.png");
+    ASSERT_EQ(pic.w, kW);
+
+    // Facades fill the left and right thirds at eye height and above: window edges, not one
+    // flat colour, hardly any sky or road. (The right band starts below the money panels.)
+    const Stats left = Measure(pic, 0, 0.25f, 0.3f, 0.6f);
+    const Stats right = Measure(pic, 0.7f, 0.35f, 1, 0.6f);
+    for (const Stats* side : {&left, &right}) {
+        EXPECT_LT(side->sky, 0.1f);
+        EXPECT_LT(side->asphalt, 0.3f);
+        // Asphalt's grain alone gives about 0.015.
+        EXPECT_GT(side->edges, 0.025f);
+        EXPECT_GT(side->lumaSpread, 18.0f);
+    }
+    // The street runs away in the middle: sky above its far end, asphalt at the feet.
+    const Stats above = Measure(pic, 0.42f, 0.05f, 0.58f, 0.3f);
+    const Stats road = Measure(pic, 0.35f, 0.85f, 0.65f, 1);
+    EXPECT_GT(above.sky, 0.5f);
+    EXPECT_GT(road.asphalt, 0.4f);
+    EXPECT_LT(road.sky, 0.01f);
 }
 
-TEST(CityScreenshot, TheGameSceneShowsSkyFogWaterStreetsAndBuildings) {
-    engine::test::TempFolder dir("city-shot");
-    const std::filesystem::path shot = dir / "city.png";
-    // The navigation bake is shared with the other city tests.
-    const std::filesystem::path profile = std::filesystem::temp_directory_path() / "hero-city-tests" / "profile";
-    const HeroRun run = RunHero("--scene Game_light_final --frames 60 --screenshot " + shot.string() + " --profile-dir " +
-                            profile.string());
-    ASSERT_EQ(run.status, 0) << run.output;
-    if (!std::filesystem::exists(shot)) GTEST_SKIP() << "no OpenGL context for the screenshot:\n" << run.output;
-
-    Picture pic;
-    int channels = 0;
-    unsigned char* data = stbi_load(shot.string().c_str(), &pic.w, &pic.h, &channels, 3);
-    ASSERT_NE(data, nullptr);
-    pic.rgb.assign(data, data + size_t(pic.w) * size_t(pic.h) * 3);
-    stbi_image_free(data);
+TEST_F(GameSceneShot, AHighViewShowsSkyFogWaterStreetsAndBuildings) {
+    using Game::Character::Camera::CameraManager;
+    CameraManager* manager = CameraManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->GetCurrentCameraMode(), nullptr);
+    // High over the bay, looking across the town as far as the settings let one see; the
+    // debug mode takes the camera's new direction when it is activated again.
+    engine::Camera* camera = manager->NexilCamera();
+    camera->SetFarClipPlane(float(Game::GlobalComponent::QualityManager::MaxFarClipPlane));
+    engine::Transform* cam = camera->GetTransform();
+    cam->SetPosition(engine::Vector3(-250, 150, -470));
+    cam->LookAt(engine::Vector3(0, 0, -60));
+    manager->GetCurrentCameraMode()->OnActivate();
+    for (int i = 0; i < 2; ++i) engine_->Step(1.0 / 60.0);
+    const Picture pic = Shoot("bay.png");
+    ASSERT_EQ(pic.w, kW);
 
     const Stats all = Measure(pic, 0, 0, 1, 1);
     const Stats sky = Measure(pic, 0, 0, 1, 0.1f);
-    const Stats haze = Measure(pic, 0, 0.27f, 1, 0.33f);
+    const Stats haze = Measure(pic, 0.62f, 0.33f, 0.95f, 0.4f);  // right of the towers, under the money panels
     const Stats bay = Measure(pic, 0.82f, 0.88f, 1, 1);
     const Stats town = Measure(pic, 0.25f, 0.42f, 0.8f, 0.8f);
     // Not one flat colour.
@@ -116,5 +196,3 @@ TEST(CityScreenshot, TheGameSceneShowsSkyFogWaterStreetsAndBuildings) {
     EXPECT_GT(town.green, 0.002f);
     EXPECT_GT(town.lumaSpread, 20.0f);
 }
-
-}  // namespace

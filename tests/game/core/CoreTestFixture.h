@@ -10,6 +10,7 @@
 #include "engine/platform/DeviceClock.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/NativeBridge.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/types/TypeRegistry.h"
 #include "game/core/CoreTypes.h"
@@ -39,6 +40,7 @@ protected:
         engine::PlayerPrefs::OpenInMemory();
         engine::DeviceClock::ResetToSystem();
         engine::NativeBridge::Clear();
+        engine::Platform::ClearQuit();
         Game::GlobalComponent::SoundManager::ResetInstance();
         Game::ZintuSDK::SDK::ResetInstance();
     }

@@ -273,6 +273,8 @@ TEST_F(SDKManagerTest, TheExitNoticeGoesWithoutCallback) {
     const auto calls = native.Calls();
     EXPECT_EQ(calls.back().commandText, R"({"cmd":1031,"data":null})");
     EXPECT_EQ(calls.back().proxy, "");
+    // Nothing on a desktop answers the notice, so the game ends its own run.
+    EXPECT_TRUE(engine::Platform::QuitRequested());
 }
 
 TEST_F(SDKManagerTest, TheClockIsRightFromTheManagersStartAndRunsInRealTime) {
