@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/LevelReset.h"
 #include "game/core/MenuPanelManager.h"
 #include "game/core/QualityManager.h"
 #include "game/core/WaitingPanelController.h"
@@ -311,7 +312,13 @@ engine::GameObject* AddGameScreen(engine::Scene& scene) {
     for (int i = 0; i < 3; ++i)
         stars->Stars.emplace_back(AddStar(win, ("Star" + std::to_string(i + 1)).c_str(), float(i - 1) * 120.0f));
     game->WinPanel = win;
-    game->LoosePanel = AddResultPanel(canvas, "LoosePanel", "任务失败", Color(1.0f, 0.35f, 0.3f, 1), pm, hudH);
+    engine::GameObject* lose =
+        AddResultPanel(canvas, "LoosePanel", "任务失败", Color(1.0f, 0.35f, 0.3f, 1), pm, hudH);
+    // A lost mode can be tried again from the start of the scene.
+    W::MakeButton("RetryButton", lose, "重试", {0.5f, 0.5f}, {0, -60}, {320, 72}, kNo, nullptr)
+        ->GetGameObject()
+        ->AddComponent<GlobalComponent::LevelReset>();
+    game->LoosePanel = lose;
 
     // The feed: a column on the left; lines are copies of an inactive template.
     engine::GameObject* feedPanel = W::MakeRect("InGameLogPanel", hud, {0, 0.5f}, {0, 0.5f}, {0, 1}, {30, 180},

@@ -212,7 +212,10 @@ TEST(KeyBindings, TheDataFileMapsWasdAndArrowsAndParsesClean) {
     EXPECT_EQ(h->positive, KeyCode::D);
     EXPECT_EQ(h->altNegative, KeyCode::LeftArrow);
     EXPECT_EQ(h->altPositive, KeyCode::RightArrow);
-    for (const char* name : {"Vertical", "Mouse X", "Mouse Y", "Jump", "Fire1", "Cancel"})
+    // Every name the game's input presets read is bound.
+    for (const char* name : {"Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel", "Jump", "Fire1", "Cancel",
+                             "Horizontal_R", "Vertical_R", "Pan", "RotatePan", "Waypoint", "ZoomIn", "ZoomOut",
+                             "RotateLeft", "RotateRight"})
         EXPECT_TRUE(b->table.Contains(name)) << name;
 }
 
