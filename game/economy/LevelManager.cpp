@@ -3,17 +3,13 @@
 #include "engine/platform/Log.h"
 #include "game/core/GameManager.h"
 #include "game/economy/PlayerInfoManager.h"
+#include "game/quests/GameEventManager.h"
 
 namespace Game::GlobalComponent {
 
 engine::Handle<LevelManager> LevelManager::instance;
 
 LevelManager* LevelManager::Instance() { return instance.Get(); }
-
-engine::Delegate<void(int32_t)>& LevelManager::GetLevelEvent() {
-    static engine::Delegate<void(int32_t)> event;
-    return event;
-}
 
 int32_t LevelManager::CalculateExpForLvl(int32_t lvl, int32_t exp) const {
     float x = static_cast<float>(exp);
@@ -50,7 +46,8 @@ void LevelManager::AddExperience(int32_t exp) {
 void LevelManager::LevelUp() {
     PlayerInfoManager::SetUpgradePoints(PlayerInfoManager::UpgradePoints() + 1);
     PlayerInfoManager::SetLevel(PlayerInfoManager::Level() + 1);
-    GetLevelEvent().Invoke(PlayerInfoManager::Level());
+    // Achievements hear level-ups through the game event bus of the play scene.
+    if (auto* events = Qwest::GameEventManager::Existing()) events->Event.GetLevelEvent(PlayerInfoManager::Level());
     OnLevelUpAction.Invoke();
     if (GameManager::ShowDebugs) engine::Log::Info("new lvl: " + std::to_string(PlayerInfoManager::Level()));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Turns experience into levels: each level-up gives one upgrade point, raises the level event
-// and calls the level-up subscribers. A component of the game scene.
+// Turns experience into levels: each level-up gives one upgrade point, raises the level event on
+// the game event bus and calls the level-up subscribers. A component of the game scene.
 #include <cstdint>
 
 #include "engine/object/Behaviour.h"
@@ -17,8 +17,6 @@ public:
     engine::Delegate<void()> OnLevelUpAction;
 
     static LevelManager* Instance();
-    // The level event of the game event bus (argument: the new level); the bus forwards it.
-    static engine::Delegate<void(int32_t)>& GetLevelEvent();
 
     void AddExperience(int32_t exp);
     void LevelUp();

@@ -8,7 +8,9 @@
 #include "game/core/BaseProfile.h"
 #include "game/economy/LevelManager.h"
 #include "game/core/MenuPanelManager.h"
+#include "game/economy/Achievement.h"
 #include "game/economy/PlayerInfoManager.h"
+#include "game/quests/GameEventManager.h"
 #include "tests/game/core/CoreTestFixture.h"
 
 using namespace Game::GlobalComponent;
@@ -137,13 +139,27 @@ TEST_F(PlayerInfoTest, BookkeepingListenersOfPlayScenes) {
     EXPECT_EQ(PlayerInfoManager::AllRecievedGems(), 5);
 }
 
+// An achievement that notes the levels it hears of.
+struct LevelNotes : Achievement {
+    std::vector<int32_t>* out = nullptr;
+    void GetLevelEvent(int32_t level) override {
+        if (out) out->push_back(level);
+    }
+};
+
 TEST_F(PlayerInfoTest, ExperienceLevelUpsAndTheTop) {
     auto* m = MakeManager();
     auto* lm = engine::GameObject::Create("Level")->AddComponent<LevelManager>();
     std::vector<int32_t> events;
     int levelUps = 0;
-    LevelManager::GetLevelEvent().Clear();
-    LevelManager::GetLevelEvent() += [&](int32_t l) { events.push_back(l); };
+    // Level-ups reach the achievements through the game event bus.
+    engine::GameObject* bus = engine::GameObject::Create("GameEventManager");
+    bus->SetActive(false);
+    engine::GameObject* child = engine::GameObject::Create("LevelAchievement");
+    child->GetTransform()->SetParent(bus->GetTransform(), false);
+    child->AddComponent<LevelNotes>()->out = &events;
+    bus->AddComponent<Qwest::GameEventManager>();
+    bus->SetActive(true);
     lm->OnLevelUpAction += [&] { ++levelUps; };
     lm->AddExperience(2500);
     EXPECT_EQ(PlayerInfoManager::Level(), 3);
@@ -160,7 +176,6 @@ TEST_F(PlayerInfoTest, ExperienceLevelUpsAndTheTop) {
     EXPECT_EQ(PlayerInfoManager::Level(), 50);
     EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 4);
     EXPECT_EQ(events, (std::vector<int32_t>{50, 50}));
-    LevelManager::GetLevelEvent().Clear();
 }
 
 TEST_F(PlayerInfoTest, SecondCopyRemovesItselfAndSavesNothing) {
