@@ -1,33 +1,23 @@
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/AppOptions.h"
+#include "tests/support/HeroRun.h"
 
 namespace {
 
-struct RunResult {
-    int status;
-    std::string output;
-};
+using RunResult = testsupport::HeroRun;
 
+// Every run in this process keeps its settings in one profile folder of its own.
 RunResult RunHero(const std::string& args) {
     static const std::filesystem::path profile =
         std::filesystem::temp_directory_path() / ("hero-cli-test-" + std::to_string(::getpid()));
-    std::string cmd = std::string(HERO_BINARY) + " --profile-dir " + profile.string() + " " + args + " 2>&1";
-    RunResult r{-1, {}};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), int(buf.size()), p)) r.output += buf.data();
-    int raw = ::pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    return testsupport::RunHero("--profile-dir " + profile.string() + " " + args);
 }
 
 TEST(HeroCli, RunsFramesOfEachSceneHeadlessAndExitsZero) {

@@ -1,7 +1,5 @@
 // Draws posed humanoids through OpenGL (offscreen) and checks that their parts sit on their
 // bones in their clothing colours. Skips when no GL context can be made.
-#include <stb_image.h>
-
 #include <optional>
 
 #include "../render/RenderFixture.h"
@@ -11,20 +9,18 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
-#include "engine/render/ScreenCapture.h"
+#include "support/Offscreen.h"
 #include "support/TempFolder.h"
 
 using namespace engine;
 using Content::BipedBone;
 using Content::HumanoidSkeleton;
+using testsupport::Picture;
+using testsupport::Rgb;
 
 namespace {
 
 constexpr int32_t kW = 640, kH = 360;
-
-struct Rgb {
-    int r, g, b;
-};
 
 class HumanoidDrawing : public rendertest::RenderTest {
 protected:
@@ -42,27 +38,10 @@ protected:
         if (c) c->SampleAnimation(*root, phase * c->Length());
         return root;
     }
-    std::optional<std::vector<uint8_t>> Capture() {
-        const auto file = folder.Path() / "people.png";
-        ScreenCapture::CaptureScreenshot(file.string());
-        Frame();
-        int w = 0, h = 0, n = 0;
-        unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
-        if (!data || w != kW || h != kH) return std::nullopt;
-        std::vector<uint8_t> out(data, data + size_t(w) * h * 4);
-        stbi_image_free(data);
-        return out;
-    }
-    static Rgb At(const std::vector<uint8_t>& px, const Vector3& screen) {
-        int r = 0, g = 0, b = 0, count = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int x = std::clamp(int(screen.x) + dx, 0, kW - 1);
-                const int y = std::clamp(kH - 1 - int(screen.y) + dy, 0, kH - 1);
-                const uint8_t* p = px.data() + (size_t(y) * kW + x) * 4;
-                r += p[0], g += p[1], b += p[2], ++count;
-            }
-        return {r / count, g / count, b / count};
+    std::optional<Picture> Capture() {
+        std::optional<Picture> pic = testsupport::CaptureFrame(*engine_, folder.Path() / "people.png");
+        if (!pic || pic->w != kW || pic->h != kH) return std::nullopt;
+        return pic;
     }
     test::TempFolder folder{"humanoids"};
 };
@@ -100,13 +79,13 @@ TEST_F(HumanoidDrawing, PosedPeopleShowTheirPartsOnTheirBones) {
         auto screen = [&](BipedBone b, Vector3 local) {
             return cam->WorldToScreenPoint(root->Find(HumanoidSkeleton::Path(b))->TransformPoint(local));
         };
-        const Rgb head = At(*px, screen(BipedBone::Head, {0, 0.11f, 0.05f}));
-        const Rgb chest = At(*px, screen(BipedBone::Spine1, {0, 0.13f, 0.1f}));
-        const Rgb thigh = At(*px, screen(BipedBone::LThigh, {0, -0.2f, 0}));
+        const Rgb head = px->ScreenAround(screen(BipedBone::Head, {0, 0.11f, 0.05f}), 1);
+        const Rgb chest = px->ScreenAround(screen(BipedBone::Spine1, {0, 0.13f, 0.1f}), 1);
+        const Rgb thigh = px->ScreenAround(screen(BipedBone::LThigh, {0, -0.2f, 0}), 1);
         EXPECT_GT(head.g, head.r + 40) << "skin at the head";
         EXPECT_GT(chest.r, chest.b + 40) << "shirt on the chest";
         EXPECT_GT(thigh.b, thigh.r + 40) << "trousers on the thigh";
-        const Rgb beside = At(*px, cam->WorldToScreenPoint(root->Position() + Vector3(0.7f, 1.0f, 0)));
+        const Rgb beside = px->ScreenAround(cam->WorldToScreenPoint(root->Position() + Vector3(0.7f, 1.0f, 0)), 1);
         EXPECT_LT(beside.r + beside.g + beside.b, 120) << "background beside the figure";
     }
 }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/backend/InputModule.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -15,6 +14,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSettings.h"
+#include "support/Offscreen.h"
 
 namespace rendertest {
 
@@ -33,21 +33,13 @@ protected:
         engine::Input::ResetAll();
         engine::QualitySettings::Reset();
         if (gl) {
-            engine::SdlBackendOptions o;
-            o.offscreen = true;
-            o.width = width;
-            o.height = height;
-            backend_ = engine::SdlBackend::Create(o);
+            backend_ = testsupport::OffscreenBackend(width, height);
             if (!backend_) return false;
         }
         engine::Screen::SetSize(width, height);
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, false});
-        engine_->AddModule(std::make_unique<engine::InputModule>());
-        auto module = std::make_unique<engine::RenderModule>(engine::RenderModule::CreateRenderer(true));
-        const bool drawing = !module->GetRenderer().IsNull();
-        render_ = engine_->AddModule(std::move(module));
-        engine_->AddModule(std::make_unique<engine::ImGuiLayer>(nullptr, drawing));
-        return !gl || drawing;
+        render_ = testsupport::AddDrawingModules(*engine_);
+        return !gl || !render_->GetRenderer().IsNull();
     }
     void Frame(double dt = 1.0 / 60.0) { engine_->Step(dt); }
     void Frames(int n) {

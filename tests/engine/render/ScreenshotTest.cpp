@@ -1,7 +1,6 @@
 // Draws a small scene through OpenGL (offscreen) and checks that each thing shows at its
 // place. Skips when no GL context can be made.
 #include <imgui.h>
-#include <stb_image.h>
 
 #include <filesystem>
 
@@ -20,49 +19,17 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture2D.h"
 #include "support/AllocationCounter.h"
+#include "support/Offscreen.h"
 #include "support/TempFolder.h"
 
 using namespace engine;
 using rendertest::RenderTest;
+using testsupport::Picture;
+using testsupport::Rgb;
 
 namespace {
 
 constexpr int32_t kW = 480, kH = 320;
-
-struct Rgb {
-    int r, g, b;
-};
-
-// An image read back from a PNG, addressed in screen pixels (origin bottom-left).
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    Rgb At(float sx, float sy) const {
-        const int x = std::clamp(int(sx), 0, w - 1), y = std::clamp(h - 1 - int(sy), 0, h - 1);
-        const uint8_t* p = rgba.data() + (size_t(y) * w + x) * 4;
-        return {p[0], p[1], p[2]};
-    }
-    // Average over a small square, which steadies edges of rasterised shapes.
-    Rgb Around(const Vector3& s, int r = 2) const {
-        int n = 0, tr = 0, tg = 0, tb = 0;
-        for (int dy = -r; dy <= r; ++dy)
-            for (int dx = -r; dx <= r; ++dx) {
-                const Rgb c = At(s.x + dx, s.y + dy);
-                tr += c.r, tg += c.g, tb += c.b, ++n;
-            }
-        return {tr / n, tg / n, tb / n};
-    }
-};
-
-std::optional<Picture> LoadPng(const std::filesystem::path& file) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &p.w, &p.h, &channels, 4);
-    if (!data) return std::nullopt;
-    p.rgba.assign(data, data + size_t(p.w) * p.h * 4);
-    stbi_image_free(data);
-    return p;
-}
 
 // Writes Chinese text in the GUI pass, in GUI space (top-left origin).
 struct Caption : Behaviour {
@@ -158,9 +125,7 @@ protected:
 
     Picture Capture(int superSize = 1) {
         const auto file = folder / (superSize == 1 ? "shot.png" : "shot2.png");
-        ScreenCapture::CaptureScreenshot(file.string(), superSize);
-        Frame();
-        std::optional<Picture> p = LoadPng(file);
+        std::optional<Picture> p = testsupport::CaptureFrame(*engine_, file, superSize);
         EXPECT_TRUE(p.has_value()) << file;
         return p.value_or(Picture{});
     }
@@ -184,25 +149,27 @@ TEST_F(Screenshot, EachThingOfTheSceneShowsAtItsPlace) {
     ASSERT_EQ(pic.w, kW);
     ASSERT_EQ(pic.h, kH);
 
-    const Rgb bg = pic.At(kW - 3, kH - 3);  // the top-right corner, sky-high above the ground
+    const Rgb bg = pic.ScreenAt(kW - 3, kH - 3);  // the top-right corner, sky-high above the ground
     EXPECT_NEAR(bg.r, 26, 3);
     EXPECT_NEAR(bg.g, 51, 3);
     EXPECT_NEAR(bg.b, 128, 3);
 
     // The lit box: red, its sunlit top brighter than its front in shade.
-    const Rgb top = pic.Around(ToScreen({-4, 0.75f, 0}));
-    const Rgb front = pic.Around(ToScreen({-4, 0, -0.75f}));
+    const Rgb top = pic.ScreenAround(ToScreen({-4, 0.75f, 0}));
+    const Rgb front = pic.ScreenAround(ToScreen({-4, 0, -0.75f}));
     EXPECT_GT(top.r, top.g + 60);
     EXPECT_GT(front.r, front.g + 20);
     EXPECT_GT(top.r, front.r + 40);
 
     // Its sun shadow falls on the ground on the +X side, not on the -X side.
-    const Rgb shadow = pic.Around(ToScreen({-2.4f, -1, 0}));
-    const Rgb lit = pic.Around(ToScreen({2.4f, -1, 0}));
+    const Rgb shadow = pic.ScreenAround(ToScreen({-2.4f, -1, 0}));
+    const Rgb lit = pic.ScreenAround(ToScreen({2.4f, -1, 0}));
     EXPECT_LT(shadow.g * 2, lit.g) << "shadow " << shadow.g << " lit " << lit.g;
 
     // The textured quad shows its texture the right way up and round.
-    auto onQuad = [&](float u, float v) { return pic.Around(ToScreen(quad->GetTransform()->TransformPoint({u, v, 0}))); };
+    auto onQuad = [&](float u, float v) {
+        return pic.ScreenAround(ToScreen(quad->GetTransform()->TransformPoint({u, v, 0})));
+    };
     const Rgb bl = onQuad(-0.25f, -0.25f), br = onQuad(0.25f, -0.25f), tl = onQuad(-0.25f, 0.25f),
               tr = onQuad(0.25f, 0.25f);
     EXPECT_GT(bl.g, 200);
@@ -214,20 +181,20 @@ TEST_F(Screenshot, EachThingOfTheSceneShowsAtItsPlace) {
     EXPECT_GT(tr.r + tr.g + tr.b, 700);
 
     // The line, yellow.
-    const Rgb mid = pic.Around(ToScreen({0, 3.5f, 0}), 1);
+    const Rgb mid = pic.ScreenAround(ToScreen({0, 3.5f, 0}), 1);
     EXPECT_GT(mid.r, 200);
     EXPECT_GT(mid.g, 200);
     EXPECT_LT(mid.b, 80);
 
     // The particles glow over the ground.
-    const Rgb glow = pic.Around(ToScreen(sparks->GetTransform()->Position()));
+    const Rgb glow = pic.ScreenAround(ToScreen(sparks->GetTransform()->Position()));
     EXPECT_GT(glow.r + glow.g + glow.b, lit.r + lit.g + lit.b + 150);
 
     // The debug line (one pixel wide) and the orange world-space text.
     const Vector3 lineMid = ToScreen({-4.5f, 1.75f, -4});
     bool cyan = false;
     for (int dx = -3; dx <= 3; ++dx) {
-        const Rgb c = pic.At(lineMid.x + dx, lineMid.y);
+        const Rgb c = pic.ScreenAt(lineMid.x + dx, lineMid.y);
         cyan = cyan || (c.g > 200 && c.b > 200 && c.r < 80);
     }
     EXPECT_TRUE(cyan);
@@ -236,7 +203,7 @@ TEST_F(Screenshot, EachThingOfTheSceneShowsAtItsPlace) {
     int orange = 0;
     for (int y = int(std::min(lo.y, hi.y)); y <= int(std::max(lo.y, hi.y)); ++y)
         for (int x = int(std::min(lo.x, hi.x)); x <= int(std::max(lo.x, hi.x)); ++x) {
-            const Rgb c = pic.At(float(x), float(y));
+            const Rgb c = pic.ScreenAt(float(x), float(y));
             if (c.r > 200 && c.g > 70 && c.g < 190 && c.b < 90) ++orange;
         }
     EXPECT_GT(orange, 15);
@@ -245,7 +212,7 @@ TEST_F(Screenshot, EachThingOfTheSceneShowsAtItsPlace) {
     const Vector3 farAt = ToScreen({0, 12, 85});
     ASSERT_GT(farAt.y, 0);
     ASSERT_LT(farAt.y, kH);
-    const Rgb fogged = pic.Around(farAt);
+    const Rgb fogged = pic.ScreenAround(farAt);
     EXPECT_NEAR(fogged.r, 153, 12);
     EXPECT_NEAR(fogged.g, 77, 12);
     EXPECT_NEAR(fogged.b, 204, 12);
@@ -255,11 +222,11 @@ TEST_F(Screenshot, EachThingOfTheSceneShowsAtItsPlace) {
     int lit_text = 0;
     for (int y = 10; y < 54; ++y)
         for (int x = 10; x < 180; ++x) {
-            const Rgb c = pic.At(float(x), float(kH - 1 - y));
+            const Rgb c = pic.ScreenAt(float(x), float(kH - 1 - y));
             if (c.r > 200 && c.g > 200 && c.b > 200) ++lit_text;
         }
     EXPECT_GT(lit_text, 300);
-    const Rgb belowText = pic.Around(Vector3(90, kH - 70.0f, 0));
+    const Rgb belowText = pic.ScreenAround(Vector3(90, kH - 70.0f, 0));
     EXPECT_LT(belowText.r, 100);
     Platform::SetDebugBuildForTest(std::nullopt);
 }
@@ -271,7 +238,7 @@ TEST_F(Screenshot, SuperSizedCapturesDrawTheSameSceneLarger) {
     ASSERT_EQ(big.w, kW * 2);
     ASSERT_EQ(big.h, kH * 2);
     const Vector3 top = ToScreen({-4, 0.75f, 0});
-    const Rgb c = big.Around(Vector3(top.x * 2, top.y * 2, 0));
+    const Rgb c = big.ScreenAround(Vector3(top.x * 2, top.y * 2, 0));
     EXPECT_GT(c.r, c.g + 60);
     // The screen itself is unchanged afterwards.
     Frame();

@@ -2,12 +2,9 @@
 // at their screen rectangles. Skips when no GL context can be made.
 #include <optional>
 
-#include <stb_image.h>
-
 #include <gtest/gtest.h>
 
 #include "../render/RenderFixture.h"
-#include "engine/render/ScreenCapture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -16,27 +13,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIModule.h"
+#include "support/Offscreen.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 using namespace engine;
+using testsupport::Picture;
+using testsupport::Rgb;
 
 constexpr int32_t kW = 480, kH = 320;
-
-struct Rgb {
-    int r, g, b;
-};
-
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    // Screen pixels, origin bottom-left.
-    Rgb At(int sx, int sy) const {
-        const uint8_t* p = rgba.data() + (size_t(h - 1 - sy) * size_t(w) + size_t(sx)) * 4;
-        return {p[0], p[1], p[2]};
-    }
-};
 
 class UIScreenshot : public rendertest::RenderTest {
 protected:
@@ -54,18 +40,7 @@ protected:
         RectTransform::Of(go)->Set({0, 0}, {0, 0}, {0, 0}, {x, y}, {w, h});
         return go;
     }
-    std::optional<Picture> Capture() {
-        const auto file = folder_ / "ui.png";
-        ScreenCapture::CaptureScreenshot(file.string());
-        Frame();
-        Picture p;
-        int channels = 0;
-        unsigned char* data = stbi_load(file.string().c_str(), &p.w, &p.h, &channels, 4);
-        if (!data) return std::nullopt;
-        p.rgba.assign(data, data + size_t(p.w) * size_t(p.h) * 4);
-        stbi_image_free(data);
-        return p;
-    }
+    std::optional<Picture> Capture() { return testsupport::CaptureFrame(*engine_, folder_ / "ui.png"); }
     test::TempFolder folder_{"ui-screens"};
     GameObject* canvas_ = nullptr;
 };
@@ -84,13 +59,13 @@ TEST_F(UIScreenshot, CanvasElementsShowAtTheirScreenRectangles) {
     ASSERT_TRUE(pic.has_value());
     ASSERT_EQ(pic->w, kW);
 
-    const Rgb red = pic->At(90, 70);
+    const Rgb red = pic->ScreenAt(90, 70);
     EXPECT_GT(red.r, 200);
     EXPECT_LT(red.g, 40);
-    const Rgb outside = pic->At(150, 70);
+    const Rgb outside = pic->ScreenAt(150, 70);
     EXPECT_LT(outside.r, 100);
     // Half-transparent white over the dark background: mid grey.
-    const Rgb grey = pic->At(250, 70);
+    const Rgb grey = pic->ScreenAt(250, 70);
     EXPECT_NEAR(grey.r, 128, 40);
     EXPECT_NEAR(grey.g, grey.b, 8);
 
@@ -98,7 +73,7 @@ TEST_F(UIScreenshot, CanvasElementsShowAtTheirScreenRectangles) {
     int yellow = 0;
     for (int y = 200; y < 260; ++y)
         for (int x = 40; x < 340; ++x) {
-            const Rgb c = pic->At(x, y);
+            const Rgb c = pic->ScreenAt(x, y);
             if (c.r > 200 && c.g > 200 && c.b < 80) ++yellow;
         }
     EXPECT_GT(yellow, 300);
@@ -106,7 +81,7 @@ TEST_F(UIScreenshot, CanvasElementsShowAtTheirScreenRectangles) {
     int stray = 0;
     for (int y = 270; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
-            const Rgb c = pic->At(x, y);
+            const Rgb c = pic->ScreenAt(x, y);
             if (c.r > 200 && c.g > 200 && c.b < 80) ++stray;
         }
     EXPECT_EQ(stray, 0);

@@ -11,12 +11,12 @@
 #include "content/city/CityNavMesh.h"
 #include "engine/object/Objects.h"
 #include "tests/game/content/CityLayoutCache.h"
+#include "tests/game/content/SharedCityFolder.h"
 
 namespace citytest {
 
 inline std::filesystem::path SharedNavCache() {
-    return std::filesystem::temp_directory_path() / "hero-city-tests" /
-           ("City_" + std::to_string(SmallCity().seed) + "_small.navmesh");
+    return SharedCityFolder() / ("City_" + std::to_string(SmallCity().seed) + "_small.navmesh");
 }
 
 class CityScene : public ::testing::Test {

@@ -2,14 +2,12 @@
 // show: the starting view down a street, and a high view over the bay. Skips when no
 // OpenGL context can be made (no display and no offscreen driver). The last pictures are
 // left in the shared city-test folder for a look after a failure.
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -21,20 +19,29 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
-#include "engine/render/ScreenCapture.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/QualityManager.h"
+#include "tests/game/content/SharedCityFolder.h"
+#include "tests/support/Offscreen.h"
 
 namespace {
 
 constexpr int32_t kW = 960, kH = 540;
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    // Rows from the top, as the file stores them.
-    const uint8_t* At(int x, int y) const { return rgb.data() + (size_t(y) * size_t(w) + size_t(x)) * 3; }
-};
+using testsupport::Picture;
+using testsupport::Region;
+
+bool Brick(int r, int, int b) { return r > b + 30 && r > 90; }
+bool Grey(int r, int g, int b) {
+    const float l = float(r + g + b) / 3;
+    return std::max({r, g, b}) - std::min({r, g, b}) < 22 && l > 100 && l < 215;
+}
+bool Asphalt(int r, int g, int b) {
+    const float l = float(r + g + b) / 3;
+    return std::max({r, g, b}) - std::min({r, g, b}) < 16 && l > 40 && l < 95;
+}
+bool Green(int r, int g, int b) { return g > r + 25 && g > b + 25; }
+bool Sky(int r, int, int b) { return b > r + 35 && b > 150; }
 
 struct Stats {
     float r = 0, g = 0, b = 0;  // mean, 0..255
@@ -44,36 +51,17 @@ struct Stats {
 };
 
 // Over a region given as fractions of the picture (top-left origin).
-Stats Measure(const Picture& p, float x0, float y0, float x1, float y1) {
+Stats Survey(const Picture& p, float x0, float y0, float x1, float y1) {
+    auto share = [&](auto pred) { return testsupport::MeasurePart(p, x0, y0, x1, y1, pred).share; };
+    const Region all = testsupport::MeasurePart(p, x0, y0, x1, y1);
     Stats s;
-    double sum = 0, sum2 = 0;
-    int n = 0;
-    auto luma = [&](int x, int y) {
-        const uint8_t* c = p.At(x, y);
-        return float(c[0] + c[1] + c[2]) / 3;
-    };
-    for (int y = int(y0 * p.h); y < int(y1 * p.h); ++y)
-        for (int x = int(x0 * p.w); x < int(x1 * p.w); ++x) {
-            const uint8_t* c = p.At(x, y);
-            const int r = c[0], g = c[1], b = c[2];
-            const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
-            const float l = luma(x, y);
-            s.r += float(r), s.g += float(g), s.b += float(b);
-            s.brick += r > b + 30 && r > 90;
-            s.grey += mx - mn < 22 && l > 100 && l < 215;
-            s.asphalt += mx - mn < 16 && l > 40 && l < 95;
-            s.green += g > r + 25 && g > b + 25;
-            s.sky += b > r + 35 && b > 150;
-            s.edges += x + 1 < p.w && std::fabs(luma(x + 1, y) - l) > 24;
-            sum += l;
-            sum2 += double(l) * l;
-            ++n;
-        }
-    if (n == 0) return s;
-    const float fn = float(n);
-    s.r /= fn, s.g /= fn, s.b /= fn;
-    s.brick /= fn, s.grey /= fn, s.asphalt /= fn, s.green /= fn, s.sky /= fn, s.edges /= fn;
-    s.lumaSpread = float(std::sqrt(std::max(0.0, sum2 / n - (sum / n) * (sum / n))));
+    s.r = all.r, s.g = all.g, s.b = all.b;
+    s.lumaSpread = all.lumaSpread;
+    s.brick = share(Brick), s.grey = share(Grey), s.asphalt = share(Asphalt), s.green = share(Green);
+    s.sky = share(Sky);
+    s.edges = share([&p](int x, int y) {
+        return x + 1 < p.w && std::fabs(testsupport::Luma(p.At(x + 1, y)) - testsupport::Luma(p.At(x, y))) > 24;
+    });
     return s;
 }
 
@@ -81,16 +69,10 @@ Stats Measure(const Picture& p, float x0, float y0, float x1, float y1) {
 // shared with the other city tests.
 class GameSceneShot : public ::testing::Test {
 protected:
-    static std::filesystem::path Folder() { return std::filesystem::temp_directory_path() / "hero-city-tests"; }
-
     void SetUp() override {
         engine::Input::ResetAll();
-        engine::Platform::SetPersistentDataPath((Folder() / "profile").string());
-        engine::SdlBackendOptions o;
-        o.offscreen = true;
-        o.width = kW;
-        o.height = kH;
-        backend_ = engine::SdlBackend::Create(o);
+        engine::Platform::SetPersistentDataPath(citytest::SharedCityProfile().string());
+        backend_ = testsupport::OffscreenBackend(kW, kH);
         if (!backend_) GTEST_SKIP() << "no OpenGL context (needs a display or the offscreen driver)";
         engine::Screen::SetSize(kW, kH);
         Content::RegisterGameScenes();
@@ -109,18 +91,10 @@ protected:
     }
 
     Picture Shoot(const std::string& name) {
-        const std::filesystem::path file = Folder() / name;
-        std::filesystem::remove(file);
-        engine::ScreenCapture::CaptureScreenshot(file.string());
-        engine_->Step(1.0 / 60.0);
-        Picture pic;
-        int channels = 0;
-        unsigned char* data = stbi_load(file.string().c_str(), &pic.w, &pic.h, &channels, 3);
-        EXPECT_NE(data, nullptr) << file;
-        if (!data) return pic;
-        pic.rgb.assign(data, data + size_t(pic.w) * size_t(pic.h) * 3);
-        stbi_image_free(data);
-        return pic;
+        const std::filesystem::path file = citytest::SharedCityFolder() / name;
+        std::optional<Picture> pic = testsupport::CaptureFrame(*engine_, file);
+        EXPECT_TRUE(pic.has_value()) << file;
+        return pic.value_or(Picture{});
     }
 
     std::unique_ptr<engine::SdlBackend> backend_;
@@ -139,8 +113,8 @@ TEST_F(GameSceneShot, TheStartingViewLooksDownAStreetBetweenBuildings) {
 
     // Facades fill the left and right thirds at eye height and above: window edges, not one
     // flat colour, hardly any sky or road. (The right band starts below the money panels.)
-    const Stats left = Measure(pic, 0, 0.25f, 0.3f, 0.6f);
-    const Stats right = Measure(pic, 0.7f, 0.35f, 1, 0.6f);
+    const Stats left = Survey(pic, 0, 0.25f, 0.3f, 0.6f);
+    const Stats right = Survey(pic, 0.7f, 0.35f, 1, 0.6f);
     for (const Stats* side : {&left, &right}) {
         EXPECT_LT(side->sky, 0.1f);
         EXPECT_LT(side->asphalt, 0.3f);
@@ -149,8 +123,8 @@ TEST_F(GameSceneShot, TheStartingViewLooksDownAStreetBetweenBuildings) {
         EXPECT_GT(side->lumaSpread, 18.0f);
     }
     // The street runs away in the middle: sky above its far end, asphalt at the feet.
-    const Stats above = Measure(pic, 0.42f, 0.05f, 0.58f, 0.3f);
-    const Stats road = Measure(pic, 0.35f, 0.85f, 0.65f, 1);
+    const Stats above = Survey(pic, 0.42f, 0.05f, 0.58f, 0.3f);
+    const Stats road = Survey(pic, 0.35f, 0.85f, 0.65f, 1);
     EXPECT_GT(above.sky, 0.5f);
     EXPECT_GT(road.asphalt, 0.4f);
     EXPECT_LT(road.sky, 0.01f);
@@ -173,11 +147,11 @@ TEST_F(GameSceneShot, AHighViewShowsSkyFogWaterStreetsAndBuildings) {
     const Picture pic = Shoot("bay.png");
     ASSERT_EQ(pic.w, kW);
 
-    const Stats all = Measure(pic, 0, 0, 1, 1);
-    const Stats sky = Measure(pic, 0, 0, 1, 0.1f);
-    const Stats haze = Measure(pic, 0.62f, 0.33f, 0.95f, 0.4f);  // right of the towers, under the money panels
-    const Stats bay = Measure(pic, 0.82f, 0.88f, 1, 1);
-    const Stats town = Measure(pic, 0.25f, 0.42f, 0.8f, 0.8f);
+    const Stats all = Survey(pic, 0, 0, 1, 1);
+    const Stats sky = Survey(pic, 0, 0, 1, 0.1f);
+    const Stats haze = Survey(pic, 0.62f, 0.33f, 0.95f, 0.4f);  // right of the towers, under the money panels
+    const Stats bay = Survey(pic, 0.82f, 0.88f, 1, 1);
+    const Stats town = Survey(pic, 0.25f, 0.42f, 0.8f, 0.8f);
     // Not one flat colour.
     EXPECT_GT(all.lumaSpread, 25.0f);
     // Blue sky at the top.

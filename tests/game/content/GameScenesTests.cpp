@@ -16,6 +16,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/GameLayers.h"
+#include "tests/game/content/SharedCityFolder.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ using engine::GameObject;
 class GameScenes : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Platform::SetPersistentDataPath(
-            (std::filesystem::temp_directory_path() / "hero-city-tests" / "profile").string());
+        engine::Platform::SetPersistentDataPath(citytest::SharedCityProfile().string());
         Content::RegisterGameScenes();
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
     }

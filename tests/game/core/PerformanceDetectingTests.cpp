@@ -1,5 +1,4 @@
 #include <cmath>
-#include <filesystem>
 #include <future>
 #include <string>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "game/core/PerformanceDetectingManager.h"
 #include "game/core/Variants.h"
 #include "tests/game/core/CoreTestFixture.h"
+#include "tests/game/core/GameScenesFixture.h"
 
 using namespace Game::GlobalComponent;
 using engine::GameObject;
@@ -440,24 +440,17 @@ TEST_F(DetectionCheckTest, TheMenuLoadsTheDetectionOnlyBeforeADetection) {
 }
 
 // The real detection scene, headless, with the processor test on a clock that does not move.
-class DetectionSceneTest : public coretest::CoreTest {
+// The processor test's input text is cleared around each test, so the scene registers its own.
+class DetectionSceneTest : public coretest::GameScenesTest {
 protected:
     void SetUp() override {
-        coretest::CoreTest::SetUp();
-        engine_.reset();
-        engine::Platform::SetPersistentDataPath(
-            (std::filesystem::temp_directory_path() / "hero-city-tests" / "profile").string());
         engine::Resources::UnregisterText("StandardInput");
-        engine::Time::SetSleepFunction([](double) {});
-        Content::RegisterGameScenes();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
+        coretest::GameScenesTest::SetUp();
     }
     void TearDown() override {
         engine_.reset();
-        engine::Time::SetSleepFunction(nullptr);
         engine::Resources::UnregisterText("StandardInput");
-        engine::Platform::SetPersistentDataPath("");
-        coretest::CoreTest::TearDown();
+        coretest::GameScenesTest::TearDown();
     }
     std::string Active() const {
         engine::Scene* s = engine::SceneManager::GetActiveScene();

@@ -28,6 +28,15 @@
 
 namespace menutest {
 
+// The small "Menu" scene: a main camera, the menu screen and the yes/no dialog.
+inline void BuildMenuScene(engine::Scene& scene) {
+    engine::GameObject* cam = engine::GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    Game::UI::AddMenuScreen(scene);
+    Game::UI::AddYesNoDialog(scene);
+}
+
 class MenuTest : public coretest::CoreTest {
 protected:
     static constexpr const char* kProgressKey = "Health";
@@ -41,13 +50,7 @@ protected:
         engine::Time::SetSleepFunction([this](double s) { slept.push_back(s); });
         Game::GlobalComponent::MApplication::CurrentLevel = 1;
         Game::GlobalComponent::MApplication::MenuState = Game::GlobalComponent::Constants::MenuState::None;
-        engine::SceneManager::Register("Menu", {[](engine::Scene& scene) {
-                                           engine::GameObject* cam = engine::GameObject::Create("Main Camera");
-                                           cam->SetTag("MainCamera");
-                                           cam->AddComponent<engine::Camera>();
-                                           Game::UI::AddMenuScreen(scene);
-                                           Game::UI::AddYesNoDialog(scene);
-                                       }});
+        engine::SceneManager::Register("Menu", {&BuildMenuScene});
         std::vector<engine::SceneStep> steps(kGameSteps, [](engine::Scene&) {});
         steps[0] = [this](engine::Scene&) {
             progressAtGameLoad = Game::GlobalComponent::BaseProfile::HasKey(kProgressKey);

@@ -1,12 +1,9 @@
 // The game screen drawn through OpenGL (offscreen) with a police standing worth three stars:
 // the first three stars of the wanted meter shine gold, the other two stay dim. Skips when no
 // GL context can be made.
-#include <stb_image.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,39 +16,24 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
-#include "engine/render/ScreenCapture.h"
 #include "engine/scene/SceneManager.h"
 #include "game/npc/FactionsManager.h"
-#include "support/TempFolder.h"
+#include "tests/support/Offscreen.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using Game::GlobalComponent::Faction;
 using Game::GlobalComponent::FactionsManager;
+using testsupport::Picture;
+using testsupport::Region;
 
 constexpr int32_t kW = 1280, kH = 720;
 
-struct Rgb {
-    float r = 0, g = 0, b = 0;
-};
-
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    // Mean colour of a square around a point given from the top-left corner.
-    Rgb Around(int cx, int cy, int half) const {
-        Rgb m;
-        int n = 0;
-        for (int y = cy - half; y <= cy + half; ++y)
-            for (int x = cx - half; x <= cx + half; ++x) {
-                const uint8_t* p = rgb.data() + (size_t(y) * size_t(w) + size_t(x)) * 3;
-                m.r += p[0], m.g += p[1], m.b += p[2];
-                ++n;
-            }
-        m.r /= float(n), m.g /= float(n), m.b /= float(n);
-        return m;
-    }
-};
+// Mean colour of a square around a point given from the top-left corner.
+Region Around(const Picture& p, int cx, int cy, int half) {
+    return testsupport::Measure(p, cx - half, cy - half, cx + half + 1, cy + half + 1);
+}
 
 class WantedMeterScreenshot : public ::testing::Test {
 protected:
@@ -69,11 +51,7 @@ protected:
         engine::Input::ResetAll();
         engine::QualitySettings::Reset();
         engine::PlayerPrefs::OpenInMemory();
-        engine::SdlBackendOptions o;
-        o.offscreen = true;
-        o.width = kW;
-        o.height = kH;
-        backend_ = engine::SdlBackend::Create(o);
+        backend_ = testsupport::OffscreenBackend(kW, kH);
         if (!backend_) return false;
         engine::Screen::SetSize(kW, kH);
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
@@ -86,18 +64,7 @@ protected:
                                        }});
         return engine_->LoadSceneNow("WantedMeterShot");
     }
-    std::optional<Picture> Capture() {
-        const auto file = folder_ / "wanted.png";
-        engine::ScreenCapture::CaptureScreenshot(file.string());
-        engine_->Step(1.0 / 60.0);
-        Picture p;
-        int channels = 0;
-        unsigned char* data = stbi_load(file.string().c_str(), &p.w, &p.h, &channels, 3);
-        if (!data) return std::nullopt;
-        p.rgb.assign(data, data + size_t(p.w) * size_t(p.h) * 3);
-        stbi_image_free(data);
-        return p;
-    }
+    std::optional<Picture> Capture() { return testsupport::CaptureFrame(*engine_, folder_ / "wanted.png"); }
 
     engine::test::TempFolder folder_{"wanted-meter"};
     std::unique_ptr<engine::SdlBackend> backend_;
@@ -118,7 +85,7 @@ TEST_F(WantedMeterScreenshot, ThreeStarsShineUnderThePauseButton) {
     // Star centres: 40-pixel stars 45 apart, the row starting 32 pixels from the left edge,
     // 117 pixels from the top.
     for (int i = 0; i < 5; ++i) {
-        const Rgb c = pic->Around(52 + 45 * i, 117, 3);
+        const Region c = Around(*pic, 52 + 45 * i, 117, 3);
         if (i < 3) {
             EXPECT_GT(c.r, 200) << "star " << i;
             EXPECT_GT(c.g, 150) << "star " << i;
@@ -129,13 +96,13 @@ TEST_F(WantedMeterScreenshot, ThreeStarsShineUnderThePauseButton) {
         }
     }
     // Between two stars the meter's dark backing shows, not gold.
-    const Rgb gap = pic->Around(52 + 22, 104, 1);
+    const Region gap = Around(*pic, 52 + 22, 104, 1);
     EXPECT_LT(gap.r, 120);
     // The magnitude bar under the stars is red up to 6.5 tenths of its length.
-    const Rgb filled = pic->Around(32 + 60, 148, 1);
+    const Region filled = Around(*pic, 32 + 60, 148, 1);
     EXPECT_GT(filled.r, 170);
     EXPECT_LT(filled.g, 90);
-    const Rgb empty = pic->Around(32 + 200, 148, 1);
+    const Region empty = Around(*pic, 32 + 200, 148, 1);
     EXPECT_LT(empty.r, 120);
 }
 

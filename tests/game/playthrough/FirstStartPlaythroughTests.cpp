@@ -2,7 +2,6 @@
 // sends an unmeasured device to the detection, which stores a quality level and returns; a new
 // game is confirmed in the dialog and the loading screen leads into the city, where the game
 // screen shows the counters.
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -21,7 +20,7 @@
 #include "game/core/CPUTest.h"
 #include "game/core/LoadSceneController.h"
 #include "game/economy/PlayerInfoManager.h"
-#include "tests/game/core/CoreTestFixture.h"
+#include "tests/game/core/GameScenesFixture.h"
 #include "tests/support/InputScript.h"
 
 namespace {
@@ -59,25 +58,8 @@ visible GameScreenCanvas/HUD/Money 60
 frames 30
 )";
 
-class FirstStartPlaythrough : public coretest::CoreTest {
+class FirstStartPlaythrough : public coretest::GameScenesTest {
 protected:
-    void SetUp() override {
-        coretest::CoreTest::SetUp();
-        engine_.reset();
-        // The city's navigation cache lives in the persistent folder; the city tests share it.
-        engine::Platform::SetPersistentDataPath(
-            (std::filesystem::temp_directory_path() / "hero-city-tests" / "profile").string());
-        engine::Time::SetSleepFunction([](double) {});
-        Content::RegisterGameScenes();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
-    }
-    void TearDown() override {
-        engine_.reset();
-        engine::Platform::BackgroundTasks().WaitIdle();
-        engine::Time::SetSleepFunction(nullptr);
-        engine::Platform::SetPersistentDataPath("");
-        coretest::CoreTest::TearDown();
-    }
     // The processor test times its passes on the real clock; here every pass takes no time,
     // so the run does not depend on how busy the machine is.
     static void StillProcessorClock() {

@@ -1,41 +1,18 @@
 // Once a scene has settled, a frame of it allocates nothing: the real game scene (the city, the
 // camera rig, the game screen with its counters, feed and wanted meter, the music) and the menu.
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "content/scenes/GameScenes.h"
-#include "engine/object/Time.h"
-#include "engine/platform/Platform.h"
-#include "engine/platform/TaskPool.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/BaseProfile.h"
-#include "tests/game/core/CoreTestFixture.h"
+#include "tests/game/core/GameScenesFixture.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
 
-class SceneSteadyState : public coretest::CoreTest, public ::testing::WithParamInterface<const char*> {
-protected:
-    void SetUp() override {
-        coretest::CoreTest::SetUp();
-        engine_.reset();
-        engine::Platform::SetPersistentDataPath(
-            (std::filesystem::temp_directory_path() / "hero-city-tests" / "profile").string());
-        engine::Time::SetSleepFunction([](double) {});
-        Content::RegisterGameScenes();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
-    }
-    void TearDown() override {
-        engine_.reset();
-        engine::Platform::BackgroundTasks().WaitIdle();
-        engine::Time::SetSleepFunction(nullptr);
-        engine::Platform::SetPersistentDataPath("");
-        coretest::CoreTest::TearDown();
-    }
-};
+class SceneSteadyState : public coretest::GameScenesTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SceneSteadyState, ASettledFrameAllocatesNothing) {
     // A measured device: the menu shows its panels and plays music instead of measuring.
