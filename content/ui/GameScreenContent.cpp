@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "content/ui/UIPalette.h"
 #include "content/ui/UIWidgets.h"
 #include "content/ui/WantedMeterContent.h"
 #include "engine/object/GameObject.h"
@@ -36,10 +37,9 @@ using GlobalComponent::PlayerInfoType;
 
 namespace {
 
+using namespace Game::Content::UIPalette;
+
 const Color kPanel(0.05f, 0.07f, 0.12f, 0.82f);
-const Color kButton(0.16f, 0.42f, 0.78f, 1.0f);
-const Color kNo(0.55f, 0.18f, 0.18f, 1.0f);
-const Color kGold(1.0f, 0.85f, 0.3f, 1.0f);
 
 const Color kDanger(0.85f, 0.08f, 0.08f, 1.0f);
 constexpr float kTooltipSeconds = 3.0f;
@@ -221,7 +221,7 @@ engine::GameObject* AddYesNoDialog(engine::Scene&) {
     dialog->YesButton = W::MakeButton("YesButton", plain, "是", {0.5f, 0}, {-130, 60}, {200, 64}, kButton, [d] {
         if (auto* p = d.Get()) p->YesClick();
     });
-    W::MakeButton("NoButton", plain, "否", {0.5f, 0}, {130, 60}, {200, 64}, kNo, [d] {
+    W::MakeButton("NoButton", plain, "否", {0.5f, 0}, {130, 60}, {200, 64}, kCancel, [d] {
         if (auto* p = d.Get()) p->NoClick();
     });
     engine::GameObject* model = layout("ModelContent", dialog->ModelContent, dialog->ModelHeaderContent,
@@ -229,7 +229,7 @@ engine::GameObject* AddYesNoDialog(engine::Scene&) {
     W::MakeButton("YesButton", model, "是", {0.5f, 0}, {-130, 60}, {200, 64}, kButton, [d] {
         if (auto* p = d.Get()) p->YesClick();
     });
-    W::MakeButton("NoButton", model, "否", {0.5f, 0}, {130, 60}, {200, 64}, kNo, [d] {
+    W::MakeButton("NoButton", model, "否", {0.5f, 0}, {130, 60}, {200, 64}, kCancel, [d] {
         if (auto* p = d.Get()) p->NoClick();
     });
     dialog->VideoImg = W::MakePanel("VideoImg", model, {1, 1}, {1, 1}, {1, 1}, {-12, -82}, {56, 40}, kGold);
@@ -238,7 +238,7 @@ engine::GameObject* AddYesNoDialog(engine::Scene&) {
     W::MakeButton("YesButton", ad, "是", {0.5f, 0}, {-130, 60}, {200, 64}, kButton, [d] {
         if (auto* p = d.Get()) p->YesClick();
     });
-    W::MakeButton("NoButton", ad, "否", {0.5f, 0}, {130, 60}, {200, 64}, kNo, [d] {
+    W::MakeButton("NoButton", ad, "否", {0.5f, 0}, {130, 60}, {200, 64}, kCancel, [d] {
         if (auto* p = d.Get()) p->NoClick();
     });
     dialog->Content->SetActive(false);
@@ -288,7 +288,7 @@ engine::GameObject* AddGameScreen(engine::Scene& scene) {
         if (auto* p = pm.Get()) p->OpenPanel(hudH.Get());
         if (auto* u = g.Get()) u->Resume();
     });
-    W::MakeButton("MenuButton", pausePanel, "返回菜单", {0.5f, 0.5f}, {0, -80}, {320, 72}, kNo, [g] {
+    W::MakeButton("MenuButton", pausePanel, "返回菜单", {0.5f, 0.5f}, {0, -80}, {320, 72}, kCancel, [g] {
         if (auto* u = g.Get()) u->ExitInMenu();
     });
     pausePanel->SetActive(false);
@@ -315,7 +315,7 @@ engine::GameObject* AddGameScreen(engine::Scene& scene) {
     engine::GameObject* lose =
         AddResultPanel(canvas, "LoosePanel", "任务失败", Color(1.0f, 0.35f, 0.3f, 1), pm, hudH);
     // A lost mode can be tried again from the start of the scene.
-    W::MakeButton("RetryButton", lose, "重试", {0.5f, 0.5f}, {0, -60}, {320, 72}, kNo, nullptr)
+    W::MakeButton("RetryButton", lose, "重试", {0.5f, 0.5f}, {0, -60}, {320, 72}, kCancel, nullptr)
         ->GetGameObject()
         ->AddComponent<GlobalComponent::LevelReset>();
     game->LoosePanel = lose;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/ui/LoadingScreenContent.h"
+#include "content/ui/UIPalette.h"
 #include "content/ui/UIWidgets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -47,18 +48,15 @@ using GlobalComponent::SoundManager;
 
 namespace {
 
+using namespace Game::Content::UIPalette;
+
 constexpr const char* kLevelButtonTemplate = "Prefab/UI/LevelButton";
 constexpr int32_t kLevelsCount = 6;
 constexpr int32_t kStarsPerLevel = 3;
 
 const Color kShade(0.02f, 0.04f, 0.09f, 0.32f);
 const Color kColumn(0.0f, 0.0f, 0.0f, 0.30f);
-const Color kBox(0.06f, 0.08f, 0.14f, 0.94f);
-const Color kButton(0.16f, 0.42f, 0.78f, 1.0f);
 const Color kBack(0.30f, 0.32f, 0.38f, 1.0f);
-const Color kExit(0.55f, 0.18f, 0.18f, 1.0f);
-const Color kGold(1.0f, 0.85f, 0.30f, 1.0f);
-const Color kSoft(0.85f, 0.88f, 0.95f, 1.0f);
 
 // A short tick: a fast-decaying 1.8 kHz tone.
 std::shared_ptr<engine::AudioClip> MakeClickClip() {
@@ -352,7 +350,7 @@ GameObject* AddMenuScreen(engine::Scene& scene) {
     MenuButton("TutorialButton", mainPanel, "教程", -158, kButton)
         ->OnClick()
         .AddListener(menu, &UIMenu::OpenTutorial);
-    MenuButton("ExitButton", mainPanel, "退出", -240, kExit)->OnClick().AddListener(menu, &UIMenu::LocalCloseApp);
+    MenuButton("ExitButton", mainPanel, "退出", -240, kCancel)->OnClick().AddListener(menu, &UIMenu::LocalCloseApp);
 
     AddBackButton(settingsPanel->GetTransform()->Find("Box")->GetGameObject(), panels, mainPanel);
     AddBackButton(levelsPanel->GetTransform()->Find("Box")->GetGameObject(), panels, mainPanel);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/ui/UIPalette.h"
 #include "content/ui/UIWidgets.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
@@ -39,11 +40,9 @@ using GlobalComponent::Constants;
 
 namespace {
 
+using namespace Game::Content::UIPalette;
+
 const Color kShade(0.02f, 0.04f, 0.09f, 0.45f);
-const Color kBox(0.06f, 0.08f, 0.14f, 0.94f);
-const Color kGold(1.0f, 0.85f, 0.30f, 1.0f);
-const Color kSoft(0.85f, 0.88f, 0.95f, 1.0f);
-const Color kButton(0.16f, 0.42f, 0.78f, 1.0f);
 const Color kBonus(0.30f, 0.55f, 0.25f, 1.0f);
 
 struct BoxKind {
