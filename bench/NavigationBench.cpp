@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "engine/math/Random.h"
+#include "bench/NavBlock.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuilder.h"
@@ -24,32 +24,15 @@ namespace {
 
 using namespace engine;
 
-constexpr float kSize = 80.0f;
-
-std::vector<NavMeshBuildSource> Block() {
-    std::vector<NavMeshBuildSource> s;
-    s.push_back(NavMeshBuildSource::Quad({kSize / 2, 0, kSize / 2}, {kSize, kSize}));
-    for (int i = 0; i < 5; ++i)
-        for (int j = 0; j < 5; ++j)
-            s.push_back(NavMeshBuildSource::Box(Matrix4x4::Translate({8.0f + 16.0f * i, 2.0f, 8.0f + 16.0f * j}),
-                                                {8, 4, 8}));
-    return s;
-}
+using benchscene::NavBlock;
+using benchscene::StreetPoint;
 
 const std::shared_ptr<NavMeshData>& BakedBlock() {
     static std::shared_ptr<NavMeshData> data = [] {
         Log::SetConsoleEnabled(false);
-        return NavMeshBuilder::Build(Block());
+        return NavMeshBuilder::Build(NavBlock());
     }();
     return data;
-}
-
-// A point in a street: on the 16 m grid lines between the buildings.
-Vector3 StreetPoint(RandomStream& r) {
-    const float along = r.Range(1.0f, kSize - 1.0f);
-    const float across = 16.0f * float(r.Range(0, 6)) + r.Range(-1.5f, 1.5f);
-    const float line = std::min(std::max(across, 1.0f), kSize - 1.0f);
-    return r.Value() < 0.5f ? Vector3(along, 0, line) : Vector3(line, 0, along);
 }
 
 void BM_CrowdUpdate(benchmark::State& state) {
@@ -117,7 +100,7 @@ BENCHMARK(BM_SamplePositionAndRaycast)->Unit(benchmark::kMicrosecond);
 
 void BM_Bake(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
-    const std::vector<NavMeshBuildSource> sources = Block();
+    const std::vector<NavMeshBuildSource> sources = NavBlock();
     int32_t polys = 0;
     for (auto _ : state) {
         std::shared_ptr<NavMeshData> d = NavMeshBuilder::Build(sources);
@@ -130,7 +113,7 @@ BENCHMARK(BM_Bake)->Unit(benchmark::kMillisecond);
 void BM_LoadFromCache(benchmark::State& state) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("hero-nav-bench-" + std::to_string(::getpid()) + ".navmesh");
-    const NavMeshCacheKey key{1, 1, NavMeshBuilder::ComputeHash(Block(), {})};
+    const NavMeshCacheKey key{1, 1, NavMeshBuilder::ComputeHash(NavBlock(), {})};
     NavMeshCache::SaveToFile(*BakedBlock(), file, key);
     for (auto _ : state) benchmark::DoNotOptimize(NavMeshCache::LoadFromFile(file, key));
     state.counters["bytes"] = double(std::filesystem::file_size(file));

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/math/Random.h"
+#include "bench/NavBlock.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuilder.h"
@@ -32,25 +32,10 @@ namespace {
 using namespace engine;
 using Clock = std::chrono::steady_clock;
 
-constexpr float kSize = 80.0f;
 constexpr int kPaths = 1000, kAgents = 100;
 
-std::vector<NavMeshBuildSource> Block() {
-    std::vector<NavMeshBuildSource> s;
-    s.push_back(NavMeshBuildSource::Quad({kSize / 2, 0, kSize / 2}, {kSize, kSize}));
-    for (int i = 0; i < 5; ++i)
-        for (int j = 0; j < 5; ++j)
-            s.push_back(NavMeshBuildSource::Box(Matrix4x4::Translate({8.0f + 16.0f * i, 2.0f, 8.0f + 16.0f * j}),
-                                                {8, 4, 8}));
-    return s;
-}
-
-Vector3 StreetPoint(RandomStream& r) {
-    const float along = r.Range(1.0f, kSize - 1.0f);
-    const float across = 16.0f * float(r.Range(0, 6)) + r.Range(-1.5f, 1.5f);
-    const float line = std::min(std::max(across, 1.0f), kSize - 1.0f);
-    return r.Value() < 0.5f ? Vector3(along, 0, line) : Vector3(line, 0, along);
-}
+using benchscene::NavBlock;
+using benchscene::StreetPoint;
 
 template <typename F>
 double Best(int rounds, F&& f) {
@@ -156,7 +141,7 @@ int RawSoloBake(const std::vector<NavMeshBuildSource>& sources) {
 
 int main() {
     Log::SetConsoleEnabled(false);
-    const std::vector<NavMeshBuildSource> sources = Block();
+    const std::vector<NavMeshBuildSource> sources = NavBlock();
 
     int32_t enginePolys = 0;
     int rawPolys = 0;

@@ -79,7 +79,7 @@ void UiDrawListBuild(benchmark::State& state) {
     for (auto _ : state) {
         scene.layer->EnsureFrame();
         UIPainter painter(ImGui::GetBackgroundDrawList(), scene.layer->Font(), 1280, 720);
-        scene.ui->DrawCanvases(painter);
+        scene.ui->DrawCanvases(&painter);
         primitives = painter.PrimitiveCount();
         scene.layer->EndFrame();
     }

@@ -35,11 +35,6 @@ ClipBuilder& ClipBuilder::Event(float normalizedTime, std::string function, engi
     return *this;
 }
 
-ClipBuilder& ClipBuilder::SamplesPerSecond(float fps) {
-    fps_ = fps > 1 ? fps : 1;
-    return *this;
-}
-
 ClipBuilder& ClipBuilder::UpperBodyOnly() {
     upperBodyOnly_ = true;
     return *this;
@@ -67,8 +62,8 @@ bool IsUpperBody(BipedBone b) {
 std::shared_ptr<engine::AnimationClip> ClipBuilder::Build() const {
     auto clip = std::make_shared<engine::AnimationClip>(name_);
     clip->SetWrapMode(loop_ ? engine::WrapMode::Loop : engine::WrapMode::Once);
-    clip->SetFrameRate(fps_);
-    const int32_t n = std::max(8, int32_t(std::ceil(length_ * fps_)));
+    clip->SetFrameRate(kFps);
+    const int32_t n = std::max(8, int32_t(std::ceil(length_ * kFps)));
     for (int32_t k = 0; k <= n; ++k) {
         // A loop's last key repeats its first so the cycle closes exactly.
         const float phase = float(k) / float(n);

@@ -25,7 +25,6 @@ public:
     ClipBuilder& Velocity(const engine::Vector3& unitsPerSecond, float degreesPerSecond = 0);
     // At a normalised time of the clip.
     ClipBuilder& Event(float normalizedTime, std::string function, engine::MessageArg argument = {});
-    ClipBuilder& SamplesPerSecond(float fps);
     // Keys only the spine above the hips, the head and the arms, so the clip can play on
     // an upper-body layer over the legs of another.
     ClipBuilder& UpperBodyOnly();
@@ -36,7 +35,7 @@ private:
     std::string name_;
     float length_;
     bool loop_;
-    float fps_ = 30.f;
+    static constexpr float kFps = 30.f;
     bool upperBodyOnly_ = false;
     PoseFunction pose_;
     RootPath path_;

@@ -1,7 +1,6 @@
 #pragma once
 // Where the locomotion cycles sit on the blend parameters and how fast their roots move,
 // shared by the clips and the controllers so the two always agree.
-#include "engine/math/Mathf.h"
 
 namespace Content {
 
@@ -17,15 +16,6 @@ struct HumanoidLocomotion {
     static constexpr float kClimbSpeed = 0.25f;
     // Turning on the spot at "Turn" = +-1, degrees per second.
     static constexpr float kTurnRate = 90.f;
-
-    // Root speed the grounded blend gives at a "Forward" value on a threshold.
-    static float SpeedAt(float forward) {
-        if (forward <= 0) return 0;
-        if (forward <= kWalkForward) return kWalkSpeed * forward / kWalkForward;
-        if (forward <= kRunForward)
-            return engine::Mathf::Lerp(kWalkSpeed, kRunSpeed, (forward - kWalkForward) / (kRunForward - kWalkForward));
-        return engine::Mathf::Lerp(kRunSpeed, kSprintSpeed, (forward - kRunForward) / (kSprintForward - kRunForward));
-    }
 };
 
 }  // namespace Content

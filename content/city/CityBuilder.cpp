@@ -73,6 +73,18 @@ void CityBuilder::AddBox(GameObject* go, const Vector3& center, const Vector3& s
     ++stats_.colliders;
 }
 
+void CityBuilder::AddShape(GameObject* go, const PropShape& s) {
+    if (s.type == PropShape::Type::Box) {
+        AddBox(go, s.center, s.size);
+        return;
+    }
+    auto* c = go->AddComponent<engine::CapsuleCollider>();
+    c->SetCenter(s.center);
+    c->SetRadius(s.radius);
+    c->SetHeight(s.height);
+    ++stats_.colliders;
+}
+
 void CityBuilder::BuildRoot() {
     if (Root()) return;
     GameObject* root = GameObject::Create("City");
@@ -236,17 +248,7 @@ void CityBuilder::BuildProps() {
         go->SetTag(std::string(PropMeshes::Tag(p.kind)));
         AddMesh(go, mesh, materials_->ForProp(PropMeshes::Materials(p.kind, variant)),
                 p.kind == PropKind::Tree || p.kind == PropKind::Crane || p.kind == PropKind::Container);
-        for (const PropShape& s : PropMeshes::Colliders(p.kind)) {
-            if (s.type == PropShape::Type::Box) {
-                AddBox(go, s.center, s.size);
-            } else {
-                auto* c = go->AddComponent<engine::CapsuleCollider>();
-                c->SetCenter(s.center);
-                c->SetRadius(s.radius);
-                c->SetHeight(s.height);
-                ++stats_.colliders;
-            }
-        }
+        for (const PropShape& s : PropMeshes::Colliders(p.kind)) AddShape(go, s);
     }
 }
 
@@ -255,20 +257,16 @@ void CityBuilder::BuildTrafficLights() {
     GameObject* group = Group("Traffic Lights");
     const auto pole = PropMeshes::TrafficLightPole().ToMesh("TrafficLight");
     const auto lamp = PropMeshes::SignalLampMesh().ToMesh("SignalLamp");
+    const auto poleMaterials = materials_->ForProp(PropMeshes::TrafficLightPoleMaterials());
+    const std::vector<PropShape> poleShapes = PropMeshes::TrafficLightColliders();
     const char* armNames[] = {"", "N", "E", "", "S", "", "", "", "W"};
     for (const TrafficLightSite& t : Lay.network.trafficLights) {
         GameObject* go = Make("TrafficLight_" + Num(t.junction) + armNames[size_t(t.arm)], group, L::SimpleStaticObject,
                               t.polePosition);
         go->GetTransform()->SetRotation(Quaternion::Euler(0, t.yaw, 0));
         go->SetTag(std::string(Game::GameTags::CameraTransparent));
-        AddMesh(go, pole, materials_->ForProp(PropMeshes::TrafficLightPoleMaterials()), true);
-        for (const PropShape& s : PropMeshes::TrafficLightColliders()) {
-            auto* c = go->AddComponent<engine::CapsuleCollider>();
-            c->SetCenter(s.center);
-            c->SetRadius(s.radius);
-            c->SetHeight(s.height);
-            ++stats_.colliders;
-        }
+        AddMesh(go, pole, poleMaterials, true);
+        for (const PropShape& s : poleShapes) AddShape(go, s);
         // Until a light runs its cycle it shows its starting colour; the blocker stands
         // across the incoming lanes while it is red.
         struct LampDef {

@@ -18,6 +18,8 @@ class GameObject;
 
 namespace Content {
 
+struct PropShape;
+
 struct CityBuildStats {
     int32_t objects = 0;
     int32_t colliders = 0;
@@ -55,6 +57,7 @@ private:
     void AddMesh(engine::GameObject* go, std::shared_ptr<engine::Mesh> mesh,
                  std::vector<std::shared_ptr<engine::Material>> materials, bool castShadows = true);
     void AddBox(engine::GameObject* go, const engine::Vector3& center, const engine::Vector3& size, bool trigger = false);
+    void AddShape(engine::GameObject* go, const PropShape& shape);
 
     std::shared_ptr<const CityLayout> layout_;
     std::unique_ptr<CityMaterials> materials_;

@@ -49,7 +49,8 @@ CityMaterials::CityMaterials() {
     ground_[Plaza] = Textured("Plaza", CityTextures::Surface(S::PlazaStone));
     ground_[Grass] = Textured("Grass", CityTextures::Surface(S::Grass));
     ground_[Path] = Textured("Path", CityTextures::Surface(S::Path));
-    ground_[Concrete] = Textured("Concrete", CityTextures::Surface(S::Concrete));
+    const auto concrete = CityTextures::Surface(S::Concrete);  // ground and roof machinery share it
+    ground_[Concrete] = Textured("Concrete", concrete);
     ground_[Planks] = Textured("Planks", CityTextures::Surface(S::Planks));
     ground_[Water] = Textured("Water", CityTextures::Surface(S::Water), Color::White(), 0.8f);
 
@@ -62,7 +63,7 @@ CityMaterials::CityMaterials() {
         }
     for (int32_t k = 0; k < 4; ++k) groundFloors_[size_t(k)] = Textured("GroundFloor", CityTextures::GroundFloor(GroundFloorKind(k)));
     roof_ = Textured("Roof", CityTextures::Surface(S::Gravel));
-    machinery_ = Textured("Machinery", CityTextures::Surface(S::Concrete), Color(0.82f, 0.82f, 0.84f));
+    machinery_ = Textured("Machinery", concrete, Color(0.82f, 0.82f, 0.84f));
     helipad_ = Textured("Helipad", CityTextures::Surface(S::Helipad));
     accents_[0] = Plain("PoliceBlue", Color(0.12f, 0.22f, 0.62f), 0.4f);
     accents_[1] = Plain("HospitalRed", Color(0.82f, 0.10f, 0.10f), 0.3f);

@@ -55,12 +55,8 @@ bool Animation::Play() {
 bool Animation::Play(std::string_view name) {
     AnimationState* target = GetState(name);
     if (!target) return false;
-    for (auto& s : states_) {
-        if (&s == target) continue;
-        s.enabled = false;
-        s.weight = s.targetWeight = 0;
-        s.time = 0;
-    }
+    for (auto& s : states_)
+        if (&s != target) s.Halt();
     if (!target->enabled) target->time = 0;
     target->enabled = true;
     target->weight = target->targetWeight = 1;
@@ -87,19 +83,11 @@ void Animation::CrossFade(std::string_view name, float fadeLength) {
 }
 
 void Animation::Stop() {
-    for (auto& s : states_) {
-        s.enabled = false;
-        s.weight = s.targetWeight = 0;
-        s.time = 0;
-    }
+    for (auto& s : states_) s.Halt();
 }
 
 void Animation::Stop(std::string_view name) {
-    if (AnimationState* s = GetState(name)) {
-        s->enabled = false;
-        s->weight = s->targetWeight = 0;
-        s->time = 0;
-    }
+    if (AnimationState* s = GetState(name)) s->Halt();
 }
 
 void Animation::Rewind() {

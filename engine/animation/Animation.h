@@ -32,6 +32,12 @@ private:
     friend class Animation;
     float targetWeight = 0;
     float fadeSpeed = 0;  // weight per second; 0 jumps
+
+    void Halt() {
+        enabled = false;
+        weight = targetWeight = 0;
+        time = 0;
+    }
 };
 
 class Animation final : public Behaviour {

@@ -12,6 +12,7 @@
 #include <DetourTileCacheBuilder.h>
 #include <Recast.h>
 
+#include "engine/navigation/Fnv1a.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshData.h"
 #include "engine/navigation/TileCacheCompressor.h"
@@ -46,19 +47,6 @@ struct PreparedSource {
     const NavMeshBuildSource* source;
     Vector3 min, max;
     std::vector<uint8_t> triangleAreas;
-};
-
-struct Fnv {
-    uint64_t h = 1469598103934665603ull;
-    void Bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const uint8_t*>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    }
-    template <typename T>
-    void Value(const T& v) { Bytes(&v, sizeof(v)); }
 };
 
 std::mutex& ProvidersMutex() {
@@ -237,7 +225,7 @@ bool NavMeshBuilder::Validate(const NavMeshBuildSource& s) {
 
 uint64_t NavMeshBuilder::ComputeHash(const std::vector<NavMeshBuildSource>& sources,
                                      const NavMeshBuildSettings& s) {
-    Fnv f;
+    detail::Fnv1a f;
     f.Value(kBuilderVersion);
     f.Value(uint64_t(sources.size()));
     for (const NavMeshBuildSource& src : sources) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/navigation/Fnv1a.h"
 #include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/NavMeshData.h"
 #include "engine/platform/Log.h"
@@ -19,12 +20,9 @@ constexpr uint32_t kMaxLayers = 1u << 14;
 constexpr uint32_t kMaxLayerBytes = 64 + 255 * 255 * 3;
 
 uint64_t Checksum(const uint8_t* p, size_t n) {
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-    return h;
+    detail::Fnv1a f;
+    f.Bytes(p, n);
+    return f.h;
 }
 
 class Writer {

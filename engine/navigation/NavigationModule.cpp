@@ -37,6 +37,17 @@ void F(const Vector3& v, float* out) {
     out[2] = v.z;
 }
 
+// Nearest polygon to p within the half-extents box; 0 when there is none.
+dtPolyRef NearestPoly(const dtNavMeshQuery* q, const Vector3& p, const Vector3& extents, const dtQueryFilter* filter,
+                      float* nearest) {
+    float c[3], ext[3];
+    F(p, c);
+    F(extents, ext);
+    dtPolyRef ref = 0;
+    q->findNearestPoly(c, ext, filter, &ref, nearest);
+    return ref;
+}
+
 bool Pending(const dtCrowdAgent* ag) {
     return ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
            ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
@@ -213,11 +224,8 @@ bool NavigationModule::Place(NavMeshAgent& a, bool warn) {
     Transform* t = a.GetTransform();
     const Vector3 p = t->Position() - Vector3::Up() * a.settings_.baseOffset;
     const uint8_t filter = FilterFor(a.settings_.areaMask);
-    float c[3], ext[3], nearest[3];
-    F(p, c);
-    F(NavMesh::QueryExtents(), ext);
-    dtPolyRef ref = 0;
-    mesh_->Query()->findNearestPoly(c, ext, crowd_->getFilter(filter), &ref, nearest);
+    float nearest[3];
+    const dtPolyRef ref = NearestPoly(mesh_->Query(), p, NavMesh::QueryExtents(), crowd_->getFilter(filter), nearest);
     if (!ref) {
         if (warn && !a.runtime_.warned)
             Log::Warningf("NavMeshAgent: {} is not close enough to the NavMesh to be placed", a.ToString());
@@ -288,10 +296,8 @@ void NavigationModule::FollowTo(NavMeshAgent& a, const Vector3& target) {
     } else {
         // Too far to slide along the surface (a teleport, a wall in between): re-seat
         // at the new place and plan again to the same destination.
-        float ext[3], nearest[3];
-        F(NavMesh::QueryExtents(), ext);
-        dtPolyRef ref = 0;
-        q->findNearestPoly(want, ext, filter, &ref, nearest);
+        float nearest[3];
+        const dtPolyRef ref = NearestPoly(q, target, NavMesh::QueryExtents(), filter, nearest);
         if (ref) {
             ag->corridor.reset(ref, nearest);
             dtVcopy(ag->npos, nearest);
@@ -398,11 +404,9 @@ bool NavigationModule::SetDestination(NavMeshAgent& a, const Vector3& target) {
     }
     if (a.runtime_.paramsDirty) ApplyParams(a);  // the area mask may have just changed
     const dtCrowdAgent* ag = crowd_->getAgent(a.runtime_.crowdIndex);
-    float c[3], ext[3], nearest[3];
-    F(target, c);
-    F(DestinationExtents(), ext);
-    dtPolyRef ref = 0;
-    mesh_->Query()->findNearestPoly(c, ext, crowd_->getFilter(ag->params.queryFilterType), &ref, nearest);
+    float nearest[3];
+    const dtPolyRef ref = NearestPoly(mesh_->Query(), target, DestinationExtents(),
+                                      crowd_->getFilter(ag->params.queryFilterType), nearest);
     if (!ref || !crowd_->requestMoveTarget(a.runtime_.crowdIndex, ref, nearest)) return false;
     a.runtime_.destination = V(nearest);
     a.runtime_.hasDestination = true;
@@ -424,13 +428,10 @@ bool NavigationModule::Warp(NavMeshAgent& a, const Vector3& position) {
         return false;
     }
     if (!crowd_) return false;
-    float c[3], ext[3], nearest[3];
-    F(position, c);
-    F(NavMesh::QueryExtents(), ext);
-    dtPolyRef ref = 0;
     dtQueryFilter filter;
     NavMesh::FillFilter(filter, a.settings_.areaMask);
-    mesh_->Query()->findNearestPoly(c, ext, &filter, &ref, nearest);
+    float nearest[3];
+    const dtPolyRef ref = NearestPoly(mesh_->Query(), position, NavMesh::QueryExtents(), &filter, nearest);
     if (!ref) {
         Log::Warningf("NavMeshAgent: Warp of {} to {} failed: not close enough to the NavMesh", a.ToString(),
                       position.ToString());
@@ -617,18 +618,19 @@ void NavigationModule::Unregister(NavMeshObstacle& o) {
 }
 
 namespace {
-NavMeshObstacle::CarvedShape ShapeOf(const NavMeshObstacle& o, const Vector3& center, const Vector3& size, float radius,
-                                     float height, NavMeshObstacleShape shape) {
+NavMeshObstacle::CarvedShape ShapeOf(const NavMeshObstacle& o) {
+    const NavMeshObstacleShape shape = o.Shape();
+    const Vector3 size = o.Size();
     Transform* t = o.GetTransform();
     const Vector3 ls = t->LossyScale();
     const Vector3 scale(std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z));
     const Quaternion rot = t->Rotation();
     NavMeshObstacle::CarvedShape c;
     c.shape = shape;
-    c.center = t->TransformPoint(center);
+    c.center = t->TransformPoint(o.Center());
     if (shape == NavMeshObstacleShape::Capsule) {
-        const float r = std::fabs(radius) * std::max(scale.x, scale.z);
-        const float h = std::max(std::fabs(height) * scale.y * 0.5f, r);
+        const float r = std::fabs(o.Radius()) * std::max(scale.x, scale.z);
+        const float h = std::max(std::fabs(o.Height()) * scale.y * 0.5f, r);
         c.extents = Vector3(r, h, r);
         return c;
     }
@@ -673,7 +675,7 @@ void NavigationModule::UpdateObstacle(NavMeshObstacle& o, float dt) {
             Uncarve(o);
             return;
         }
-        const NavMeshObstacle::CarvedShape want = ShapeOf(o, s.center, s.size, s.radius, s.height, s.shape);
+        const NavMeshObstacle::CarvedShape want = ShapeOf(o);
         const NavMeshObstacle::CarvedShape& had = rt.carved;
         const bool changed = want.shape != had.shape || want.aligned != had.aligned ||
                              Vector3::Distance(want.center, had.center) > s.moveThreshold ||
@@ -687,8 +689,7 @@ void NavigationModule::UpdateObstacle(NavMeshObstacle& o, float dt) {
 }
 
 void NavigationModule::Carve(NavMeshObstacle& o) {
-    const NavMeshObstacle::Settings& s = o.settings_;
-    const NavMeshObstacle::CarvedShape shape = ShapeOf(o, s.center, s.size, s.radius, s.height, s.shape);
+    const NavMeshObstacle::CarvedShape shape = ShapeOf(o);
     const NavMeshBuildSettings& b = mesh_->Settings();
     // Widen by the agent so that agent centres keep clear; reach down to the floor below.
     const Vector3 pad(b.agentRadius, b.agentClimb, b.agentRadius);

@@ -5,15 +5,12 @@
 #include "engine/input/Screen.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Log.h"
+#include "engine/render/EnabledList.h"
 #include "engine/render/RenderModule.h"
 
 namespace engine {
 
 namespace {
-std::vector<Camera*>& EnabledCameras() {
-    static std::vector<Camera*> cams;
-    return cams;
-}
 Camera*& CurrentCamera() {
     static Camera* c = nullptr;
     return c;
@@ -124,23 +121,19 @@ void Camera::Render() {
 }
 
 Camera* Camera::Main() {
-    for (Camera* c : EnabledCameras())
+    for (Camera* c : AllCameras())
         if (c->CompareTag("MainCamera")) return c;
     return nullptr;
 }
 
-std::span<Camera* const> Camera::AllCameras() { return EnabledCameras(); }
+std::span<Camera* const> Camera::AllCameras() { return EnabledList<Camera>::All(); }
 Camera* Camera::Current() { return CurrentCamera(); }
 void Camera::SetCurrent(Camera* c) { CurrentCamera() = c; }
 
-void Camera::OnEnable() {
-    auto& v = EnabledCameras();
-    if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
-}
+void Camera::OnEnable() { EnabledList<Camera>::Add(this); }
 
 void Camera::OnDisable() {
-    auto& v = EnabledCameras();
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    EnabledList<Camera>::Remove(this);
     if (CurrentCamera() == this) CurrentCamera() = nullptr;
 }
 

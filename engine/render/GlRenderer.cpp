@@ -238,18 +238,7 @@ struct GlRenderer::Impl {
     GlMesh* EnsureMesh(const Mesh& mesh) {
         GpuSlot& slot = mesh.Gpu();
         if (slot.rendererId != id) {
-            slot = GpuSlot{};
-            int32_t index;
-            if (!freeMeshes.empty()) {
-                index = freeMeshes.back();
-                freeMeshes.pop_back();
-            } else {
-                index = int32_t(meshes.size());
-                meshes.emplace_back();
-            }
-            GlMesh& g = meshes[size_t(index)];
-            g = GlMesh{};
-            g.used = true;
+            GlMesh& g = NewSlot(meshes, freeMeshes, slot);
             glGenVertexArrays(1, &g.vao);
             glGenBuffers(1, &g.vbo);
             glGenBuffers(1, &g.ibo);
@@ -265,9 +254,6 @@ struct GlRenderer::Impl {
             glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
             glEnableVertexAttribArray(3);
             glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
-            slot.rendererId = id;
-            slot.index = index;
-            slot.uploadedVersion = 0;
         }
         GlMesh& g = meshes[size_t(slot.index)];
         if (slot.uploadedVersion != mesh.Version()) {
@@ -312,21 +298,22 @@ struct GlRenderer::Impl {
         return &g;
     }
 
-    GlTexture& NewTextureSlot(GpuSlot& slot) {
+    // A fresh entry of a pool, reusing a freed index first, bound to the slot.
+    template <typename T>
+    T& NewSlot(std::vector<T>& pool, std::vector<int32_t>& freeList, GpuSlot& slot) {
         int32_t index;
-        if (!freeTextures.empty()) {
-            index = freeTextures.back();
-            freeTextures.pop_back();
+        if (!freeList.empty()) {
+            index = freeList.back();
+            freeList.pop_back();
         } else {
-            index = int32_t(textures.size());
-            textures.emplace_back();
+            index = int32_t(pool.size());
+            pool.emplace_back();
         }
-        textures[size_t(index)] = GlTexture{};
-        textures[size_t(index)].used = true;
-        slot.rendererId = id;
-        slot.index = index;
-        slot.uploadedVersion = 0;
-        return textures[size_t(index)];
+        T& entry = pool[size_t(index)];
+        entry = T{};
+        entry.used = true;
+        slot = GpuSlot{id, index, 0};
+        return entry;
     }
 
     void FreeTexture(GlTexture& t) {
@@ -339,10 +326,7 @@ struct GlRenderer::Impl {
     // The colour texture of any texture, uploading or (re)making it when needed.
     GlTexture* EnsureTexture(const Texture& tex) {
         GpuSlot& slot = tex.Gpu();
-        if (slot.rendererId != id) {
-            slot = GpuSlot{};
-            NewTextureSlot(slot);
-        }
+        if (slot.rendererId != id) NewSlot(textures, freeTextures, slot);
         GlTexture& g = textures[size_t(slot.index)];
         if (slot.uploadedVersion == tex.Version() && g.tex) return &g;
         slot.uploadedVersion = tex.Version();

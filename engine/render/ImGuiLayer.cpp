@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/RenderModule.h"
+#include "engine/resources/FileIO.h"
 
 namespace engine {
 
@@ -40,13 +40,12 @@ std::vector<std::unique_ptr<SharedFont>>& Atlases() {
 std::vector<unsigned char> ReadFont(const std::string& path) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 12) return {};
-    const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
+    std::optional<std::vector<uint8_t>> bytes = FileIO::ReadAllBytes(path);
+    if (!bytes || bytes->size() < 12) return {};
+    const int offset = stbtt_GetFontOffsetForIndex(bytes->data(), 0);
     stbtt_fontinfo info;
-    if (offset < 0 || !stbtt_InitFont(&info, bytes.data(), offset)) return {};
-    return bytes;
+    if (offset < 0 || !stbtt_InitFont(&info, bytes->data(), offset)) return {};
+    return std::move(*bytes);
 }
 
 // One atlas per font file for the whole process: baking the CJK ranges takes tens of

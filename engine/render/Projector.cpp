@@ -2,30 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/object/Transform.h"
+#include "engine/render/EnabledList.h"
 
 namespace engine {
 
-namespace {
-std::vector<Projector*>& EnabledProjectors() {
-    static std::vector<Projector*> v;
-    return v;
-}
-}  // namespace
+std::span<Projector* const> Projector::AllProjectors() { return EnabledList<Projector>::All(); }
 
-std::span<Projector* const> Projector::AllProjectors() { return EnabledProjectors(); }
+void Projector::OnEnable() { EnabledList<Projector>::Add(this); }
 
-void Projector::OnEnable() {
-    auto& v = EnabledProjectors();
-    if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
-}
-
-void Projector::OnDisable() {
-    auto& v = EnabledProjectors();
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
-}
+void Projector::OnDisable() { EnabledList<Projector>::Remove(this); }
 
 Projector::Projector() : material_(DefaultMaterial()) {}
 

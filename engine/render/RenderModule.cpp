@@ -96,6 +96,10 @@ void RenderModule::QueueMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4& matrix
 void RenderModule::PrepareRenderers(float dt) {
     // Preparing may destroy (an expired trail); walk by index and re-read the size.
     for (size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->PrepareFrame(dt);
+    RefreshBounds();
+}
+
+void RenderModule::RefreshBounds() {
     for (size_t i = 0; i < renderers_.size(); ++i) bounds_[i] = renderers_[i]->WorldBounds();
 }
 
@@ -130,7 +134,7 @@ void RenderModule::OnPhase(FramePhase phase) {
 }
 
 void RenderModule::RenderSingleCamera(Camera& camera) {
-    for (size_t i = 0; i < renderers_.size(); ++i) bounds_[i] = renderers_[i]->WorldBounds();
+    RefreshBounds();
     RenderCamera(camera);
     Camera::SetCurrent(nullptr);
 }
@@ -371,7 +375,7 @@ void RenderModule::CaptureRequested() {
     if (!gl) return;
     Screen::SetSize(w * s, h * s);
     gl->PushScreenOverride(w * s, h * s);
-    for (size_t i = 0; i < renderers_.size(); ++i) bounds_[i] = renderers_[i]->WorldBounds();
+    RefreshBounds();
     for (Camera* c : cameraOrder_)
         if (Object::IsAlive(c) && c->IsActiveAndEnabled()) RenderCamera(*c);
     Camera::SetCurrent(nullptr);

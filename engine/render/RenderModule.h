@@ -64,6 +64,7 @@ private:
     };
     void Remove(RendererComponent* r);
     void PrepareRenderers(float dt);
+    void RefreshBounds();  // world bounds of every renderer, for culling
     void RenderCamera(Camera& camera);
     void CollectVisible(const Camera& camera, const CameraFrame& frame);
     void SetUpLights(CameraFrame& frame);

@@ -6,35 +6,11 @@
 #include "engine/platform/Log.h"
 #include "engine/render/ImGuiLayer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/TextGenerator.h"
 
 namespace engine {
 
 namespace {
-// One code point from UTF-8; malformed bytes read as U+FFFD and advance by one.
-uint32_t NextCodePoint(const std::string& s, size_t& i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0) {
-        ++i;
-        return 0xFFFD;
-    }
-    uint32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k <= extra; ++k) {
-        if (i + size_t(k) >= s.size()) {
-            ++i;
-            return 0xFFFD;
-        }
-        const auto c = static_cast<unsigned char>(s[i + size_t(k)]);
-        if ((c & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    i += size_t(extra) + 1;
-    return cp;
-}
-
 const std::shared_ptr<Material>& TextMaterial() {
     static std::shared_ptr<Material> m;
     if (!m) {
@@ -101,7 +77,7 @@ void TextMesh::PrepareFrame(float) {
     float widths[256] = {};
     int32_t lines = 1;
     for (size_t i = 0; i < text_.size();) {
-        const uint32_t cp = NextCodePoint(text_, i);
+        const uint32_t cp = TextGenerator::DecodeUtf8(text_, i);
         if (cp == '\n') {
             if (lines < 256) ++lines;
             continue;
@@ -123,7 +99,7 @@ void TextMesh::PrepareFrame(float) {
     };
     pen = lineStart(0);
     for (size_t i = 0; i < text_.size();) {
-        const uint32_t cp = NextCodePoint(text_, i);
+        const uint32_t cp = TextGenerator::DecodeUtf8(text_, i);
         if (cp == '\n') {
             ++line;
             pen = lineStart(line);

@@ -140,37 +140,21 @@ void RectTransform::SetAnchoredPosition3D(const Vector3& v) {
     SetAnchoredPosition({v.x, v.y});
 }
 
-void RectTransform::SetAnchorMin(const Vector2& v) {
-    if (Same(anchorMin_, v)) return;
+void RectTransform::Reshape(Vector2& field, const Vector2& v) {
+    if (Same(field, v)) return;
     Sync();
-    anchorMin_ = v;
+    field = v;
     Apply();
     PropagateToChildren();
 }
 
-void RectTransform::SetAnchorMax(const Vector2& v) {
-    if (Same(anchorMax_, v)) return;
-    Sync();
-    anchorMax_ = v;
-    Apply();
-    PropagateToChildren();
-}
+void RectTransform::SetAnchorMin(const Vector2& v) { Reshape(anchorMin_, v); }
 
-void RectTransform::SetPivot(const Vector2& v) {
-    if (Same(pivot_, v)) return;
-    Sync();
-    pivot_ = v;
-    Apply();
-    PropagateToChildren();
-}
+void RectTransform::SetAnchorMax(const Vector2& v) { Reshape(anchorMax_, v); }
 
-void RectTransform::SetSizeDelta(const Vector2& v) {
-    if (Same(sizeDelta_, v)) return;
-    Sync();
-    sizeDelta_ = v;
-    Apply();
-    PropagateToChildren();
-}
+void RectTransform::SetPivot(const Vector2& v) { Reshape(pivot_, v); }
+
+void RectTransform::SetSizeDelta(const Vector2& v) { Reshape(sizeDelta_, v); }
 
 void RectTransform::Set(const Vector2& anchorMin, const Vector2& anchorMax, const Vector2& pivot,
                         const Vector2& anchoredPosition, const Vector2& sizeDelta) {

@@ -72,6 +72,8 @@ private:
     Vector2 AnchorReference() const;
     void Apply();
     void PropagateToChildren();
+    // Sets one of anchors, pivot or size, then lays out this rectangle and its children.
+    void Reshape(Vector2& field, const Vector2& v);
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

@@ -152,18 +152,19 @@ void UIModule::AdvanceFades() {
     }
 }
 
-void UIModule::DrawCanvases(UIPainter& painter) {
+void UIModule::DrawCanvases(UIPainter* painter) {
     for (Canvas* c : CanvasesInDrawOrder()) {
         RectTransform* root = RectTransform::Find(c->GetGameObject());
         if (!root) continue;
         auto visit = [&](RectTransform&, const UINode& n, const UIWalkState& s) {
             if (n.selectable) n.selectable->RefreshTransition();
+            if (!painter) return true;
             Graphic* g = n.graphic;
             if (!g || s.alpha <= 0.0f) return true;
             if (n.mask && !n.mask->ShowMaskGraphic()) return true;
-            if (s.clipped) painter.PushClip(s.clip);
-            g->Draw(painter, s.alpha);
-            if (s.clipped) painter.PopClip();
+            if (s.clipped) painter->PushClip(s.clip);
+            g->Draw(*painter, s.alpha);
+            if (s.clipped) painter->PopClip();
             return true;
         };
         WalkUI(*root, UIWalkState{}, visit);
@@ -177,22 +178,13 @@ void UIModule::RenderUI() {
     ImGuiLayer* layer = ImGuiLayer::Get();
     // Drawn when something will show it: a renderer behind the ImGui layer, or a test asking.
     if (!layer || (!layer->HasRenderer() && !drawInHeadless_)) {
-        // Still show interactivity changes from canvas groups.
-        for (Canvas* c : CanvasesInDrawOrder()) {
-            RectTransform* root = RectTransform::Find(c->GetGameObject());
-            if (!root) continue;
-            auto visit = [](RectTransform&, const UINode& n, const UIWalkState&) {
-                if (n.selectable) n.selectable->RefreshTransition();
-                return true;
-            };
-            WalkUI(*root, UIWalkState{}, visit);
-        }
+        DrawCanvases(nullptr);  // still shows interactivity changes from canvas groups
         return;
     }
     layer->EnsureFrame();
     if (!layer->FrameBegun()) return;
     UIPainter painter(ImGui::GetBackgroundDrawList(), layer->Font(), float(Screen::Width()), float(Screen::Height()));
-    DrawCanvases(painter);
+    DrawCanvases(&painter);
     lastPrimitives_ = painter.PrimitiveCount();
 }
 

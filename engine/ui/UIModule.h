@@ -43,8 +43,9 @@ public:
     std::span<Canvas* const> CanvasesInDrawOrder();
     // Hits of all raycasting canvases, topmost first.
     void RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results);
-    // Draws every canvas with the painter (what RenderUI does when it draws).
-    void DrawCanvases(UIPainter& painter);
+    // Draws every canvas with the painter (what RenderUI does when it draws); without one,
+    // only refreshes the selectables' transitions.
+    void DrawCanvases(UIPainter* painter);
 
     EventSystem* CurrentEventSystem() const;
     void SetCurrentEventSystem(EventSystem* es);

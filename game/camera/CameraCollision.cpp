@@ -63,16 +63,12 @@ ViewCollision* CameraCollision::GetCollisionAlgorithm(std::string_view algorithm
 }
 
 ViewCollision::CollisionClass CameraCollision::GetCollisionClass(engine::Collider& collider) const {
-    const Config* c = config.Get();
-    const std::string* ignore = c ? c->GetString("IgnoreCollisionTag") : nullptr;
-    const std::string* transparent = c ? c->GetString("TransparentCollisionTag") : nullptr;
-    return ViewCollision::GetCollisionClass(collider, ignore ? *ignore : "Player",
-                                            transparent ? *transparent : "CameraTransparent");
+    return ViewCollision::GetCollisionClass(collider, config.Get());
 }
 
 ViewCollision::CollisionClass CameraCollision::ClassifyCollider(engine::Collider& collider) {
     if (CameraCollision* c = Instance()) return c->GetCollisionClass(collider);
-    return ViewCollision::GetCollisionClass(collider, "Player", "CameraTransparent");
+    return ViewCollision::GetCollisionClass(collider, nullptr);
 }
 
 void CameraCollision::ProcessCollision(const engine::Vector3& cameraTarget, const engine::Vector3& targetHead,

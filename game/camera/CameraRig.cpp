@@ -84,8 +84,7 @@ CameraRig AddCameraRig(const CameraRigOptions& options) {
 
     engine::GameObject* effects = engine::GameObject::Create("CameraEffects");
     effects->GetTransform()->SetParent(rootT, false);
-    auto* effectManager = effects->AddComponent<CameraEffects::EffectManager>();
-    (void)effectManager;
+    effects->AddComponent<CameraEffects::EffectManager>();
 
     CameraMode* modes[] = {
         AddMode<DebugCameraMode, DebugConfig>(rig.root, "DebugMode"),
@@ -96,10 +95,11 @@ CameraRig AddCameraRig(const CameraRigOptions& options) {
     };
     for (CameraMode* m : modes)
         if (m->GetType() == options.startMode) rig.manager->ActivateModeOnStart = engine::Handle<CameraMode>(m);
-    if (!rig.manager->ActivateModeOnStart.Get())
+    if (!rig.manager->ActivateModeOnStart.Get()) {
         engine::Log::Errorf("AddCameraRig: no '{}' mode in the rig; starting with the debug mode",
                             Camera::TypeName(options.startMode));
-    if (!rig.manager->ActivateModeOnStart.Get()) rig.manager->ActivateModeOnStart = engine::Handle<CameraMode>(modes[0]);
+        rig.manager->ActivateModeOnStart = engine::Handle<CameraMode>(modes[0]);
+    }
     return rig;
 }
 

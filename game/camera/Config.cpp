@@ -13,23 +13,30 @@ namespace Game::Character::Camera {
 
 using engine::Log;
 
+namespace {
+// Every mode without a transition time gets the default one.
+void FillTransitions(const ConfigModes& params, TransitionTable& transitions) {
+    for (const auto& [mode, table] : params)
+        if (!transitions.Contains(mode)) transitions.Put(mode, Config::DefaultTransition);
+}
+}  // namespace
+
 void Config::Awake() { LoadDefault(); }
 
 void Config::LoadDefault() {
     const ConfigModes builtIn = BuiltInTable();
     Params = builtIn;
     Transitions.Clear();
-    for (const auto& [mode, table] : Params) Transitions.Put(mode, DefaultTransition);
+    FillTransitions(Params, Transitions);
     if (Deserialize(DefaultConfigPath())) {
         // Saved files never keep transition times, so a mode a file adds gets the default.
-        for (const auto& [mode, table] : Params)
-            if (!Transitions.Contains(mode)) Transitions.Put(mode, DefaultTransition);
+        FillTransitions(Params, Transitions);
         const std::string fault = CheckTables(Params, Transitions, "Default", &builtIn);
         if (!fault.empty()) {
             Log::Errorf("{}: parameter file rejected ({}); using the built-in table", ClassName(), fault);
             Params = builtIn;
             Transitions.Clear();
-            for (const auto& [mode, table] : Params) Transitions.Put(mode, DefaultTransition);
+            FillTransitions(Params, Transitions);
         }
     }
     currentMode = "Default";

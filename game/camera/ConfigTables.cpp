@@ -245,27 +245,44 @@ ConfigModes ConfigTables::Collision() {
     });
 }
 
+namespace {
+
+struct ClassTable {
+    std::string_view name;
+    ConfigModes (*build)();
+};
+
+// One list for the names and their tables, so the two cannot drift apart.
+constexpr ClassTable kClassTables[] = {
+    {"CarConfig", &ConfigTables::Car},
+    {"CollisionConfig", &ConfigTables::Collision},
+    {"DeadConfig", &ConfigTables::Dead},
+    {"DebugConfig", &ConfigTables::Debug},
+    {"EmptyConfig", &ConfigTables::Empty},
+    {"FPSConfig", &ConfigTables::FPS},
+    {"FlyConfig", &ConfigTables::Fly},
+    {"LookAtConfig", &ConfigTables::LookAt},
+    {"OrbitConfig", &ConfigTables::Orbit},
+    {"RPGConfig", &ConfigTables::RPG},
+    {"RTSConfig", &ConfigTables::RTS},
+    {"ThirdPersonConfig", [] { return ConfigTables::ThirdPerson(false); }},
+    {"ThirdPersonConfigBIG", [] { return ConfigTables::ThirdPerson(true); }},
+};
+
+}  // namespace
+
 const std::vector<std::string_view>& ConfigTables::ClassNames() {
-    static const std::vector<std::string_view> names = {
-        "CarConfig", "CollisionConfig", "DeadConfig", "DebugConfig", "EmptyConfig", "FPSConfig", "FlyConfig",
-        "LookAtConfig", "OrbitConfig", "RPGConfig", "RTSConfig", "ThirdPersonConfig", "ThirdPersonConfigBIG"};
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> v;
+        for (const ClassTable& c : kClassTables) v.push_back(c.name);
+        return v;
+    }();
     return names;
 }
 
 ConfigModes ConfigTables::ByClassName(std::string_view n) {
-    if (n == "ThirdPersonConfig") return ThirdPerson(false);
-    if (n == "ThirdPersonConfigBIG") return ThirdPerson(true);
-    if (n == "CarConfig") return Car();
-    if (n == "FlyConfig") return Fly();
-    if (n == "FPSConfig") return FPS();
-    if (n == "DeadConfig") return Dead();
-    if (n == "DebugConfig") return Debug();
-    if (n == "EmptyConfig") return Empty();
-    if (n == "LookAtConfig") return LookAt();
-    if (n == "OrbitConfig") return Orbit();
-    if (n == "RTSConfig") return RTS();
-    if (n == "RPGConfig") return RPG();
-    if (n == "CollisionConfig") return Collision();
+    for (const ClassTable& c : kClassTables)
+        if (c.name == n) return c.build();
     return {};
 }
 

@@ -33,12 +33,16 @@ ViewCollision::CollisionClass ViewCollision::GetCollisionClass(engine::Collider&
     return CollisionClass::Collision;
 }
 
-std::string_view ViewCollision::IgnoreTag() const {
+ViewCollision::CollisionClass ViewCollision::GetCollisionClass(engine::Collider& collider, const Config* config) {
+    return GetCollisionClass(collider, IgnoreTag(config), TransparentTag(config));
+}
+
+std::string_view ViewCollision::IgnoreTag(const Config* config) {
     const std::string* s = config ? config->GetString("IgnoreCollisionTag") : nullptr;
     return s ? std::string_view(*s) : std::string_view("Player");
 }
 
-std::string_view ViewCollision::TransparentTag() const {
+std::string_view ViewCollision::TransparentTag(const Config* config) {
     const std::string* s = config ? config->GetString("TransparentCollisionTag") : nullptr;
     return s ? std::string_view(*s) : std::string_view("CameraTransparent");
 }
@@ -47,7 +51,7 @@ float ViewCollision::Param(std::string_view name) const { return config ? config
 
 bool ViewCollision::FirstBlocking(const engine::RaycastHit* h, int32_t count, float& distance) const {
     bool found = false;
-    const std::string_view ignoreTag = IgnoreTag(), transparentTag = TransparentTag();
+    const std::string_view ignoreTag = IgnoreTag(config), transparentTag = TransparentTag(config);
     for (int32_t i = 0; i < count; ++i) {
         engine::Collider* c = h[i].collider.Get();
         if (!c) continue;
@@ -74,7 +78,7 @@ float SphericalCollision::Process(const Vector3& cameraTarget, const Vector3& di
     Vector3 origin = cameraTarget + dir * radius;
     const int32_t overlapping = Physics::OverlapSphereNonAlloc(origin, radius, overlaps, Physics::kDefaultRaycastLayers);
     bool blocked = false;
-    const std::string_view ignoreTag = IgnoreTag(), transparentTag = TransparentTag();
+    const std::string_view ignoreTag = IgnoreTag(config), transparentTag = TransparentTag(config);
     for (int32_t i = 0; i < overlapping && !blocked; ++i)
         blocked = overlaps[static_cast<size_t>(i)] &&
                   GetCollisionClass(*overlaps[static_cast<size_t>(i)], ignoreTag, transparentTag) ==
@@ -142,14 +146,12 @@ float TargetCollision::CalculateTarget(const Vector3& targetHead, const Vector3&
     const float span = (targetHead - cameraTarget).Magnitude();
     if (d.SqrMagnitude() == 0.0f || span <= 0.0f) return 1.0f;
     const int32_t n = engine::Physics::RaycastNonAlloc(targetHead, d, currentHits, r + d.Magnitude());
-    const std::string* ignore = config ? config->GetString(Ignorecollisiontag) : nullptr;
-    const std::string* transparent = config ? config->GetString(Transparentcollisiontag) : nullptr;
+    const std::string_view ignoreTag = ViewCollision::IgnoreTag(config);
+    const std::string_view transparentTag = ViewCollision::TransparentTag(config);
     for (int32_t i = 0; i < n; ++i) {
         engine::Collider* c = currentHits[static_cast<size_t>(i)].collider.Get();
         if (!c) continue;
-        if (ViewCollision::GetCollisionClass(*c, ignore ? *ignore : "Player",
-                                             transparent ? *transparent : "CameraTransparent") ==
-            ViewCollision::CollisionClass::Collision)
+        if (ViewCollision::GetCollisionClass(*c, ignoreTag, transparentTag) == ViewCollision::CollisionClass::Collision)
             return Mathf::Clamp01((currentHits[static_cast<size_t>(i)].distance - r) / span);
     }
     return 1.0f;

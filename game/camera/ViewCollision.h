@@ -28,13 +28,15 @@ public:
     static void UpdateTransparency(engine::Collider& collider);
     static CollisionClass GetCollisionClass(engine::Collider& collider, std::string_view ignoreTag,
                                             std::string_view transparentTag);
+    // With the config's tags; without a config (or a tag in it), "Player" and "CameraTransparent".
+    static CollisionClass GetCollisionClass(engine::Collider& collider, const Config* config);
+    static std::string_view IgnoreTag(const Config* config);
+    static std::string_view TransparentTag(const Config* config);
 
 protected:
     // Walks hits nearest first: the first blocking hit gives its distance, transparent ones
     // are reported for fading. False when nothing blocks.
     bool FirstBlocking(const engine::RaycastHit* hits, int32_t count, float& distance) const;
-    std::string_view IgnoreTag() const;
-    std::string_view TransparentTag() const;
     float Param(std::string_view name) const;
 
     Config* config;

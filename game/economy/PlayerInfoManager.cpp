@@ -44,6 +44,9 @@ PlayerInfoManager* PlayerInfoManager::Instance() { return instance.Get(); }
 
 namespace {
 
+// Counters saturate instead of wrapping.
+int32_t ClampToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 int32_t Read(PlayerInfoType type) {
     if (PlayerInfoManager* m = PlayerInfoManager::Instance()) return m->GetInfoValue(type);
     engine::Log::Errorf("PlayerInfoManager: no manager in the scene; '{}' reads 0", ToString(type));
@@ -82,13 +85,13 @@ int32_t PlayerInfoManager::TotalTimeInGame() { return Read(PlayerInfoType::Total
 void PlayerInfoManager::SetTotalTimeInGame(int32_t v) { GlobalComponent::Write(PlayerInfoType::TotalTimeInGame, v); }
 
 void PlayerInfoManager::AddMoneys(ItemGainType, int32_t addMoneys) {
-    SetMoney(static_cast<int32_t>(std::clamp<int64_t>(int64_t(Money()) + addMoneys, INT32_MIN, INT32_MAX)));
+    SetMoney(ClampToInt32(int64_t(Money()) + addMoneys));
 }
 
 void PlayerInfoManager::AddGems(ItemGainType _type, int32_t addgems) {
     if (addgems == 0) return;
     SDKManager::Instance().RecordItemGain(_type, SDKManager::GemID, addgems);
-    SetGems(static_cast<int32_t>(std::clamp<int64_t>(int64_t(Gems()) + addgems, INT32_MIN, INT32_MAX)));
+    SetGems(ClampToInt32(int64_t(Gems()) + addgems));
 }
 
 std::string PlayerInfoManager::SavedKey(PlayerInfoType type) {
@@ -101,7 +104,7 @@ std::optional<int32_t> PlayerInfoManager::ReadStored(PlayerInfoType type) {
     try {
         // Wider than a counter so that an out-of-range stored number is clamped, not refused.
         const int64_t v = BaseProfile::GetValue<int64_t>(key);
-        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+        return ClampToInt32(v);
     } catch (const std::exception&) {
         engine::Log::Errorf("PlayerInfoManager: the stored counter '{}' cannot be read; it starts at {}", key,
                             DefaultItem(type).currentValue);
@@ -141,8 +144,7 @@ void PlayerInfoManager::InitInfoDictionary() {
         InfoItem& item = InfoItems.insert_or_assign(type, InfoItem(def)).first->second;
         const std::optional<int32_t> stored = ReadStored(type);
         const int32_t value = stored.value_or(def.currentValue);
-        item.ChangeCurrentValue(static_cast<int32_t>(
-            std::clamp<int64_t>(int64_t(value) - def.currentValue, INT32_MIN, INT32_MAX)));
+        item.ChangeCurrentValue(ClampToInt32(int64_t(value) - def.currentValue));
         if (stored) written_[type] = *stored;
     }
 }
@@ -204,8 +206,7 @@ void PlayerInfoManager::AddOnValueChangedEvent(PlayerInfoType type, OnInfoValueC
 }
 
 void PlayerInfoManager::AddSpendMoney(int32_t money) {
-    SetTotalSpentMoney(static_cast<int32_t>(
-        std::clamp<int64_t>(int64_t(TotalSpentMoney()) + money, INT32_MIN, INT32_MAX)));
+    SetTotalSpentMoney(ClampToInt32(int64_t(TotalSpentMoney()) + money));
 }
 
 void PlayerInfoManager::SaveAllInfoValues() {

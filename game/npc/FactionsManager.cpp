@@ -25,6 +25,11 @@ constexpr std::size_t kFactionCount = FactionNames.size();
 
 bool IsPolice(Faction f) { return f == Faction::Police; }
 
+bool HasRecord(const std::vector<PlayerRelations>& list, Faction faction) {
+    return std::any_of(list.begin(), list.end(),
+                       [faction](const PlayerRelations& r) { return r.NpcFaction == faction; });
+}
+
 }  // namespace
 
 FactionsManager::FactionsManager()
@@ -227,9 +232,7 @@ void FactionsManager::LoadPlayerRelations() {
         const Faction faction = static_cast<Faction>(stored);
         if (IsIgnoredToSave(faction)) continue;
         // One record per faction: a repeated faction would never be read after the first.
-        const bool known = std::any_of(playerRelationsList.begin(), playerRelationsList.end(),
-                                       [faction](const PlayerRelations& r) { return r.NpcFaction == faction; });
-        if (known) {
+        if (HasRecord(playerRelationsList, faction)) {
             engine::Log::Errorf("FactionsManager: the saved standings name {} twice; the first is kept",
                                 GlobalComponent::ToString(faction));
             continue;
@@ -239,11 +242,8 @@ void FactionsManager::LoadPlayerRelations() {
 }
 
 void FactionsManager::LoadDefaultFactionsValues() {
-    for (const PlayerRelations& d : PlayerDefaultRelations) {
-        const bool known = std::any_of(playerRelationsList.begin(), playerRelationsList.end(),
-                                       [&d](const PlayerRelations& r) { return r.NpcFaction == d.NpcFaction; });
-        if (!known) playerRelationsList.push_back(d);
-    }
+    for (const PlayerRelations& d : PlayerDefaultRelations)
+        if (!HasRecord(playerRelationsList, d.NpcFaction)) playerRelationsList.push_back(d);
 }
 
 void FactionsManager::ClearPlayerRelations() {
