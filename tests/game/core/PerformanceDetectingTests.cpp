@@ -127,6 +127,41 @@ TEST_F(PerformanceDetectingTest, TheAverageScorePicksTheLevelWithStrictBounds) {
     }
 }
 
+TEST_F(PerformanceDetectingTest, TheLogNamesTheLevelStoredAndARunThatDrawsNothingStoresNone) {
+    struct Case {
+        float score;
+        bool stores;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {100, true, "PerformanceDetecting: score 100, quality level 9"},
+        {60, true, "PerformanceDetecting: score 60, quality level 7"},
+        // The warning case: the panel, and the lowest level stored.
+        {-40, true, "PerformanceDetecting: score -40, quality level 6"},
+        {100, false, "PerformanceDetecting: score 100, quality level 9 not stored: this run draws nothing"},
+        {-40, false, "PerformanceDetecting: score -40, quality level 6 not stored: this run draws nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.score << (c.stores ? " stored" : " not stored"));
+        PerformanceDetecting::StoresResult = c.stores;
+        Build({1});
+        Frame();
+        engine::LogCapture log;
+        tests[0]->Report(c.score);
+        PerformanceDetecting::StoresResult = true;
+        int said = 0;
+        for (const engine::LogEntry& e : log.Entries()) said += e.type == engine::LogType::Info && e.message == c.logged;
+        EXPECT_EQ(said, 1) << log.Count(engine::LogType::Info, "PerformanceDetecting: score");
+        EXPECT_EQ(StoredLevel(), c.stores ? (c.score > 95 ? 9 : c.score > 50 ? 7 : 6) : -1);
+        EXPECT_EQ(Detected(), c.stores && c.score > 20);
+        if (c.stores) continue;
+        // Not stored: the QualityLevel read above stored its default; nothing else is kept,
+        // and the run goes back to the menu without the panel.
+        EXPECT_FALSE(panel->ActiveSelf());
+        EXPECT_TRUE(Loading(menuLoader));
+    }
+}
+
 TEST_F(PerformanceDetectingTest, NoRecordedScoreShowsThePanel) {
     // Only a test whose score is left out: the average is not a number.
     Build({1});
@@ -437,6 +472,24 @@ TEST_F(DetectionCheckTest, TheMenuLoadsTheDetectionOnlyBeforeADetection) {
         EXPECT_EQ(first->ActiveSelf(), detected);
         EXPECT_EQ(panels->FirstOpen.Get() != nullptr, detected);
     }
+}
+
+TEST_F(DetectionCheckTest, ARunThatDrawsNothingIsNotSentToTheDetection) {
+    ASSERT_TRUE(E().LoadSceneNow("Menu"));
+    engine::PlayerPrefs::OpenInMemory();
+    GameObject* first = GameObject::Create("MainPanel");
+    auto* panels = GameObject::Create("Panels")->AddComponent<MenuPanelManager>();
+    panels->FirstOpen = first;
+    GameObject* go = GameObject::Create("PerformanceCheck");
+    auto* loader = go->AddComponent<LoadSceneController>();
+    loader->SceneToLoad = Constants::Scenes::PerformanceDetecting;
+    go->AddComponent<PerformanceDetectingManager>()->MenuPanelManager = panels;
+    PerformanceDetecting::StoresResult = false;
+    Frame();
+    PerformanceDetecting::StoresResult = true;
+    EXPECT_FALSE(Loading(loader));
+    EXPECT_TRUE(first->ActiveSelf());
+    EXPECT_FALSE(Detected());
 }
 
 // The real detection scene, headless, with the processor test on a clock that does not move.
