@@ -114,6 +114,8 @@ TEST(HeroCli, BadInputGivesAMessageAndANonZeroStatus) {
          "hero: cannot write the screenshot \"/nonexistent/shot.png\": the folder \"/nonexistent\" does not exist"},
         {"screenshot under a file", "--screenshot /dev/null/shot.png", 2,
          "hero: cannot write the screenshot \"/dev/null/shot.png\": the folder \"/dev/null\" does not exist"},
+        {"screenshot in a folder that refuses files", "--screenshot /proc/self/shot.png", 2,
+         "hero: cannot write the screenshot \"/proc/self/shot.png\": permission denied"},
         {"screenshot onto a folder", "--screenshot " + folder.Path().string(), 2, "it is a folder"},
         {"missing data folder", "--data /nonexistent/data", 2, "hero: the data folder \"/nonexistent/data\" does not exist"},
         {"data folder that is a file", "--data " + malformed, 2, "\" is not a folder"},
