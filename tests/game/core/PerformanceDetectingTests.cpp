@@ -451,12 +451,18 @@ TEST_F(PerformanceTestsTest, CPUTestKeepsItsBackgroundWorkBounded) {
 class DetectionCheckTest : public PerformanceDetectingTest {};
 
 TEST_F(DetectionCheckTest, TheMenuLoadsTheDetectionOnlyBeforeADetection) {
-    for (bool detected : {false, true}) {
-        SCOPED_TRACE(detected);
+    struct Case {
+        bool detected;
+        bool storesResult;  // off: a run that draws nothing, which is never sent
+    };
+    for (const Case c : {Case{false, true}, Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.detected << c.storesResult);
+        const bool sent = !c.detected && c.storesResult;
         ASSERT_TRUE(E().LoadSceneNow("Menu"));
         engine::PlayerPrefs::OpenInMemory();
-        if (detected) BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
+        if (c.detected) BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
         PerformanceDetectingManager::isFirst = true;
+        PerformanceDetecting::StoresResult = c.storesResult;
         GameObject* first = GameObject::Create("MainPanel");
         auto* panels = GameObject::Create("Panels")->AddComponent<MenuPanelManager>();
         panels->FirstOpen = first;
@@ -466,30 +472,14 @@ TEST_F(DetectionCheckTest, TheMenuLoadsTheDetectionOnlyBeforeADetection) {
         go->AddComponent<PerformanceDetectingManager>()->MenuPanelManager = panels;
         engine::LogCapture log;
         Frame();
+        PerformanceDetecting::StoresResult = true;
         EXPECT_FALSE(PerformanceDetectingManager::isFirst);
         EXPECT_EQ(log.Count(engine::LogType::Error, "AAAA Menu"), 1);
-        EXPECT_EQ(Loading(loader), !detected);
-        EXPECT_EQ(first->ActiveSelf(), detected);
-        EXPECT_EQ(panels->FirstOpen.Get() != nullptr, detected);
+        EXPECT_EQ(Loading(loader), sent);
+        EXPECT_EQ(first->ActiveSelf(), !sent);
+        EXPECT_EQ(panels->FirstOpen.Get() != nullptr, !sent);
+        EXPECT_EQ(Detected(), c.detected);
     }
-}
-
-TEST_F(DetectionCheckTest, ARunThatDrawsNothingIsNotSentToTheDetection) {
-    ASSERT_TRUE(E().LoadSceneNow("Menu"));
-    engine::PlayerPrefs::OpenInMemory();
-    GameObject* first = GameObject::Create("MainPanel");
-    auto* panels = GameObject::Create("Panels")->AddComponent<MenuPanelManager>();
-    panels->FirstOpen = first;
-    GameObject* go = GameObject::Create("PerformanceCheck");
-    auto* loader = go->AddComponent<LoadSceneController>();
-    loader->SceneToLoad = Constants::Scenes::PerformanceDetecting;
-    go->AddComponent<PerformanceDetectingManager>()->MenuPanelManager = panels;
-    PerformanceDetecting::StoresResult = false;
-    Frame();
-    PerformanceDetecting::StoresResult = true;
-    EXPECT_FALSE(Loading(loader));
-    EXPECT_TRUE(first->ActiveSelf());
-    EXPECT_FALSE(Detected());
 }
 
 // The real detection scene, headless, with the processor test on a clock that does not move.
