@@ -1,6 +1,10 @@
 #include "app/AppOptions.h"
 
+#include <unistd.h>
+
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 namespace App {
 namespace {
@@ -61,7 +65,36 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
 
 std::string UsageText() {
     return "usage: hero [--headless] [--frames N] [--scene NAME] [--seed N] [--screenshot FILE]\n"
-           "            [--data DIR] [--profile-dir DIR] [--replay FILE] [--bench]\n";
+           "            [--data DIR] [--profile-dir DIR] [--replay FILE] [--bench]\n"
+           "  --headless         no window; fixed 1/60 s frames (also without a display)\n"
+           "  --frames N         stop after N frames (headless default 600, --bench 1800)\n"
+           "  --scene NAME       the scene to start in (default Menu)\n"
+           "  --seed N           seed of the global random stream and the city\n"
+           "  --screenshot FILE  write a PNG of the last frame\n"
+           "  --data DIR         content folder (default: the build's data folder)\n"
+           "  --profile-dir DIR  folder of the stored settings and progress\n"
+           "  --replay FILE      play an input script (format: engine/input/InputScript.h)\n"
+           "  --bench            time the frame phases at a fixed 1/60 s, along --replay if given\n"
+           "A headless run ends with a digest line of the scene, the same for runs that played alike.\n";
+}
+
+std::optional<std::string> CheckPaths(const AppOptions& o) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!o.dataDir.empty() && !fs::is_directory(o.dataDir, ec))
+        return fs::exists(o.dataDir, ec) ? "the data folder \"" + o.dataDir + "\" is not a folder"
+                                         : "the data folder \"" + o.dataDir + "\" does not exist";
+    if (!o.screenshot.empty()) {
+        const fs::path file(o.screenshot);
+        const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+        const std::string cannot = "cannot write the screenshot \"" + o.screenshot + "\": ";
+        if (!file.has_filename()) return cannot + "it names no file";
+        if (!fs::is_directory(dir, ec)) return cannot + "the folder \"" + dir.string() + "\" does not exist";
+        if (fs::is_directory(file, ec)) return cannot + "it is a folder";
+        if (fs::exists(file, ec) ? ::access(file.c_str(), W_OK) != 0 : ::access(dir.c_str(), W_OK | X_OK) != 0)
+            return cannot + "permission denied";
+    }
+    return std::nullopt;
 }
 
 }  // namespace App

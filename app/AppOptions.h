@@ -8,6 +8,7 @@
 namespace App {
 
 inline constexpr int64_t kDefaultHeadlessFrames = 600;
+inline constexpr int64_t kDefaultBenchFrames = 1800;
 inline constexpr uint32_t kDefaultSeed = 20261227;
 
 struct AppOptions {
@@ -26,5 +27,9 @@ struct AppOptions {
 // Parses the arguments after the program name; on failure returns nothing and sets error.
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
 std::string UsageText();
+
+// The folders and files the options name, checked before a run: a data folder that is not
+// there, a screenshot that cannot be written. The message, or nothing when all is well.
+std::optional<std::string> CheckPaths(const AppOptions& options);
 
 }  // namespace App

@@ -5,31 +5,69 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/RunDigest.h"
 #include "content/city/CitySeed.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/ScriptHost.h"
 #include "engine/backend/SdlBackend.h"
+#include "engine/input/InputScript.h"
 #include "engine/input/KeyBindings.h"
 #include "engine/math/Random.h"
 #include "engine/object/Engine.h"
+#include "engine/object/PhaseTimer.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Stopwatch.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/types/TypeRegistry.h"
 #include "game/core/CoreTypes.h"
+#include "game/core/PerformanceDetecting.h"
+#include "game/core/PlayerLocation.h"
 
 namespace {
+
+constexpr double kFixedFrame = 1.0 / 60.0;
 
 std::string Join(const std::vector<std::string>& names) {
     std::string out;
     for (auto& n : names) out += (out.empty() ? "" : ", ") + ("\"" + n + "\"");
     return out;
+}
+
+// What a file looked like before the run, to tell afterwards whether the run wrote it.
+struct FileMark {
+    bool existed = false;
+    std::filesystem::file_time_type written{};
+    static FileMark Of(const std::string& path) {
+        std::error_code ec;
+        FileMark m;
+        m.written = std::filesystem::last_write_time(path, ec);
+        m.existed = !ec;
+        return m;
+    }
+    bool ChangedSince(const FileMark& before) const {
+        return existed && (!before.existed || written != before.written);
+    }
+};
+
+void PrintBench(const engine::PhaseTimer& timer, double realSeconds, bool headless) {
+    std::printf("bench: %lld frames at a fixed 1/60 s (%s)\n", static_cast<long long>(timer.FramesTimed()),
+                headless ? "headless" : "window");
+    for (int32_t i = 0; i < engine::kFrameStageCount; ++i) {
+        const auto stage = engine::FrameStage(i);
+        const engine::PhaseTimer::Figures f = timer.StageFigures(stage);
+        std::printf("%-24s mean %8.3f ms   p99 %8.3f ms\n", engine::FrameStageName(stage), f.meanMs, f.p99Ms);
+    }
+    const double simulated = double(timer.FramesTimed()) * kFixedFrame;
+    std::printf("simulated seconds per real second: %.2f\n", realSeconds > 0 ? simulated / realSeconds : 0.0);
 }
 
 }  // namespace
@@ -57,6 +95,18 @@ int main(int argc, char** argv) {
                      Join(engine::SceneManager::RegisteredNames()).c_str());
         return 2;
     }
+    if (std::optional<std::string> problem = App::CheckPaths(opt)) {
+        std::fprintf(stderr, "hero: %s\n", problem->c_str());
+        return 2;
+    }
+    std::optional<engine::InputScript> script;
+    if (!opt.replay.empty()) {
+        script.emplace();
+        if (!engine::InputScript::Load(opt.replay, *script, error)) {
+            std::fprintf(stderr, "hero: %s\n", error.c_str());
+            return 2;
+        }
+    }
 
     if (!opt.dataDir.empty()) engine::Platform::SetDataPath(opt.dataDir);
     if (!opt.profileDir.empty()) engine::Platform::SetPersistentDataPath(opt.profileDir);
@@ -74,6 +124,8 @@ int main(int argc, char** argv) {
     if (!headless) {
         engine::SdlBackendOptions o;
         o.title = "hero";
+        // The bench steps fixed frames as fast as they go: no waiting for the display.
+        o.vsync = !opt.bench;
         window = engine::SdlBackend::Create(o);
         if (!window) {
             engine::Log::Warning("No window could be opened; running headless");
@@ -87,38 +139,101 @@ int main(int argc, char** argv) {
         window = engine::SdlBackend::Create(o);
         if (!window) engine::Log::Warning("--screenshot needs a window or an offscreen GL context; none could be made");
     }
+    // What a run that draws nothing measures says nothing of the device.
+    Game::GlobalComponent::PerformanceDetecting::StoresResult = !headless;
     engine::KeyBindings::LoadAndApply("Config/KeyBindings");
-    const int64_t frames = opt.frames > 0 ? opt.frames : headless ? App::kDefaultHeadlessFrames : -1;
+
+    // A replay runs as long as its script unless --frames bounds it; < 0: until quit.
+    const int64_t limit = opt.frames > 0 ? opt.frames
+                          : opt.bench    ? App::kDefaultBenchFrames
+                          : script       ? -1
+                          : headless     ? App::kDefaultHeadlessFrames
+                                         : -1;
+    const bool fixedStep = headless || opt.bench;
+    std::optional<engine::PhaseTimer> timer;
+    if (opt.bench) timer.emplace(limit > 0 ? limit : App::kDefaultBenchFrames);
+    const FileMark screenshotBefore = FileMark::Of(opt.screenshot);
 
     int64_t ran = 0;
+    bool hostStopped = false;
+    bool captureAsked = false;
+    int status = 0;
+    std::string digest;
     engine::Stopwatch watch;
     watch.Start();
+    double benchSeconds = 0;
     {
         engine::Engine engine(engine::EngineOptions{headless, true});
         engine.LoadSceneNow(opt.scene);
         engine::HeadlessBackend fixedClock;
         engine::PlatformBackend& backend = window ? static_cast<engine::PlatformBackend&>(*window) : fixedClock;
-        if (!opt.screenshot.empty() && frames > 0) {
+        std::optional<engine::ScopedFrameObserver> observing;
+        if (timer) observing.emplace(*timer);
+
+        auto frame = [&]() -> bool {
+            if ((limit >= 0 && ran >= limit) || engine::Platform::QuitRequested() || !backend.PumpEvents()) {
+                hostStopped = true;
+                return false;
+            }
             // The capture is taken at the end of the last frame, after its GUI pass.
-            ran = engine.Run(backend, frames - 1);
-            if (!engine::Platform::QuitRequested()) {
+            if (!opt.screenshot.empty() && limit > 0 && ran == limit - 1) {
                 engine::ScreenCapture::CaptureScreenshot(opt.screenshot);
-                ran += engine.Run(backend, 1);
+                captureAsked = true;
+            }
+            const double dt = fixedStep ? kFixedFrame : backend.FrameDeltaSeconds();
+            if (timer) timer->BeginFrame();
+            engine.Step(dt);
+            engine::FrameTiming::Mark(engine::FrameStage::Drawing);
+            backend.Present();
+            if (timer) timer->EndFrame();
+            ++ran;
+            return true;
+        };
+
+        engine::Stopwatch benchWatch;
+        benchWatch.Start();
+        if (script) {
+            engine::EngineScriptHost host(frame);
+            if (!script->Run(host, error)) {
+                if (hostStopped)
+                    engine::Log::Infof("hero: the replay ended before its last step ({})", error);
+                else {
+                    std::fprintf(stderr, "hero: replay \"%s\", %s\n", opt.replay.c_str(), error.c_str());
+                    status = 1;
+                }
+            }
+            // A frame count given (or the bench's) goes on after the route.
+            if (status == 0 && (opt.frames > 0 || opt.bench)) {
+                while (frame()) {
+                }
             }
         } else {
-            ran = engine.Run(backend, frames);
-            if (!opt.screenshot.empty()) {
-                // The window was closed: draw one more frame for the file.
-                engine::ScreenCapture::CaptureScreenshot(opt.screenshot);
-                engine.Step(1.0 / 60.0);
+            while (frame()) {
             }
+        }
+        benchSeconds = benchWatch.ElapsedSeconds();
+        observing.reset();
+        if (!opt.screenshot.empty() && !captureAsked) {
+            // The window was closed or the game quit early: draw one more frame for the file.
+            engine::ScreenCapture::CaptureScreenshot(opt.screenshot);
+            engine.Step(kFixedFrame);
+        }
+        if (headless) {
+            if (engine::Scene* scene = engine.ActiveScene())
+                digest = App::DigestLine(App::DigestScene(*scene, Game::GlobalComponent::PlayerLocation::Current()));
         }
         engine.Quit();
     }
     window.reset();
     engine::PlayerPrefs::Close();
     engine::Platform::ShutdownBackgroundTasks();
+    if (timer) PrintBench(*timer, benchSeconds, headless);
     std::printf("hero: %lld frames of \"%s\" (%s) in %.2f s\n", static_cast<long long>(ran), opt.scene.c_str(),
                 headless ? "headless" : "window", watch.ElapsedSeconds());
-    return 0;
+    if (!digest.empty()) std::printf("hero: %s\n", digest.c_str());
+    if (!opt.screenshot.empty() && !FileMark::Of(opt.screenshot).ChangedSince(screenshotBefore)) {
+        std::fprintf(stderr, "hero: the screenshot \"%s\" was not written\n", opt.screenshot.c_str());
+        if (status == 0) status = 1;
+    }
+    return status;
 }

@@ -16,6 +16,7 @@
 #include "engine/navigation/NavMeshData.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/object/ComponentType.h"
+#include "engine/object/FrameTiming.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Time.h"
 #include "engine/object/Transform.h"
@@ -92,7 +93,9 @@ NavigationModule::~NavigationModule() {
 }
 
 void NavigationModule::OnPhase(FramePhase phase) {
-    if (phase == FramePhase::LateAnimators) Tick(Time::DeltaTime());
+    if (phase != FramePhase::LateAnimators) return;
+    FrameTiming::StageScope timing(FrameStage::Navigation);
+    Tick(Time::DeltaTime());
 }
 
 void NavigationModule::OnComponentActivated(Component& c) {

@@ -6,6 +6,7 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/DefaultModules.h"
+#include "engine/object/FrameTiming.h"
 #include "engine/object/Objects.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
@@ -926,6 +927,7 @@ void Engine::Step(double realDeltaSeconds) {
     t.time += clamped * t.timeScale;
 
     // 1. Fixed steps.
+    FrameTiming::Mark(FrameStage::FixedStepAndPhysics);
     t.fixedOwed += clamped * t.timeScale;
     const double fixed = t.fixedDeltaTime;
     if (fixed > 0) {
@@ -936,9 +938,12 @@ void Engine::Step(double realDeltaSeconds) {
         if (t.fixedOwed < 0) t.fixedOwed = 0;
     }
     // 2. Input and UI pointer events.
+    FrameTiming::Mark(FrameStage::Scripts);
     RunPhase(FramePhase::Input);
+    FrameTiming::Mark(FrameStage::UI);
     RunPhase(FramePhase::UIEvents);
     // 3. Update, routines, delayed calls.
+    FrameTiming::Mark(FrameStage::Scripts);
     RunStarts();
     RunPass(kUpdate);
     routines_.ResumeFrameWaits();
@@ -946,16 +951,21 @@ void Engine::Step(double realDeltaSeconds) {
     RunDelayedDestroys();
     // 4. Animation, then LateUpdate.
     RunStarts();
+    FrameTiming::Mark(FrameStage::Animation);
     RunPhase(FramePhase::LateAnimators);
     RunPhase(FramePhase::LatePoses);
+    FrameTiming::Mark(FrameStage::LateUpdate);
     RunPass(kLate);
     // 5. Drawing and the immediate-mode GUI pass.
+    FrameTiming::Mark(FrameStage::DrawingPreparation);
     RunPhase(FramePhase::RenderCameras);
+    FrameTiming::Mark(FrameStage::UI);
     RunPhase(FramePhase::RenderUI);
     RunPhase(FramePhase::BeforeGUI);
     RunPass(kGUI);
     RunPhase(FramePhase::AfterGUI);
     // 6. End of frame.
+    FrameTiming::Mark(FrameStage::Scripts);
     routines_.ResumeEndOfFrame();
     RunPhase(FramePhase::EndOfFrame);
     FreeDestroyed();

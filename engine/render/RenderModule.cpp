@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/input/Screen.h"
+#include "engine/object/FrameTiming.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Time.h"
 #include "engine/object/Transform.h"
@@ -116,6 +117,7 @@ void RenderModule::OnPhase(FramePhase phase) {
             for (size_t i = 1; i < cameraOrder_.size(); ++i)
                 for (size_t j = i; j > 0 && cameraOrder_[j - 1]->Depth() > cameraOrder_[j]->Depth(); --j)
                     std::swap(cameraOrder_[j - 1], cameraOrder_[j]);
+            FrameTiming::Mark(FrameStage::Drawing);
             for (Camera* c : cameraOrder_) RenderCamera(*c);
             Camera::SetCurrent(nullptr);
             Debug::MarkDrawn();
@@ -124,11 +126,13 @@ void RenderModule::OnPhase(FramePhase phase) {
             stats_ = building_;
             break;
         }
-        case FramePhase::EndOfFrame:
+        case FramePhase::EndOfFrame: {
+            FrameTiming::StageScope timing(FrameStage::Drawing);
             CaptureRequested();
             renderer_->EndFrame();
             Debug::EndFrame(Time::DeltaTime());
             break;
+        }
         default: break;
     }
 }

@@ -108,11 +108,18 @@ void PerformanceDetecting::Conclude(float score) {
         level = 7;
     else if (score > ResultToLowQuality)
         level = 6;
-    engine::Log::Infof("PerformanceDetecting: score {}, quality level {}", score, level);
+    // Too weak, too little memory or nothing measured: the lowest level, and the player decides.
+    const int32_t stored = level == 0 ? 6 : level;
+    if (!StoresResult) {
+        engine::Log::Infof("PerformanceDetecting: score {}, quality level {} not stored: this run draws nothing",
+                           score, stored);
+        if (LoadSceneController* loader = MainMenuLoader.Get()) loader->Load();
+        return;
+    }
+    engine::Log::Infof("PerformanceDetecting: score {}, quality level {}", score, stored);
     if (level == 0) {
-        // Too weak, too little memory or nothing measured: the player decides on the panel.
         if (engine::GameObject* panel = ResultPanel.Get()) panel->SetActive(true);
-        QualityManager::ChangeQuality(6, false);
+        QualityManager::ChangeQuality(stored, false);
         return;
     }
     QualityManager::ChangeQuality(level, false);

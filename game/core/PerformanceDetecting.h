@@ -47,6 +47,9 @@ public:
 
     // The memory size in MB the check uses; empty: the platform's.
     static inline std::function<int32_t()> MemorySizeSource;
+    // Off in a run that draws nothing (headless): its scores say nothing of the device, so
+    // the detection stores no result and the menu does not send the player to it.
+    static inline bool StoresResult = true;
 
     void PlayAnyway();
     void PlayBonusGame();

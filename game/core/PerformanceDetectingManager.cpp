@@ -5,6 +5,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/LoadSceneController.h"
+#include "game/core/PerformanceDetecting.h"
 #include "game/core/SystemSettingsList.h"
 
 namespace Game::GlobalComponent {
@@ -14,6 +15,10 @@ void PerformanceDetectingManager::Start() {
     engine::Log::Errorf("AAAA {}", scene ? scene->Name() : std::string());
     isFirst = false;
     if (BaseProfile::ResolveValue<bool>(GlobalComponent::ToString(SystemSettingsList::PerformanceDetected), false)) return;
+    if (!PerformanceDetecting::StoresResult) {
+        engine::Log::Info("PerformanceDetectingManager: this run draws nothing; the device is measured at a start with a window");
+        return;
+    }
     if (GlobalComponent::MenuPanelManager* panels = MenuPanelManager.Get()) {
         if (engine::GameObject* first = panels->FirstOpen.Get()) first->SetActive(false);
         panels->FirstOpen = nullptr;

@@ -127,6 +127,41 @@ TEST_F(PerformanceDetectingTest, TheAverageScorePicksTheLevelWithStrictBounds) {
     }
 }
 
+TEST_F(PerformanceDetectingTest, TheLogNamesTheLevelStoredAndARunThatDrawsNothingStoresNone) {
+    struct Case {
+        float score;
+        bool stores;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {100, true, "PerformanceDetecting: score 100, quality level 9"},
+        {60, true, "PerformanceDetecting: score 60, quality level 7"},
+        // The warning case: the panel, and the lowest level stored.
+        {-40, true, "PerformanceDetecting: score -40, quality level 6"},
+        {100, false, "PerformanceDetecting: score 100, quality level 9 not stored: this run draws nothing"},
+        {-40, false, "PerformanceDetecting: score -40, quality level 6 not stored: this run draws nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.score << (c.stores ? " stored" : " not stored"));
+        PerformanceDetecting::StoresResult = c.stores;
+        Build({1});
+        Frame();
+        engine::LogCapture log;
+        tests[0]->Report(c.score);
+        PerformanceDetecting::StoresResult = true;
+        int said = 0;
+        for (const engine::LogEntry& e : log.Entries()) said += e.type == engine::LogType::Info && e.message == c.logged;
+        EXPECT_EQ(said, 1) << log.Count(engine::LogType::Info, "PerformanceDetecting: score");
+        EXPECT_EQ(StoredLevel(), c.stores ? (c.score > 95 ? 9 : c.score > 50 ? 7 : 6) : -1);
+        EXPECT_EQ(Detected(), c.stores && c.score > 20);
+        if (c.stores) continue;
+        // Not stored: the QualityLevel read above stored its default; nothing else is kept,
+        // and the run goes back to the menu without the panel.
+        EXPECT_FALSE(panel->ActiveSelf());
+        EXPECT_TRUE(Loading(menuLoader));
+    }
+}
+
 TEST_F(PerformanceDetectingTest, NoRecordedScoreShowsThePanel) {
     // Only a test whose score is left out: the average is not a number.
     Build({1});
@@ -416,12 +451,18 @@ TEST_F(PerformanceTestsTest, CPUTestKeepsItsBackgroundWorkBounded) {
 class DetectionCheckTest : public PerformanceDetectingTest {};
 
 TEST_F(DetectionCheckTest, TheMenuLoadsTheDetectionOnlyBeforeADetection) {
-    for (bool detected : {false, true}) {
-        SCOPED_TRACE(detected);
+    struct Case {
+        bool detected;
+        bool storesResult;  // off: a run that draws nothing, which is never sent
+    };
+    for (const Case c : {Case{false, true}, Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.detected << c.storesResult);
+        const bool sent = !c.detected && c.storesResult;
         ASSERT_TRUE(E().LoadSceneNow("Menu"));
         engine::PlayerPrefs::OpenInMemory();
-        if (detected) BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
+        if (c.detected) BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
         PerformanceDetectingManager::isFirst = true;
+        PerformanceDetecting::StoresResult = c.storesResult;
         GameObject* first = GameObject::Create("MainPanel");
         auto* panels = GameObject::Create("Panels")->AddComponent<MenuPanelManager>();
         panels->FirstOpen = first;
@@ -431,11 +472,13 @@ TEST_F(DetectionCheckTest, TheMenuLoadsTheDetectionOnlyBeforeADetection) {
         go->AddComponent<PerformanceDetectingManager>()->MenuPanelManager = panels;
         engine::LogCapture log;
         Frame();
+        PerformanceDetecting::StoresResult = true;
         EXPECT_FALSE(PerformanceDetectingManager::isFirst);
         EXPECT_EQ(log.Count(engine::LogType::Error, "AAAA Menu"), 1);
-        EXPECT_EQ(Loading(loader), !detected);
-        EXPECT_EQ(first->ActiveSelf(), detected);
-        EXPECT_EQ(panels->FirstOpen.Get() != nullptr, detected);
+        EXPECT_EQ(Loading(loader), sent);
+        EXPECT_EQ(first->ActiveSelf(), !sent);
+        EXPECT_EQ(panels->FirstOpen.Get() != nullptr, !sent);
+        EXPECT_EQ(Detected(), c.detected);
     }
 }
 

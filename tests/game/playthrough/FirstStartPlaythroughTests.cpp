@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes/GameScenes.h"
+#include "engine/backend/ScriptHost.h"
+#include "engine/input/InputScript.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Objects.h"
 #include "engine/object/Time.h"
@@ -21,7 +23,6 @@
 #include "game/core/LoadSceneController.h"
 #include "game/economy/PlayerInfoManager.h"
 #include "tests/game/core/GameScenesFixture.h"
-#include "tests/support/InputScript.h"
 
 namespace {
 
@@ -67,10 +68,10 @@ protected:
             if (!cpu->Clock) cpu->Clock = [] { return int64_t(0); };
     }
     void Play(const char* text) {
-        testsupport::InputScript script;
+        engine::InputScript script;
         std::string error;
-        ASSERT_TRUE(testsupport::InputScript::Parse(text, script, error)) << error;
-        ASSERT_TRUE(script.Run(E(), 1.0 / 60.0, error, StillProcessorClock)) << error;
+        ASSERT_TRUE(engine::InputScript::Parse(text, script, error)) << error;
+        ASSERT_TRUE(engine::RunInputScript(script, E(), 1.0 / 60.0, error, StillProcessorClock)) << error;
     }
     static std::string TextOf(const char* path) {
         engine::GameObject* go = engine::GameObject::Find(path);
