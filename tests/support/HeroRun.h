@@ -14,10 +14,13 @@ struct HeroRun {
     std::string output;  // standard output and error together
 };
 
-// Leak reports are off so that a sanitizer build exits with the game's own status.
-inline HeroRun RunHero(const std::string& args) {
+// Leak reports are off so that a sanitizer build exits with the game's own status. A launcher
+// (a command that runs the binary, such as one changing the user) goes before it.
+inline HeroRun RunHero(const std::string& args, const std::string& launcher = "") {
     HeroRun run;
-    FILE* p = ::popen(("ASAN_OPTIONS=detect_leaks=0 " + std::string(HERO_BINARY) + " " + args + " 2>&1").c_str(), "r");
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 " + launcher + (launcher.empty() ? "" : " ") + HERO_BINARY + " " + args + " 2>&1";
+    FILE* p = ::popen(command.c_str(), "r");
     if (!p) return run;
     std::array<char, 512> buf{};
     while (std::fgets(buf.data(), int(buf.size()), p)) run.output += buf.data();
