@@ -50,11 +50,11 @@ public:
     void DeleteAll();
 
     // Writes pending changes in one transaction. Nothing pending: no transaction, returns true.
-    // On failure the changes stay pending (a later Save retries) and an error is logged.
+    // On failure the changes stay pending (a later Save retries) and an error is logged. A
+    // read-only store returns false quietly: its open warned once that changes are not kept.
     bool Save();
 
     bool HasPendingChanges() const { return deleteAll_ || !dirty_.empty(); }
-    // Opened from a file that is never written: Save keeps changes pending and returns false.
     bool IsReadOnly() const { return readOnly_; }
     bool IsInMemory() const { return path_.empty(); }
     // The database file; empty for an in-memory store (including a fallback one).
