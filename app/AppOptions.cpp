@@ -53,6 +53,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--profile-dir") {
             if (!value(o.profileDir)) return std::nullopt;
+            if (o.profileDir.empty()) {
+                error = "--profile-dir needs a folder, got an empty text";
+                return std::nullopt;
+            }
         } else if (a == "--replay") {
             if (!value(o.replay)) return std::nullopt;
         } else {

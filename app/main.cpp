@@ -24,6 +24,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Stopwatch.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/ProfileLock.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -114,6 +115,14 @@ int main(int argc, char** argv) {
     engine::Random::InitState(int32_t(opt.seed));
     Content::SetCitySeed(opt.seed);
 
+    // One game per profile folder: each keeps the table it loaded, so two would overwrite each other.
+    std::string profileError;
+    const std::optional<engine::ProfileLock> profileLock =
+        engine::ProfileLock::Acquire(engine::Platform::PersistentDataPath(), !opt.profileDir.empty(), profileError);
+    if (!profileLock) {
+        std::fprintf(stderr, "hero: %s\n", profileError.c_str());
+        return 2;
+    }
     const std::filesystem::path prefsFile = std::filesystem::path(engine::Platform::PersistentDataPath()) / "prefs.db";
     engine::PlayerPrefs::Open(prefsFile.string());
 

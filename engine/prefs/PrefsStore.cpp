@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "engine/platform/Log.h"
 
@@ -93,6 +94,27 @@ std::string Summary(std::string_view report) {
     return out;
 }
 
+// A file: URI for `file` (absolute) with every byte outside the unreserved set escaped, so no
+// character of the path is read as URI syntax.
+std::string ImmutableUri(const fs::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xf];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+bool Writable(const fs::path& p) { return ::access(p.c_str(), W_OK) == 0; }
+
 }  // namespace
 
 std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
@@ -121,12 +143,35 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& path) {
     }
 
     std::string error;
+    auto readOnly = [&](const std::string& why) {
+        if (store->OpenReadOnly(full, error) != OpenResult::Ok) {
+            store->CloseDatabase();
+            return fallback(error + "; " + why);
+        }
+        Log::Warningf("Preferences: '{}' {}; it is opened read-only, changes will not be kept", full.string(), why);
+        store->path_ = std::move(full);
+        return std::move(store);
+    };
+
+    // Without write access the file is read as it is: nothing may be created or moved aside.
+    const bool exists = fs::exists(full, ec);
+    if (!Writable(full.parent_path()) || (exists && !Writable(full))) {
+        if (!exists) return fallback("its folder is read-only");
+        if (!HasDatabaseHeader(full)) return fallback("not an SQLite database, and it is read-only");
+        return readOnly(Writable(full) ? "is in a read-only folder" : "is read-only");
+    }
+
     OpenResult result = OpenResult::Unreadable;
     if (HasDatabaseHeader(full))
-        result = store->OpenDatabase(full.string(), error);
+        result = store->OpenDatabase(full.string(), Access::ReadWrite, error);
     else
         error = "not an SQLite database";
     if (result == OpenResult::Unusable) return fallback(error);
+    if (result == OpenResult::NewerSchema) {
+        store->CloseDatabase();
+        return readOnly("was written by a newer version of the program (schema " + std::to_string(store->fileSchema_) +
+                        ", this one knows " + std::to_string(kSchemaVersion) + ")");
+    }
     if (result == OpenResult::Unreadable) {
         store->CloseDatabase();
         fs::path aside = AsidePath(full);
@@ -145,7 +190,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& path) {
         Log::Warningf("Preferences: '{}' is unreadable ({}); moved it to '{}' and started a fresh store",
                       full.string(), error, aside.string());
         error.clear();
-        if (store->OpenDatabase(full.string(), error) != OpenResult::Ok) {
+        if (store->OpenDatabase(full.string(), Access::ReadWrite, error) != OpenResult::Ok) {
             store->CloseDatabase();
             return fallback(error);
         }
@@ -159,15 +204,34 @@ PrefsStore::~PrefsStore() {
     CloseDatabase();
 }
 
-PrefsStore::OpenResult PrefsStore::OpenDatabase(const std::string& target, std::string& error) {
+PrefsStore::OpenResult PrefsStore::OpenReadOnly(const fs::path& file, std::string& error) {
+    OpenResult result = OpenDatabase(file.string(), Access::ReadOnly, error);
+    // A WAL file needs its index beside it, which a read-only folder has no room for. With no
+    // log waiting to be merged, the main file holds every saved value: read it as unchanging.
+    fs::path wal = file;
+    wal += "-wal";
+    std::error_code ec;
+    if (result == OpenResult::Unusable && !fs::exists(wal, ec)) {
+        error.clear();
+        result = OpenDatabase(ImmutableUri(file), Access::Immutable, error);
+    }
+    return result;
+}
+
+PrefsStore::OpenResult PrefsStore::OpenDatabase(const std::string& target, Access access, std::string& error) {
     CloseDatabase();
     values_.clear();
     dirty_.clear();
     deleteAll_ = false;
     hasHiddenRows_ = false;
+    readOnly_ = access != Access::ReadWrite;
+    fileSchema_ = 0;
 
     const bool memory = target == ":memory:";
-    int rc = sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                      : access == Access::ReadOnly ? SQLITE_OPEN_READONLY
+                                                   : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    int rc = sqlite3_open_v2(target.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         return OpenResult::Unusable;
@@ -190,10 +254,17 @@ PrefsStore::OpenResult PrefsStore::OpenDatabase(const std::string& target, std::
             error = "integrity check: " + Summary(verdict);
             return OpenResult::Unreadable;
         }
-        if (sqlite3_db_readonly(db_, "main") == 1) {
+        if (!readOnly_ && sqlite3_db_readonly(db_, "main") == 1) {
             error = "the file is read-only";
             return OpenResult::Unusable;
         }
+        Statement version;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &version.stmt, nullptr);
+        if (rc != SQLITE_OK) return failure(rc);
+        if ((rc = sqlite3_step(version.stmt)) != SQLITE_ROW) return failure(rc);
+        fileSchema_ = sqlite3_column_int(version.stmt, 0);
+        // Checked before anything is prepared against the table, whose shape may have changed.
+        if (!readOnly_ && fileSchema_ > kSchemaVersion) return OpenResult::NewerSchema;
     }
 
     bool exists = false;
@@ -206,12 +277,12 @@ PrefsStore::OpenResult PrefsStore::OpenDatabase(const std::string& target, std::
         exists = rc == SQLITE_ROW;
     }
     // An existing table must take our statements (right columns, key unique) before anything is written.
-    if (exists) {
+    if (exists && !readOnly_) {
         if ((rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr)) != SQLITE_OK) return failure(rc);
         if ((rc = sqlite3_prepare_v2(db_, kDelete, -1, &delete_, nullptr)) != SQLITE_OK) return failure(rc);
     }
 
-    if (!memory) {
+    if (!memory && !readOnly_) {
         Statement mode;
         rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode.stmt, nullptr);
         if (rc != SQLITE_OK) return failure(rc);
@@ -226,6 +297,7 @@ PrefsStore::OpenResult PrefsStore::OpenDatabase(const std::string& target, std::
     }
 
     if (!exists) {
+        if (readOnly_) return OpenResult::Ok;  // an empty store
         const std::string create = std::string(kCreateTable) + "; PRAGMA user_version = " +
                                    std::to_string(kSchemaVersion);
         if ((rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return failure(rc);
@@ -284,7 +356,7 @@ int PrefsStore::LoadRows() {
 void PrefsStore::OpenFallbackMemory() {
     std::string error;
     path_.clear();
-    if (OpenDatabase(":memory:", error) != OpenResult::Ok) {
+    if (OpenDatabase(":memory:", Access::ReadWrite, error) != OpenResult::Ok) {
         Log::Errorf("Preferences: cannot open an in-memory database ({}); values live only in the map", error);
         CloseDatabase();
     }
@@ -378,6 +450,7 @@ bool PrefsStore::Step(sqlite3_stmt* stmt, std::string& error) {
 
 bool PrefsStore::Save() {
     if (!HasPendingChanges()) return true;
+    if (readOnly_) return false;  // said once, at open
     if (!db_) {
         Log::Error("Preferences: no database is open; changes cannot be saved");
         return false;

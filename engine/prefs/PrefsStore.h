@@ -23,7 +23,9 @@ class PrefsStore {
 public:
     // Opens (or creates, with parent folders) the database at `path`. An unreadable file is
     // moved aside to `<path>.corrupt-<n>` and a fresh store starts there; if the path cannot
-    // be used at all the store falls back to memory. Never returns null.
+    // be used at all the store falls back to memory. A file that cannot be written (read-only
+    // itself or in a read-only folder), or one written by a newer schema, is opened read-only
+    // with a warning: its values are read, changes stay in memory. Never returns null.
     static std::unique_ptr<PrefsStore> Open(const std::filesystem::path& path);
     static std::unique_ptr<PrefsStore> OpenInMemory();
 
@@ -48,10 +50,12 @@ public:
     void DeleteAll();
 
     // Writes pending changes in one transaction. Nothing pending: no transaction, returns true.
-    // On failure the changes stay pending (a later Save retries) and an error is logged.
+    // On failure the changes stay pending (a later Save retries) and an error is logged. A
+    // read-only store returns false quietly: its open warned once that changes are not kept.
     bool Save();
 
     bool HasPendingChanges() const { return deleteAll_ || !dirty_.empty(); }
+    bool IsReadOnly() const { return readOnly_; }
     bool IsInMemory() const { return path_.empty(); }
     // The database file; empty for an in-memory store (including a fallback one).
     const std::filesystem::path& Path() const { return path_; }
@@ -63,10 +67,12 @@ private:
     using Value = std::variant<int32_t, float, std::string>;
     using ValueMap = std::map<std::string, Value, std::less<>>;
 
-    enum class OpenResult { Ok, Unreadable, Unusable };
+    enum class OpenResult { Ok, Unreadable, Unusable, NewerSchema };
+    enum class Access { ReadWrite, ReadOnly, Immutable };
 
     PrefsStore() = default;
-    OpenResult OpenDatabase(const std::string& target, std::string& error);
+    OpenResult OpenDatabase(const std::string& target, Access access, std::string& error);
+    OpenResult OpenReadOnly(const std::filesystem::path& file, std::string& error);
     int LoadRows();  // an SQLite result code, SQLITE_DONE on success
     void OpenFallbackMemory();
     void CloseDatabase();
@@ -84,6 +90,8 @@ private:
     std::set<std::string, std::less<>> dirty_;  // keys to upsert (if in values_) or delete
     bool deleteAll_ = false;  // clear the table before applying dirty_
     bool hasHiddenRows_ = false;  // rows in the file that could not be read into values_
+    bool readOnly_ = false;
+    int32_t fileSchema_ = 0;  // user_version of the open file
     int64_t committedSaves_ = 0;
 };
 

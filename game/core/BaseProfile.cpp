@@ -129,14 +129,16 @@ void BaseProfile::ClearBaseProfileWithoutSystemSettings() {
 }
 
 float BaseProfile::SoundVolume() {
-    return static_cast<float>(ResolveValue<double>(ToString(SystemSettingsList::SoundVolume), 1.0));
+    return static_cast<float>(ResolveSetting<double>(ToString(SystemSettingsList::SoundVolume), 1.0, 0.0, 1.0));
 }
 
 void BaseProfile::SetSoundVolume(float value) {
     StoreValue<double>(static_cast<double>(value), ToString(SystemSettingsList::SoundVolume));
 }
 
-float BaseProfile::MusicVolume() { return ResolveValue<float>(ToString(SystemSettingsList::MusicVolume), 1.0f); }
+float BaseProfile::MusicVolume() {
+    return ResolveSetting<float>(ToString(SystemSettingsList::MusicVolume), 1.0f, 0.0f, 1.0f);
+}
 
 void BaseProfile::SetMusicVolume(float value) { StoreValue<float>(value, ToString(SystemSettingsList::MusicVolume)); }
 

@@ -3,6 +3,7 @@
 // root) in the engine's preference store under the prefix "v1_3_", read and written at
 // the moment of use; nothing is held in memory. Every store is saved at once.
 // An array under key K is its length under K + "Length" and element i under K + i.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -90,6 +91,29 @@ public:
         }
         StoreValue(defaultValue, key);
         return defaultValue;
+    }
+
+    // A stored setting within [lo, hi]: a value outside is clamped, a non-finite one replaced
+    // by the default; either logs one error and is stored back, so it is not read again.
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    static T ResolveSetting(std::string_view key, T defaultValue, T lo, T hi) {
+        const T stored = ResolveValue<T>(key, defaultValue);
+        if constexpr (std::is_floating_point_v<T>) {
+            if (!std::isfinite(stored)) {
+                engine::Log::Errorf("BaseProfile: the stored setting '{}' is {}, not a finite number; its default {} "
+                                    "is used and stored",
+                                    StoredKey(key), stored, defaultValue);
+                StoreValue<T>(defaultValue, key);
+                return defaultValue;
+            }
+        }
+        const T safe = stored < lo ? lo : stored > hi ? hi : stored;
+        if (safe == stored) return stored;
+        engine::Log::Errorf("BaseProfile: the stored setting '{}' is {}, outside {} to {}; {} is used and stored",
+                            StoredKey(key), stored, lo, hi, safe);
+        StoreValue<T>(safe, key);
+        return safe;
     }
 
     // A missing or unreadable entry logs "BaseProfile: Error loading value with key = "

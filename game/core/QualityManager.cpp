@@ -26,11 +26,22 @@ QualityManager& QualityManager::Instance() {
     throw NotInitializedException("QualityManager");
 }
 
-int32_t QualityManager::QualityLevel() { return BaseProfile::ResolveValue<int32_t>("QualityLevel", 8); }
-int32_t QualityManager::FarClipPlane() { return BaseProfile::ResolveValue<int32_t>("FarClipPlane", 450); }
+int32_t QualityManager::QualityLevel() {
+    const int32_t stored = BaseProfile::ResolveValue<int32_t>("QualityLevel", 8);
+    const int32_t safe = SafeEngineLevel(stored);
+    if (safe != stored) BaseProfile::StoreValue<int32_t>(safe, "QualityLevel");
+    return safe;
+}
+int32_t QualityManager::FarClipPlane() {
+    return BaseProfile::ResolveSetting<int32_t>("FarClipPlane", 450, MinFarClipPlane, MaxFarClipPlane);
+}
 bool QualityManager::CameraOptimization() { return BaseProfile::ResolveValue<bool>("CameraOptimization", false); }
-int32_t QualityManager::CountVehicles() { return BaseProfile::ResolveValue<int32_t>("MaxCountVehicles", 5); }
-int32_t QualityManager::CountPedestrians() { return BaseProfile::ResolveValue<int32_t>("MaxCountPedestrians", 5); }
+int32_t QualityManager::CountVehicles() {
+    return BaseProfile::ResolveSetting<int32_t>("MaxCountVehicles", 5, MinCountVehicles, MaxCountVehicles);
+}
+int32_t QualityManager::CountPedestrians() {
+    return BaseProfile::ResolveSetting<int32_t>("MaxCountPedestrians", 5, MinCountPedestrians, MaxCountPedestrians);
+}
 
 QualityLvls QualityManager::QualityLvl() {
     switch (QualityLevel()) {

@@ -2,6 +2,7 @@
 // Drawing in the test process through an offscreen OpenGL context: the context, the modules
 // that draw into it, and a screenshot of the next frame read back as a picture.
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,6 +17,20 @@
 #include "engine/render/ScreenCapture.h"
 
 namespace testsupport {
+
+// Under CI (the CI variable set) drawing tests must draw, or a run without a GL context would
+// pass having drawn nothing; elsewhere they skip.
+inline bool DrawingRequired() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci;
+}
+
+// Ends the current test (or its SetUp) when nothing can be drawn: a failure under CI, a skip elsewhere.
+#define SKIP_OR_FAIL_WITHOUT_DRAWING(why)                                                        \
+    do {                                                                                         \
+        if (::testsupport::DrawingRequired()) FAIL() << (why) << " (CI is set: drawing tests must draw)"; \
+        GTEST_SKIP() << (why);                                                                   \
+    } while (0)
 
 // A hidden window's context (SDL's offscreen driver where there is no display); nullptr when
 // none can be made. It must outlive the engine that draws with it.

@@ -25,7 +25,8 @@ constexpr int32_t kW = 640, kH = 360;
 class HumanoidDrawing : public rendertest::RenderTest {
 protected:
     void SetUp() override {
-        if (!Start(true, kW, kH)) GTEST_SKIP() << "no OpenGL context (needs a display or the offscreen driver)";
+        if (!Start(true, kW, kH))
+            SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context (needs a display or the offscreen driver)");
         Content::HumanoidClips::Register();
     }
     GameObject* Person(const char* clip, float phase, float x, const Content::HumanoidLook& look) {

@@ -1,6 +1,6 @@
 #pragma once
 // A headless engine with the drawing modules, or (GlRenderTest) the same with an offscreen
-// OpenGL context; GL tests skip when no context can be made.
+// OpenGL context; GL tests skip when no context can be made (under CI they fail instead).
 #include <memory>
 
 #include <gtest/gtest.h>

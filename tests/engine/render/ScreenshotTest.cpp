@@ -43,7 +43,8 @@ struct Caption : Behaviour {
 class Screenshot : public RenderTest {
 protected:
     void SetUp() override {
-        if (!Start(true, kW, kH)) GTEST_SKIP() << "no OpenGL context (needs a display or the offscreen driver)";
+        if (!Start(true, kW, kH))
+            SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context (needs a display or the offscreen driver)");
     }
 
     void BuildScene() {

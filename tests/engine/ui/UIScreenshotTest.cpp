@@ -27,7 +27,8 @@ constexpr int32_t kW = 480, kH = 320;
 class UIScreenshot : public rendertest::RenderTest {
 protected:
     void SetUp() override {
-        if (!Start(true, kW, kH)) GTEST_SKIP() << "no OpenGL context (needs a display or the offscreen driver)";
+        if (!Start(true, kW, kH))
+            SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context (needs a display or the offscreen driver)");
         engine_->AddModule(std::make_unique<UIModule>());
         GameObject::Create("EventSystem")->AddComponent<EventSystem>();
         canvas_ = GameObject::Create("Canvas");

@@ -73,11 +73,11 @@ protected:
         engine::Input::ResetAll();
         engine::Platform::SetPersistentDataPath(citytest::SharedCityProfile().string());
         backend_ = testsupport::OffscreenBackend(kW, kH);
-        if (!backend_) GTEST_SKIP() << "no OpenGL context (needs a display or the offscreen driver)";
+        if (!backend_) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context (needs a display or the offscreen driver)");
         engine::Screen::SetSize(kW, kH);
         Content::RegisterGameScenes();
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
-        if (engine::RenderModule::Current()->GetRenderer().IsNull()) GTEST_SKIP() << "no OpenGL renderer";
+        if (engine::RenderModule::Current()->GetRenderer().IsNull()) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL renderer");
         ASSERT_TRUE(engine_->LoadSceneNow(Content::kGameScene));
         // Past the "please wait" cover of the graphics settings.
         for (int i = 0; i < 20; ++i) engine_->Step(1.0 / 60.0);

@@ -103,12 +103,13 @@ TEST_F(QualitySettingsTest, TheSliderKeepsTheStoredDistanceAndStoresWholeMetres)
     QualityManager::ChangeQuality(9, false);
     EXPECT_FLOAT_EQ(slider->Value(), 650.0f);
 
-    // A stored distance outside the range shows clamped and is left as stored.
+    // A stored distance outside the range shows clamped and is stored clamped.
     BaseProfile::StoreValue<int32_t>(90, "FarClipPlane");
     q->GetGameObject()->SetActive(false);
     q->GetGameObject()->SetActive(true);
     EXPECT_FLOAT_EQ(slider->Value(), 150.0f);
-    EXPECT_EQ(QualityManager::FarClipPlane(), 90);
+    EXPECT_EQ(QualityManager::FarClipPlane(), 150);
+    EXPECT_EQ(BaseProfile::GetValue<int32_t>("FarClipPlane"), 150);
 }
 
 TEST_F(QualitySettingsTest, ApplyingWithoutAQualityManagerIsLoggedAndTheValueKept) {

@@ -125,6 +125,9 @@ TEST_F(QualityStart, TheGameSceneAppliesTheStoredQualityBehindTheWaitingPanel) {
         {"below the presets", 5, 150, true, 6, 150, true},
         {"far above", 42, 450, false, 9, 450, true},
         {"negative", -3, 250, false, 6, 250, true},
+        // A view distance of 0 or less would draw no city at all.
+        {"a view distance of 0", 8, 0, false, 8, 150, false},
+        {"a view distance of -1", 8, -1, false, 8, 150, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 
 #include "tests/game/content/SharedCityFolder.h"
 #include "tests/support/HeroRun.h"
+#include "tests/support/Offscreen.h"
 #include "tests/support/Picture.h"
 #include "tests/support/TempFolder.h"
 
@@ -31,7 +32,8 @@ TEST(GameScreenScreenshot, CountersAndPauseButtonOverTheCity) {
     const testsupport::HeroRun run = testsupport::RunHero("--scene Game_light_final --frames 30 --screenshot " +
                                                           shot.string() + " --profile-dir " + profile.string());
     ASSERT_EQ(run.status, 0) << run.output;
-    if (!std::filesystem::exists(shot)) GTEST_SKIP() << "no OpenGL context for the screenshot:\n" << run.output;
+    if (!std::filesystem::exists(shot))
+        SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context for the screenshot:\n" + run.output);
 
     const std::optional<Picture> loaded = testsupport::LoadPng(shot);
     ASSERT_TRUE(loaded.has_value());

@@ -49,7 +49,8 @@ TEST_F(MenuScreenshot, TheMenuShowsItsButtonsAndTitleOverTheCity) {
     const testsupport::HeroRun run = testsupport::RunHero("--headless --scene Menu --frames 30 --screenshot " +
                                                           shot.string() + " --profile-dir " + dir.Path().string());
     ASSERT_EQ(run.status, 0) << run.output;
-    if (!std::filesystem::exists(shot)) GTEST_SKIP() << "no OpenGL context for the screenshot:\n" << run.output;
+    if (!std::filesystem::exists(shot))
+        SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context for the screenshot:\n" + run.output);
     const std::optional<Picture> pic = testsupport::LoadPng(shot);
     ASSERT_TRUE(pic.has_value());
 
@@ -87,12 +88,12 @@ protected:
         engine::Input::ResetAll();
         engine::QualitySettings::Reset();
         backend_ = testsupport::OffscreenBackend(kW, kH);
-        if (!backend_) GTEST_SKIP() << "no OpenGL context (needs a display or the offscreen driver)";
+        if (!backend_) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context (needs a display or the offscreen driver)");
         engine::Screen::SetSize(kW, kH);
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, false});
         const bool drawing = !testsupport::AddDrawingModules(*engine_)->GetRenderer().IsNull();
         engine_->AddModule(std::make_unique<engine::UIModule>());
-        if (!drawing) GTEST_SKIP() << "no GL renderer";
+        if (!drawing) SKIP_OR_FAIL_WITHOUT_DRAWING("no GL renderer");
         engine::SceneManager::Register("Menu", {&menutest::BuildMenuScene});
         engine::SceneManager::Register("Game_light_final", std::vector<engine::SceneStep>(60, [](engine::Scene&) {}));
     }

@@ -72,13 +72,13 @@ protected:
 };
 
 TEST_F(WantedMeterScreenshot, ThreeStarsShineUnderThePauseButton) {
-    if (!Start()) GTEST_SKIP() << "no OpenGL context (needs a display or the offscreen driver)";
+    if (!Start()) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context (needs a display or the offscreen driver)");
     // Past the graphics-settings waiting panel of the first frames.
     for (int i = 0; i < 20; ++i) engine_->Step(1.0 / 60.0);
     FactionsManager::Instance().SetPlayerRelations(Faction::Police, -6.5f);
     for (int i = 0; i < 3; ++i) engine_->Step(1.0 / 60.0);
     const std::optional<Picture> pic = Capture();
-    if (!pic) GTEST_SKIP() << "no screenshot could be drawn";
+    if (!pic) SKIP_OR_FAIL_WITHOUT_DRAWING("no screenshot could be drawn");
     ASSERT_EQ(pic->w, kW);
     ASSERT_EQ(pic->h, kH);
 
