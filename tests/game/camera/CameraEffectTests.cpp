@@ -146,6 +146,19 @@ struct SpringModel {
     }
 };
 
+// An explosion of one mass unit with a stiff, lightly damped spring and the given fades.
+ExplosionCFX* Blast(EffectManager* manager, float distance, float size, float fadeIn, float fadeOut) {
+    auto* x = manager->Create<ExplosionCFX>();
+    x->Mass = 1;
+    x->Distance = distance;
+    x->Strength = 60;
+    x->Damping = 3;
+    x->Size = size;
+    x->FadeIn = fadeIn;
+    x->FadeOut = fadeOut;
+    return x;
+}
+
 // The empty camera mode leaves the camera where it is, so a nod or a head shake shows as
 // the only change of the camera's angles and place.
 class StillCameraEffects : public Effects {
@@ -165,14 +178,7 @@ protected:
 }  // namespace
 
 TEST_F(Effects, ExplosionPushesTheCameraAlongTheBlastBySpringDistance) {
-    auto* x = manager->Create<ExplosionCFX>();
-    x->Mass = 1;
-    x->Distance = 0.8f;
-    x->Strength = 60;
-    x->Damping = 3;
-    x->Size = 0;
-    x->FadeIn = 0;
-    x->FadeOut = 0;
+    ExplosionCFX* x = Blast(manager, 0.8f, 0, 0, 0);
     const Vector3 base = Cam()->Position();
     x->position = base + Vector3(0, 0, 30);  // straight ahead
     x->Play();
@@ -198,13 +204,7 @@ TEST_F(Effects, ExplosionPushesTheCameraAlongTheBlastBySpringDistance) {
 }
 
 TEST_F(Effects, ExplosionShakesTheViewWithinItsSizeAndLeavesNoOffset) {
-    auto* x = manager->Create<ExplosionCFX>();
-    x->Mass = 1;
-    x->Strength = 60;
-    x->Damping = 3;
-    x->Size = 2;
-    x->FadeIn = 0.2f;
-    x->FadeOut = 0.3f;
+    ExplosionCFX* x = Blast(manager, 0, 2, 0.2f, 0.3f);
     x->position = Cam()->Position() + Vector3(20, 0, 0);
     const Vector3 start = Cam()->EulerAngles();
     x->Play();
