@@ -8,7 +8,7 @@ PACKAGES=(
   libbullet-dev librecast-dev
   libsdl2-dev libimgui-dev libopenal-dev
   nlohmann-json3-dev rapidjson-dev libglm-dev
-  libspdlog-dev libfmt-dev libstb-dev libsqlite3-dev
+  libspdlog-dev libfmt-dev libstb-dev libsqlite3-dev libcurl4-openssl-dev
   xvfb xauth fonts-wqy-microhei
 )
 

@@ -199,48 +199,51 @@ engine::GameObject* AddYesNoDialog(engine::Scene&) {
     auto* dialog = canvas->AddComponent<UniversalYesNoPanel>();
     engine::Handle<UniversalYesNoPanel> d(dialog);
 
+    // A box with room for a long warning between the header and the buttons, which sit
+    // apart at the bottom.
+    constexpr float kBoxW = 760, kBoxH = 440, kHeaderH = 72, kButtonsH = 120;
     auto layout = [&](const char* name, engine::Handle<engine::GameObject>& content,
                       engine::Handle<engine::GameObject>& headerContent, engine::Handle<engine::Text>& header,
                       engine::Handle<engine::Text>& message) {
         engine::GameObject* root = W::MakePanel(name, canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0},
                                                 Color(0, 0, 0, 0.55f));
         engine::GameObject* box = W::MakePanel("Box", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                                               {640, 340}, Color(0.09f, 0.11f, 0.18f, 0.97f));
-        engine::GameObject* head = W::MakePanel("Header", box, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 70},
+                                               {kBoxW, kBoxH}, Color(0.09f, 0.11f, 0.18f, 0.97f));
+        engine::GameObject* head = W::MakePanel("Header", box, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kHeaderH},
                                                 Color(0.16f, 0.42f, 0.78f, 1));
         header = W::MakeText("HeaderText", head, "", 34, Color::White(), TextAnchor::MiddleCenter);
-        engine::GameObject* body = W::MakeRect("Body", box, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 10}, {-60, -170});
+        // Between the header and the buttons, with margins on every side.
+        engine::GameObject* body = W::MakeRect("Body", box, {0, 0}, {1, 1}, {0.5f, 0.5f},
+                                               {0, (kButtonsH - kHeaderH) * 0.5f}, {-80, -(kHeaderH + kButtonsH + 24)});
         message = W::MakeText("MessageText", body, "", 28, Color::White(), TextAnchor::MiddleCenter);
         message->SetHorizontalOverflow(engine::Text::HorizontalWrapMode::Wrap);
+        message->SetResizeTextForBestFit(true);
+        message->SetResizeTextMinSize(16);
+        message->SetResizeTextMaxSize(28);
+        message->SetLineSpacing(1.15f);
         content = root;
         headerContent = head;
         return box;
     };
+    auto buttons = [&](engine::GameObject* box) {
+        engine::Button* yes = W::MakeButton("YesButton", box, "是", {0.5f, 0}, {-160, 64}, {220, 68}, kButton, [d] {
+            if (auto* p = d.Get()) p->YesClick();
+        });
+        W::MakeButton("NoButton", box, "否", {0.5f, 0}, {160, 64}, {220, 68}, kCancel, [d] {
+            if (auto* p = d.Get()) p->NoClick();
+        });
+        return yes;
+    };
     engine::GameObject* plain =
         layout("Content", dialog->Content, dialog->HeaderContent, dialog->HeaderText, dialog->MessageText);
-    dialog->YesButton = W::MakeButton("YesButton", plain, "是", {0.5f, 0}, {-130, 60}, {200, 64}, kButton, [d] {
-        if (auto* p = d.Get()) p->YesClick();
-    });
-    W::MakeButton("NoButton", plain, "否", {0.5f, 0}, {130, 60}, {200, 64}, kCancel, [d] {
-        if (auto* p = d.Get()) p->NoClick();
-    });
+    dialog->YesButton = buttons(plain);
     engine::GameObject* model = layout("ModelContent", dialog->ModelContent, dialog->ModelHeaderContent,
                                        dialog->ModelHeaderText, dialog->ModelMessageText);
-    W::MakeButton("YesButton", model, "是", {0.5f, 0}, {-130, 60}, {200, 64}, kButton, [d] {
-        if (auto* p = d.Get()) p->YesClick();
-    });
-    W::MakeButton("NoButton", model, "否", {0.5f, 0}, {130, 60}, {200, 64}, kCancel, [d] {
-        if (auto* p = d.Get()) p->NoClick();
-    });
-    dialog->VideoImg = W::MakePanel("VideoImg", model, {1, 1}, {1, 1}, {1, 1}, {-12, -82}, {56, 40}, kGold);
+    buttons(model);
+    dialog->VideoImg = W::MakePanel("VideoImg", model, {1, 1}, {1, 1}, {1, 1}, {-12, -84}, {56, 40}, kGold);
     engine::GameObject* ad = layout("ADModelContent", dialog->ADModelContent, dialog->ADModelHeaderContent,
                                     dialog->ADModelHeaderText, dialog->ADModelMessageText);
-    W::MakeButton("YesButton", ad, "是", {0.5f, 0}, {-130, 60}, {200, 64}, kButton, [d] {
-        if (auto* p = d.Get()) p->YesClick();
-    });
-    W::MakeButton("NoButton", ad, "否", {0.5f, 0}, {130, 60}, {200, 64}, kCancel, [d] {
-        if (auto* p = d.Get()) p->NoClick();
-    });
+    buttons(ad);
     dialog->Content->SetActive(false);
     dialog->ModelContent->SetActive(false);
     dialog->ADModelContent->SetActive(false);
@@ -272,6 +275,8 @@ engine::GameObject* AddGameScreen(engine::Scene& scene) {
     auto* exp = expBox->AddComponent<PlayerExperienceDisplay>();
     exp->SliderLink = W::MakeSlider("ExpBar", expBox, {0.5f, 0.5f}, {0, 0}, {250, 30}, Color(0.0f, 0.8f, 0.0f, 1));
     exp->SliderLink->SetInteractable(false);
+    // A gauge, not a control: no handle, so an empty bar reads as an empty dark track.
+    if (engine::RectTransform* handle = exp->SliderLink->HandleRect()) handle->GetGameObject()->SetActive(false);
     exp->TextLink = W::MakeText("ExpText", expBox, "", 22, Color::White(), TextAnchor::MiddleCenter);
     AddWantedMeter(hud);
     // The quest manager's object carries the game event bus.

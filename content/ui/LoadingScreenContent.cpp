@@ -1,6 +1,7 @@
 #include "content/ui/LoadingScreenContent.h"
 
 #include "content/ui/UIWidgets.h"
+#include "engine/ui/Image.h"
 #include "engine/math/Color.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Texture2D.h"
@@ -38,8 +39,13 @@ GlobalComponent::AsyncSceneLoader* AddLoadingScreen(engine::Scene&) {
     auto* loader = canvas->AddComponent<GlobalComponent::AsyncSceneLoader>();
     loader->back = Solid({0.15f, 0.15f, 0.18f, 1});
     loader->bar = Solid({0.95f, 0.70f, 0.15f, 1});
-    engine::GameObject* root = W::MakeRect("TipRoot", canvas, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 90});
-    engine::Text* tip = W::MakeText("TipText", root, "", 28, {1, 1, 1, 1}, engine::TextAnchor::MiddleCenter);
+    // The tip on a dark plate under the bar, so the skyline's lit windows never show through it.
+    engine::GameObject* root = W::MakePanel("TipRoot", canvas, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 14}, {1000, 72},
+                                            engine::Color(0.05f, 0.07f, 0.13f, 1));
+    root->GetComponent<engine::Image>()->SetRaycastTarget(false);
+    engine::GameObject* body = W::MakeRect("TipBody", root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -12});
+    engine::Text* tip = W::MakeText("TipText", body, "", 30, engine::Color::White(), engine::TextAnchor::MiddleCenter);
+    tip->SetHorizontalOverflow(engine::Text::HorizontalWrapMode::Wrap);
     root->SetActive(false);
     loader->TipRoot = root;
     loader->tipText = tip;

@@ -87,11 +87,14 @@ engine::GameObject* AddWantedMeter(engine::GameObject* hudParent) {
     const float rowWidth = float(kStars) * kStarSize + float(kStars - 1) * kStarGap;
     // Top left, under the pause button; the top centre is the danger banner's.
     engine::GameObject* root = W::MakePanel("WantedMeter", hudParent, {0, 1}, {0, 1}, {0, 1}, {20, -92},
-                                            {rowWidth + 24, kStarSize + 26}, Color(0.05f, 0.07f, 0.12f, 0.6f));
+                                            {rowWidth + 24, kStarSize + 26}, Color(0.03f, 0.04f, 0.08f, 0.88f));
     root->GetComponent<engine::Image>()->SetRaycastTarget(false);
     // Wired before it wakes: waking subscribes the meter to its slider.
     root->SetActive(false);
     auto* meter = root->AddComponent<WantedMeter>();
+    // The panel is nearly opaque so the stars read over any building; unlit stars are grey
+    // shapes on it, lit ones gold.
+    meter->DimColor = Color(0.36f, 0.38f, 0.44f, 1.0f);
 
     const std::shared_ptr<engine::Sprite> star = MakeStarSprite();
     for (int32_t i = 0; i < kStars; ++i) {

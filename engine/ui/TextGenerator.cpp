@@ -14,6 +14,33 @@ bool IsCjk(uint32_t c) {
 
 bool IsSpace(uint32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
 
+// Closing punctuation never starts a line (it stays with the character before it)...
+bool NoLineStart(uint32_t c) {
+    switch (c) {
+        case 0x3001: case 0x3002: case 0x3009: case 0x300B: case 0x300D: case 0x300F: case 0x3011:
+        case 0x3015: case 0x3017: case 0x3019: case 0x301B: case 0x301E: case 0x30FB: case 0x30FC:
+        case 0xFF01: case 0xFF09: case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF1F:
+        case 0xFF3D: case 0xFF5D: case 0xFF5E: case 0xFF60: case 0xFF61: case 0xFF63: case 0xFF64:
+        case 0x2019: case 0x201D: case 0x2026: case 0x2025: case 0x00B7: case 0x2014:
+        case ',': case '.': case '!': case '?': case ';': case ':': case ')': case ']': case '}':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ...and opening punctuation never ends one (it stays with the character after it).
+bool NoLineEnd(uint32_t c) {
+    switch (c) {
+        case 0x3008: case 0x300A: case 0x300C: case 0x300E: case 0x3010: case 0x3014: case 0x3016:
+        case 0x3018: case 0x301A: case 0x301D: case 0xFF08: case 0xFF3B: case 0xFF5B: case 0xFF5F:
+        case 0xFF62: case 0x2018: case 0x201C: case '(': case '[': case '{':
+            return true;
+        default:
+            return false;
+    }
+}
+
 ImFont* LayerFont() {
     ImGuiLayer* layer = ImGuiLayer::Get();
     return layer ? layer->Font() : nullptr;
@@ -96,7 +123,7 @@ void TextGenerator::BreakLines(std::string_view text, float fontSize, float wrap
                 prev = c;
                 continue;
             }
-            if (IsCjk(c) && at > line.begin && !IsSpace(prev)) {
+            if (IsCjk(c) && at > line.begin && !IsSpace(prev) && !NoLineStart(c) && !NoLineEnd(prev)) {
                 breakEnd = at;
                 breakWidth = line.width;
                 breakNext = at;

@@ -2,7 +2,8 @@
 // Measures and breaks UTF-8 text into lines with the CJK font of the ImGui layer (scaled
 // from its baked size), or with estimated advances when no font is loaded (headless tests
 // without the layer). Lines break at newlines, and when wrapping, after spaces or between
-// CJK characters; a word longer than the line breaks where it must.
+// CJK characters, never before closing punctuation or after opening punctuation (a comma
+// takes the character before it along); a word longer than the line breaks where it must.
 #include <cstdint>
 #include <string_view>
 #include <vector>

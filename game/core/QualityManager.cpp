@@ -15,6 +15,7 @@
 namespace Game::GlobalComponent {
 
 engine::Handle<QualityManager> QualityManager::instance;
+float QualityManager::fittedFarClip = 0;
 
 engine::Delegate<void()>& QualityManager::updateQuality() {
     static engine::Delegate<void()> event;
@@ -85,7 +86,7 @@ engine::Camera* QualityManager::RenderingCamera() {
 
 void QualityManager::Apply(int32_t level, int32_t farClip, bool cameraOptimization) {
     engine::QualitySettings::SetQualityLevel(SafeEngineLevel(level));
-    engine::RenderSettings::SetFog(false);
+    FitFogToFarClip(static_cast<float>(farClip));
     if (engine::Camera* cam = RenderingCamera()) cam->SetFarClipPlane(static_cast<float>(farClip));
     if (auto* m = Character::Camera::CameraManager::Instance()) m->SetCameraOptimization(cameraOptimization);
     if (SetCameraOptimizationHook) SetCameraOptimizationHook(cameraOptimization);
@@ -118,10 +119,22 @@ void QualityManager::ChangeCameraCliping(float farClip) {
     const int32_t f = static_cast<int32_t>(farClip);
     if (engine::Camera* cam = RenderingCamera()) cam->SetFarClipPlane(static_cast<float>(f));
     BaseProfile::StoreValue<int32_t>(f, "FarClipPlane");
-    engine::RenderSettings::SetFog(false);
+    FitFogToFarClip(static_cast<float>(f));
 }
 
-void QualityManager::ChangeFog(bool) { engine::RenderSettings::SetFog(false); }
+void QualityManager::ChangeFog(bool) {
+    const engine::Camera* cam = RenderingCamera();
+    FitFogToFarClip(cam ? cam->FarClipPlane() : static_cast<float>(FarClipPlane()));
+}
+
+void QualityManager::FitFogToFarClip(float farClip) {
+    if (!(farClip > 0)) return;
+    fittedFarClip = farClip;
+    engine::RenderSettings::SetFog(true);
+    engine::RenderSettings::SetFogMode(engine::FogMode::Linear);
+    engine::RenderSettings::SetFogStartDistance(0.5f * farClip);
+    engine::RenderSettings::SetFogEndDistance(0.92f * farClip);
+}
 
 void QualityManager::SetCountVehicles(int32_t value) {
     BaseProfile::StoreValue<int32_t>(std::clamp(value, MinCountVehicles, MaxCountVehicles), "MaxCountVehicles");
@@ -144,7 +157,15 @@ void QualityManager::ChangeTrafficDensity(int32_t qualityLevel) {
     }
 }
 
-void QualityManager::Awake() { instance = this; }
+void QualityManager::Awake() {
+    instance = this;
+    fittedFarClip = 0;
+}
+
+void QualityManager::LateUpdate() {
+    const engine::Camera* cam = RenderingCamera();
+    if (cam && cam->FarClipPlane() != fittedFarClip && fittedFarClip > 0) FitFogToFarClip(cam->FarClipPlane());
+}
 
 void QualityManager::Start() { SetQuality(QualityLevel(), FarClipPlane(), true, CameraOptimization()); }
 

@@ -43,7 +43,12 @@ public:
     static void ChangeQuality(QualityLvls lvl, bool setNow);
     static void SetQuality(int32_t level, int32_t farClip, bool change, bool setCameraOptimization);
     void ChangeCameraCliping(float farClip);
+    // Back to the scene's haze for the current view distance, whatever the argument (the
+    // underwater view calls it when it ends).
     static void ChangeFog(bool disable);
+    // Linear haze that thickens from half the view distance and hides everything before the
+    // far clip, so the view never ends in a cut-off street.
+    static void FitFogToFarClip(float farClip);
     static void SetCountVehicles(int32_t value);
     static void SetCountPedestrians(int32_t value);
 
@@ -60,11 +65,14 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // Whoever changes the view distance, the haze follows it.
+    void LateUpdate() override;
 
 private:
     static void Apply(int32_t level, int32_t farClip, bool cameraOptimization);
     static void ChangeTrafficDensity(int32_t qualityLevel);
     static engine::Handle<QualityManager> instance;
+    static float fittedFarClip;
 };
 
 }  // namespace Game::GlobalComponent

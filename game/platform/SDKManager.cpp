@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <limits>
+#include <regex>
 
 #include <fmt/format.h>
 
@@ -14,6 +15,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/hud/InGameLogManager.h"
+#include "game/platform/HttpText.h"
 #include "game/platform/ZintuSDK/SDK.h"
 
 namespace Game::GlobalComponent {
@@ -27,6 +29,42 @@ SDKManager::DisplayOfferHandler& DisplayOffer() {
     return handler;
 }
 
+constexpr int32_t kChinaOffsetSeconds = 8 * 3600;
+
+engine::DateTime Today() {
+    engine::DateTime now = engine::DeviceClock::LocalNow();
+    return engine::DateTime{now.year, now.month, now.day, 0, 0, 0, 0, 0, 1, now.offsetSeconds}.AddSeconds(0);
+}
+
+// The first match of the pattern, or an empty text.
+std::string FirstMatch(const std::string& text, const std::regex& pattern) {
+    std::smatch m;
+    return std::regex_search(text, m, pattern) ? m.str() : std::string();
+}
+
+// The page's date and clock, or an explanation of why there is none.
+std::optional<engine::DateTime> ParseTimePage(const std::string& page, std::string& error) {
+    static const std::regex date(R"((\d{4})年(\d{1,2})月(\d{1,2})日)");
+    static const std::regex hoursPattern(R"(hrs\s+=\s+\d{1,2})"), minutesPattern(R"(min\s+=\s+\d{1,2})"),
+        secondsPattern(R"(sec\s+=\s+\d{1,2})");
+    std::smatch m;
+    if (!std::regex_search(page, m, date)) {
+        error = "no date on the page";
+        return std::nullopt;
+    }
+    const int32_t y = std::stoi(m.str(1)), mo = std::stoi(m.str(2)), d = std::stoi(m.str(3));
+    int32_t cy = 0, cmo = 0, cd = 0;
+    engine::CivilFromDays(engine::DaysFromCivil(y, mo, d), cy, cmo, cd);
+    if (mo < 1 || mo > 12 || cy != y || cmo != mo || cd != d) {
+        error = "no such date: " + m.str();
+        return std::nullopt;
+    }
+    const int64_t seconds = int64_t(SDKManager::GetInt(FirstMatch(page, hoursPattern), false)) * 3600 +
+                            int64_t(SDKManager::GetInt(FirstMatch(page, minutesPattern), false)) * 60 +
+                            SDKManager::GetInt(FirstMatch(page, secondsPattern), false);
+    return engine::DateTime{y, mo, d, 0, 0, 0, 0, 0, 1, kChinaOffsetSeconds}.AddSeconds(double(seconds));
+}
+
 bool IsQuestPoint(ZintuSDK::SDKPOINT_TYPE type) {
     const int32_t v = int32_t(type);
     return v >= 10100 && v <= 10103;
@@ -35,6 +73,8 @@ bool IsQuestPoint(ZintuSDK::SDKPOINT_TYPE type) {
 }  // namespace
 
 engine::Handle<SDKManager> SDKManager::instance;
+std::string SDKManager::TimePageAddress = "http://www.time.ac.cn/";
+double SDKManager::TimePageTimeoutSeconds = 5.0;
 
 SDKManager::SDKManager(const SDKManager& o)
     : Behaviour(o),
@@ -279,6 +319,21 @@ engine::DateTime SDKManager::dtVal2Bcd(uint64_t dtVal) {
         dtVal = maxSeconds;
     }
     return engine::DateTime::FromUnixMilliseconds(int64_t(dtVal) * 1000, 0);
+}
+
+engine::DateTime SDKManager::GetChineseDateTime() {
+    const HttpTextResult answer = HttpGetText(TimePageAddress, TimePageTimeoutSeconds);
+    std::string error = answer.error;
+    std::optional<engine::DateTime> time;
+    if (answer.body) {
+        if (const std::optional<std::string> text = Gb2312ToUtf8(*answer.body))
+            time = ParseTimePage(*text, error);
+        else
+            error = "the page is not gb2312 text";
+    }
+    if (time) return *time;
+    engine::Log::Warningf("GetChineseDateTime: {} ({}); using today's date", error, TimePageAddress);
+    return Today();
 }
 
 int32_t SDKManager::GetInt(std::string_view origin, bool fullMatch) {

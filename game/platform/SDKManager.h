@@ -89,6 +89,14 @@ public:
     // as a decimal integer, 0 when that fails.
     static int32_t GetInt(std::string_view origin, bool fullMatch);
 
+    // The date and time read from the time web page (gb2312 text: "2024年3月5日" and the first
+    // "hrs = 9", "min = 5", "sec = 30"), as China's civil time. On a network or parse failure
+    // a warning and today's local date at midnight.
+    static engine::DateTime GetChineseDateTime();
+    // Where GetChineseDateTime asks, and how long it waits for the whole answer.
+    static std::string TimePageAddress;
+    static double TimePageTimeoutSeconds;
+
     // The yes/no dialog's offer (message, yes action); nothing happens until it is connected.
     using DisplayOfferHandler = std::function<void(const std::string& message, std::function<void()> onYesAction)>;
     static void SetDisplayOffer(DisplayOfferHandler handler);

@@ -37,6 +37,15 @@ TEST(TextGeneratorTest, BreaksAtNewlinesSpacesAndBetweenCjkCharacters) {
         {"a long word breaks where it must", "abcdefghij", 20, {"abcd", "efgh", "ij"}},
         {"several words per line", "one two three four", 45, {"one two", "three", "four"}},
         {"empty", "", 100, {}},
+        // Closing punctuation stays on the line of the character before it, taking that
+        // character along when the punctuation itself does not fit; opening punctuation
+        // stays with what follows.
+        {"no comma at a line start", "开始游戏，设置", 40, {"开始游", "戏，设置"}},
+        {"no full stop at a line start", "开始游戏。", 40, {"开始游", "戏。"}},
+        {"a run of closing marks", "开始游戏」。好", 40, {"开始游", "戏」。好"}},
+        {"punctuation that fits stays", "开始，游戏", 30, {"开始，", "游戏"}},
+        {"no opening mark at a line end", "开始游《戏》", 40, {"开始游", "《戏》"}},
+        {"ASCII text breaks as before", "one, two", 30, {"one,", "two"}},
     };
     for (const Case& c : cases) EXPECT_EQ(Broken(c.text, 10, c.wrap), c.lines) << c.name;
 

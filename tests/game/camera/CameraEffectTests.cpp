@@ -132,3 +132,146 @@ TEST_F(Effects, SprintShakeStaysWithinItsSizeAndLeavesNoOffsetBehind) {
     }
     EXPECT_FALSE(s->Playing());
 }
+
+namespace {
+
+// One step of the effects' spring, as the camera package defines it.
+struct SpringModel {
+    float mass, distance, k, damping, velocity = 0;
+    float Step(float dt) {
+        const float force = -k * distance - velocity * damping;
+        velocity += force / mass * dt;
+        distance += velocity * dt;
+        return distance;
+    }
+};
+
+// An explosion of one mass unit with a stiff, lightly damped spring and the given fades.
+ExplosionCFX* Blast(EffectManager* manager, float distance, float size, float fadeIn, float fadeOut) {
+    auto* x = manager->Create<ExplosionCFX>();
+    x->Mass = 1;
+    x->Distance = distance;
+    x->Strength = 60;
+    x->Damping = 3;
+    x->Size = size;
+    x->FadeIn = fadeIn;
+    x->FadeOut = fadeOut;
+    return x;
+}
+
+// The empty camera mode leaves the camera where it is, so a nod or a head shake shows as
+// the only change of the camera's angles and place.
+class StillCameraEffects : public Effects {
+protected:
+    void SetUp() override {
+        Effects::SetUp();
+        rig.manager->SetMode(Game::Character::Camera::Type::None);
+        Frames(120);
+        Cam()->SetPosition(kPlace);
+        Cam()->SetEulerAngles(Vector3(10, 30, 0));
+        Frame();
+    }
+    static constexpr float kDt = 1.0f / 60.0f;
+    const Vector3 kPlace{4, 3, -6};
+};
+
+}  // namespace
+
+TEST_F(Effects, ExplosionPushesTheCameraAlongTheBlastBySpringDistance) {
+    ExplosionCFX* x = Blast(manager, 0.8f, 0, 0, 0);
+    const Vector3 base = Cam()->Position();
+    x->position = base + Vector3(0, 0, 30);  // straight ahead
+    x->Play();
+    SpringModel spring{1, 0.8f, 60, 3};
+    bool wentBack = false;
+    for (int i = 0; i < 58; ++i) {
+        Frame();
+        const float d = spring.Step(1.0f / 60.0f);
+        const Vector3 moved = Cam()->Position() - base;
+        EXPECT_NEAR(moved.z, d, 1e-4f) << "frame " << i;
+        EXPECT_NEAR(moved.x, 0, 1e-4f);
+        EXPECT_NEAR(moved.y, 0, 1e-4f);
+        wentBack = wentBack || moved.z < -0.05f;
+    }
+    EXPECT_TRUE(wentBack);  // the spring swings past its rest, away from the blast
+    // In the fades the push is weighed by the fade curve of the spring distance itself.
+    x->FadeIn = 0.5f;
+    x->Play();
+    spring = SpringModel{1, 0.8f, 60, 3};
+    Frame();
+    const float d = spring.Step(1.0f / 60.0f), f = (1.0f / 60.0f) / 0.5f;
+    EXPECT_NEAR((Cam()->Position() - base).z, d * d * f * f * (2 - f), 1e-5f);
+}
+
+TEST_F(Effects, ExplosionShakesTheViewWithinItsSizeAndLeavesNoOffset) {
+    ExplosionCFX* x = Blast(manager, 0, 2, 0.2f, 0.3f);
+    x->position = Cam()->Position() + Vector3(20, 0, 0);
+    const Vector3 start = Cam()->EulerAngles();
+    x->Play();
+    float widest = 0;
+    while (x->Playing()) {
+        Frame();
+        const Vector3 e = Cam()->EulerAngles();
+        for (float a : {engine::Mathf::DeltaAngle(start.x, e.x), engine::Mathf::DeltaAngle(start.y, e.y),
+                        engine::Mathf::DeltaAngle(start.z, e.z)}) {
+            EXPECT_LT(std::fabs(a), 2 * 4.0f);
+            widest = std::fmax(widest, std::fabs(a));
+        }
+    }
+    EXPECT_GT(widest, 0.05f);
+    Frames(3);
+    const Vector3 e = Cam()->EulerAngles();
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(start.x, e.x), 0, 0.05f);
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(start.y, e.y), 0, 0.05f);
+}
+
+TEST_F(StillCameraEffects, NodTipsThePitchOnASineAndHoldsThePlace) {
+    auto* nod = manager->Create<Yes>();
+    nod->Angle = 3;
+    nod->Speed = 10;
+    nod->FadeIn = 0;
+    nod->FadeOut = 0;
+    nod->Play();
+    for (int i = 1; i <= 50; ++i) {
+        Cam()->SetPosition(kPlace + Vector3(0, 0, 2));  // a mode that moves the camera meanwhile
+        Frame();
+        const Vector3 e = Cam()->EulerAngles();
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(10, e.x), std::sin(float(i) * kDt * 10) * 3, 1e-3f) << i;
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(30, e.y), 0, 1e-3f) << i;
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(0, e.z), 0, 1e-3f) << i;
+        EXPECT_LT((Cam()->Position() - kPlace).Magnitude(), 1e-4f) << i;
+    }
+}
+
+TEST_F(StillCameraEffects, HeadShakeTurnsTheYawAndLetsThePlaceGoInTheFadeOut) {
+    auto* no = manager->Create<No>();
+    no->Angle = 4;
+    no->Speed = 12;
+    no->FadeIn = 0;
+    no->FadeOut = 0.5f;
+    const Vector3 moved = kPlace + Vector3(0, 0, 2);
+    const Vector3 local = Cam()->LocalEulerAngles();
+    no->Play();
+    float lastPull = -1;
+    for (int i = 1; no->Playing(); ++i) {
+        Cam()->SetPosition(moved);
+        Frame();
+        const float t = float(i) * kDt;
+        const Vector3 e = Cam()->LocalEulerAngles();
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(local.x, e.x), 0, 1e-3f) << i;
+        const float pull = (Cam()->Position() - kPlace).z / 2;  // 0 held, 1 released
+        if (t < 0.5f - 1e-4f) {
+            EXPECT_NEAR(engine::Mathf::DeltaAngle(local.y, e.y), std::sin(t * 12) * 4, 1e-3f) << i;
+            EXPECT_NEAR(pull, 0, 1e-4f) << i;
+        } else {
+            // Fading out: the swing shrinks and the camera eases over to where it is put.
+            const float f = engine::Mathf::Clamp01((t - 0.5f) / 0.5f);
+            const float size = 4 * (1 - f) * (1 - f) * (1 + f);
+            EXPECT_NEAR(engine::Mathf::DeltaAngle(local.y, e.y), std::sin(t * 12) * size, 1e-3f) << i;
+            EXPECT_NEAR(pull, f + f * f - f * f * f, 1e-3f) << i;
+            EXPECT_GE(pull, lastPull) << i;
+            lastPull = pull;
+        }
+    }
+    EXPECT_GT(lastPull, 0.99f);
+}

@@ -21,6 +21,7 @@
 #include "engine/render/RenderModule.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/QualityManager.h"
+#include "tests/game/content/GameSceneShotFixture.h"
 #include "tests/game/content/SharedCityFolder.h"
 #include "tests/support/Offscreen.h"
 
@@ -65,40 +66,17 @@ Stats Survey(const Picture& p, float x0, float y0, float x1, float y1) {
     return s;
 }
 
-// The game scene loaded in this process with an offscreen context; the navigation bake is
-// shared with the other city tests.
-class GameSceneShot : public ::testing::Test {
+class GameSceneShot : public citytest::GameSceneDrawing {
 protected:
     void SetUp() override {
-        engine::Input::ResetAll();
-        engine::Platform::SetPersistentDataPath(citytest::SharedCityProfile().string());
-        backend_ = testsupport::OffscreenBackend(kW, kH);
-        if (!backend_) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context (needs a display or the offscreen driver)");
-        engine::Screen::SetSize(kW, kH);
-        Content::RegisterGameScenes();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
-        if (engine::RenderModule::Current()->GetRenderer().IsNull()) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL renderer");
-        ASSERT_TRUE(engine_->LoadSceneNow(Content::kGameScene));
-        // Past the "please wait" cover of the graphics settings.
-        for (int i = 0; i < 20; ++i) engine_->Step(1.0 / 60.0);
+        if (!OpenDrawing(kW, kH)) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context or renderer");
+        EnterGameScene();
     }
-    void TearDown() override {
-        engine_.reset();
-        backend_.reset();
-        engine::Screen::Reset();
-        engine::Input::ResetAll();
-        engine::Platform::SetPersistentDataPath("");
-    }
-
     Picture Shoot(const std::string& name) {
-        const std::filesystem::path file = citytest::SharedCityFolder() / name;
-        std::optional<Picture> pic = testsupport::CaptureFrame(*engine_, file);
-        EXPECT_TRUE(pic.has_value()) << file;
+        std::optional<Picture> pic = Capture(name);
+        EXPECT_TRUE(pic.has_value()) << name;
         return pic.value_or(Picture{});
     }
-
-    std::unique_ptr<engine::SdlBackend> backend_;
-    std::unique_ptr<engine::Engine> engine_;
 };
 
 }  // namespace

@@ -155,7 +155,11 @@ TEST_F(QualityStart, TheGameSceneAppliesTheStoredQualityBehindTheWaitingPanel) {
         EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), c.engineLevel);
         EXPECT_EQ(RigFarClip(), float(c.appliedFar));
         EXPECT_EQ(MainFarClip(), 1600.0f);
-        EXPECT_FALSE(engine::RenderSettings::Fog());
+        // The haze closes the view before the far clip, at any view distance.
+        EXPECT_TRUE(engine::RenderSettings::Fog());
+        EXPECT_LT(engine::RenderSettings::FogEndDistance(), float(c.appliedFar));
+        EXPECT_GT(engine::RenderSettings::FogEndDistance(), 0.8f * float(c.appliedFar));
+        EXPECT_LE(engine::RenderSettings::FogStartDistance(), 0.5f * float(c.appliedFar));
         EXPECT_EQ(optimizations, std::vector<bool>{c.optimization});
         EXPECT_EQ(log.Count(engine::LogType::Error, "is no preset") > 0, c.error);
 
@@ -193,3 +197,26 @@ TEST_F(QualityStart, WithoutAWaitingPanelTheSettingsStillApply) {
 }
 
 }  // namespace
+
+TEST_F(QualityStart, TheHazeFollowsTheViewDistanceAndComesBackAfterTheUnderwaterView) {
+    engine::SceneManager::Register("Bare", {[](engine::Scene&) { BuildScene(false, true); }});
+    ASSERT_TRUE(E().LoadSceneNow("Bare"));
+    Frames(3);
+    auto inside = [&](float farClip) {
+        EXPECT_TRUE(engine::RenderSettings::Fog());
+        EXPECT_LT(engine::RenderSettings::FogEndDistance(), farClip);
+        EXPECT_GT(engine::RenderSettings::FogEndDistance(), 0.8f * farClip);
+    };
+    QualityManager::Instance().ChangeCameraCliping(180.7f);
+    EXPECT_EQ(RigFarClip(), 180.0f);
+    inside(180);
+    // The underwater view leaves its own short haze; leaving the water restores the scene's.
+    engine::RenderSettings::SetFogEndDistance(5);
+    engine::RenderSettings::SetFog(false);
+    QualityManager::ChangeFog(false);
+    inside(180);
+    // A far clip set on the camera by anything else is followed at the end of the frame.
+    QualityManager::RenderingCamera()->SetFarClipPlane(320);
+    Frame();
+    inside(320);
+}

@@ -8,6 +8,9 @@
 #include "game/core/CoreTestFixture.h"
 #include "game/core/ExtensionMethods.h"
 #include "game/core/NonRepeatRandom.h"
+#include "game/core/RigidBodySlowDown.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/core/SDebug.h"
 #include "game/core/TimeManager.h"
 #include "game/core/Utils.h"
@@ -226,3 +229,94 @@ TEST_F(SharedUtilities, BezierCurvesHitTheirEndsAndMidpoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// The loose-body tests need the physics world of the default modules.
+class LooseBody : public coretest::CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        engine_.reset();
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
+    }
+};
+
+// A loose part two metres in front of its parent, and a main body to keep pace with.
+struct LoosePart {
+    GameObject* parent = nullptr;
+    GameObject* part = nullptr;
+    Rigidbody* body = nullptr;
+    Rigidbody* main = nullptr;
+    RigidBodySlowDown* slow = nullptr;
+};
+
+LoosePart MakeLoosePart() {
+    LoosePart p;
+    p.parent = GameObject::Create("Car");
+    p.parent->GetTransform()->SetPosition(Vector3(0, 50, 0));
+    p.part = GameObject::Create("Trailer");
+    p.part->GetTransform()->SetParent(p.parent->GetTransform(), false);
+    p.part->GetTransform()->SetLocalPosition(Vector3(0, 0, 2));
+    p.part->AddComponent<BoxCollider>();
+    p.body = p.part->AddComponent<Rigidbody>();
+    p.body->SetUseGravity(false);
+    GameObject* mainObject = GameObject::Create("Body");
+    mainObject->GetTransform()->SetPosition(Vector3(100, 50, 0));
+    mainObject->AddComponent<BoxCollider>();
+    p.main = mainObject->AddComponent<Rigidbody>();
+    p.main->SetUseGravity(false);
+    p.slow = p.part->AddComponent<RigidBodySlowDown>();
+    p.slow->MainRigidbody = p.main;
+    return p;
+}
+
+}  // namespace
+
+TEST_F(LooseBody, TakesTheMainVelocityOnlyWhenItStraysTooFar) {
+    LoosePart p = MakeLoosePart();
+    Frame();
+    EXPECT_FLOAT_EQ(p.slow->StartDistanceToParant(), 2);
+    const struct {
+        Vector3 main, own, after;
+    } cases[] = {
+        {{2, 0, 0}, {0, 0, 0}, {0, 0, 0}},        // 2 m/s apart: within the default 3
+        {{0, 0, 3.5f}, {0, 0, 0}, {0, 0, 3.5f}},  // 3.5 apart: takes the main body's
+        {{1, 0, 0}, {1, 0, 4.5f}, {1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        p.part->GetTransform()->SetLocalPosition(Vector3(0, 0, 2));
+        p.main->SetVelocity(c.main);
+        p.body->SetVelocity(c.own);
+        Frame(0.001);  // no physics step: the velocities are the ones set
+        EXPECT_LT((p.body->Velocity() - c.after).Magnitude(), 1e-3f) << c.main.x << " " << c.main.z;
+    }
+}
+
+TEST_F(LooseBody, IsPutBackAtItsStartDistanceAlongTheSameLine) {
+    LoosePart p = MakeLoosePart();
+    Frame();
+    p.main->SetVelocity(Vector3());
+    p.body->SetVelocity(Vector3());
+    // Up to 1.5 times the start distance it stays where it drifted.
+    p.part->GetTransform()->SetPosition(Vector3(0, 50, 2.9f));
+    Frame(0.001);
+    EXPECT_NEAR(p.part->GetTransform()->Position().z, 2.9f, 1e-4f);
+    EXPECT_NEAR(p.slow->DistanceToParrant(), 2.9f, 1e-4f);
+    // Past it, back to two metres on the line from the parent through where it was.
+    p.part->GetTransform()->SetPosition(Vector3(3, 54, 0));
+    Frame(0.001);
+    const Vector3 at = p.part->GetTransform()->Position();
+    EXPECT_LT((at - Vector3(1.2f, 51.6f, 0)).Magnitude(), 1e-3f) << at.x << " " << at.y << " " << at.z;
+    EXPECT_FALSE(p.body->IsSleeping());
+    // The body goes on from there, not from where it had drifted.
+    Frames(3);
+    EXPECT_LT((p.part->GetTransform()->Position() - Vector3(1.2f, 51.6f, 0)).Magnitude(), 1e-2f);
+    // Without a parent or a main body there is nothing to keep it to.
+    p.part->GetTransform()->SetParent(nullptr, true);
+    p.slow->MainRigidbody = Handle<Rigidbody>();
+    Destroy(p.parent);
+    p.body->SetVelocity(Vector3(0, 0, 9));
+    Frame(0.001);
+    EXPECT_NEAR(p.body->Velocity().z, 9, 1e-3f);
+}

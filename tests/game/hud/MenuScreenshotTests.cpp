@@ -16,6 +16,9 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextGenerator.h"
 #include "engine/ui/UIModule.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/LoadSceneController.h"
@@ -35,6 +38,7 @@ using testsupport::TextWhite;
 bool ButtonBlue(int r, int g, int b) { return b > 160 && r < 80 && g > 80 && g < 140; }
 bool ExitRed(int r, int g, int b) { return r > 110 && g < 70 && b < 70; }
 bool Gold(int r, int g, int b) { return r > 190 && g > 150 && b < 110; }
+bool WindowLight(int r, int g, int b) { return r > 200 && g > 160 && b > 60 && b < 140; }
 bool BarOrange(int r, int g, int b) { return r > 200 && g > 140 && g < 210 && b < 70; }
 
 class MenuScreenshot : public coretest::CoreTest {};
@@ -149,12 +153,61 @@ TEST_F(LoadingScreenshot, ANewGameShowsTheProgressBarAndATipOverTheLoadingBackgr
     EXPECT_GT(MeasurePart(*pic, 0.1f, 0.805f, 0.1f + 0.8f * progress - 0.01f, 0.845f, BarOrange).share, 0.9f);
     // A tip line near the bottom edge.
     EXPECT_GT(MeasurePart(*pic, 0.1f, 0.88f, 0.9f, 1.0f, TextWhite).share, 0.004f);
+    // The tip sits on its own dark plate (750 x 54 from 10 px above the bottom): no lit
+    // window of the skyline shows through it, and none of its text runs outside it.
+    EXPECT_EQ(testsupport::Measure(*pic, 110, 478, 850, 527, WindowLight).hits, 0);
+    EXPECT_LT(testsupport::Measure(*pic, 110, 478, 850, 527).luma, 60);
+    EXPECT_EQ(testsupport::Measure(*pic, 0, 470, 100, kH, TextWhite).hits, 0);
+    EXPECT_EQ(testsupport::Measure(*pic, 860, 470, kW, kH, TextWhite).hits, 0);
+    EXPECT_EQ(testsupport::Measure(*pic, 100, 462, 860, 474, TextWhite).hits, 0);
     // The loading background instead of the menu: dark night sky, gold name, no menu buttons.
     const uint8_t* sky = pic->At(kW / 2, int(0.04f * kH));
     EXPECT_LT(sky[0], 40);
     EXPECT_GT(sky[2], sky[0]);
     EXPECT_GT(MeasurePart(*pic, 0.3f, 0.15f, 0.7f, 0.35f, Gold).share, 0.03f);
     EXPECT_LT(MeasurePart(*pic, 0.05f, 0.2f, 0.32f, 0.9f, ButtonBlue).share, 0.01f);
+}
+
+// The new-game warning over the menu: the whole text inside its box above the buttons, no
+// line starting with a comma or a full stop, the two buttons apart.
+TEST_F(LoadingScreenshot, TheNewGameWarningFitsItsBoxAboveItsButtons) {
+    Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
+    engine::SceneManager::LoadScene("Menu");
+    Frames(2);
+    Press("NewGameButton");
+    Frames(2);
+    const std::optional<Picture> pic = testsupport::CaptureFrame(E(), folder_ / "new-game.png");
+    ASSERT_TRUE(pic.has_value());
+
+    // The box is 570 x 330 in the middle (760 x 440 at the 1280 x 720 reference): header
+    // 54 high, buttons 165 x 51 centred 48 above its bottom edge, 240 apart.
+    const int left = 195, right = 765, top = 105, bottom = 435;
+    EXPECT_EQ(testsupport::Measure(*pic, 0, 0, kW, top, TextWhite).hits, 0);
+    EXPECT_EQ(testsupport::Measure(*pic, 0, bottom, kW, kH, TextWhite).hits, 0);
+    EXPECT_EQ(testsupport::Measure(*pic, 0, top, left, bottom, TextWhite).hits, 0);
+    EXPECT_EQ(testsupport::Measure(*pic, right, top, kW, bottom, TextWhite).hits, 0);
+    // The message between the header and the buttons, with a clear band above the buttons.
+    EXPECT_GT(testsupport::Measure(*pic, left + 30, top + 60, right - 30, bottom - 95, TextWhite).share, 0.02f);
+    EXPECT_EQ(testsupport::Measure(*pic, left, bottom - 90, right, bottom - 78, TextWhite).hits, 0);
+    // Each button's label inside its face, and dialog colour between the faces.
+    EXPECT_GT(testsupport::Measure(*pic, 480 - 200, bottom - 70, 480 - 70, bottom - 26, TextWhite).hits, 20);
+    EXPECT_GT(testsupport::Measure(*pic, 480 + 70, bottom - 70, 480 + 200, bottom - 26, TextWhite).hits, 20);
+    const testsupport::Region between = testsupport::Measure(*pic, 470, bottom - 70, 490, bottom - 26);
+    EXPECT_LT(between.luma, 60);
+
+    // No wrapped line of the warning starts with closing punctuation.
+    auto* message = engine::GameObject::Find("YesNoCanvas/Content/Box/Body/MessageText");
+    ASSERT_NE(message, nullptr);
+    auto* text = message->GetComponent<engine::Text>();
+    std::vector<engine::TextLine> lines;
+    const std::string shown(text->DisplayText());
+    engine::TextGenerator::BreakLines(shown, float(text->ResolvedFontSize()),
+                                      engine::RectTransform::Find(message)->GetRect().width, lines);
+    ASSERT_GT(lines.size(), 2u);
+    for (const engine::TextLine& l : lines) {
+        const std::string start = shown.substr(l.begin, 3);
+        for (const char* mark : {"，", "。", "：", "、", "？"}) EXPECT_NE(start, mark) << shown.substr(l.begin, l.end - l.begin);
+    }
 }
 
 }  // namespace
