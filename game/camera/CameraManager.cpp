@@ -11,6 +11,7 @@
 #include "game/camera/CameraMode.h"
 #include "game/camera/EffectManager.h"
 #include "game/camera/Math.h"
+#include "game/core/QualityManager.h"
 #include "game/input/InputManager.h"
 
 namespace Game::Character::Camera {
@@ -196,5 +197,22 @@ bool CameraManager::CameraTransform::Interpolate(engine::Camera& camera, float s
     camera.SetFieldOfView(fov);
     return done;
 }
+
+namespace {
+
+// The quality settings reach the rig through these, looked up at each use.
+[[maybe_unused]] const bool rigInstalled = [] {
+    auto& rig = GlobalComponent::QualityManager::CameraRig();
+    rig.renderingCamera = []() -> engine::Camera* {
+        CameraManager* m = CameraManager::Instance();
+        return m ? m->NexilCamera() : nullptr;
+    };
+    rig.setCameraOptimization = [](bool on) {
+        if (CameraManager* m = CameraManager::Instance()) m->SetCameraOptimization(on);
+    };
+    return true;
+}();
+
+}  // namespace
 
 }  // namespace Game::Character::Camera

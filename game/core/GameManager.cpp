@@ -1,7 +1,7 @@
 #include "game/core/GameManager.h"
 
 #include "engine/object/Objects.h"
-#include "game/platform/SDKManager.h"
+#include "game/core/PlatformBridge.h"
 
 namespace Game::GlobalComponent {
 
@@ -17,9 +17,9 @@ GameManager* GameManager::Instance() {
 void GameManager::Awake() {
     if (instance.Get()) return;
     instance = this;
-    SDKManager& sdk = SDKManager::Instance();
-    if (sdk.TestExamineVersion) ToExamineVersion = true;
-    else if (sdk.UseSDKExamineVersion) ToExamineVersion = sdk.ToExamineVersion;
+    if (const auto review = PlatformBridge::Current().ReviewMode) {
+        if (const std::optional<bool> decided = review()) ToExamineVersion = *decided;
+    }
 }
 
 void GameManager::OnDestroy() {

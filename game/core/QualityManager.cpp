@@ -7,7 +7,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
-#include "game/camera/CameraManager.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/NotInitializedException.h"
 #include "game/core/WaitingPanelController.h"
@@ -65,10 +64,14 @@ void QualityManager::ChangeQuality(QualityLvls lvl, bool setNow) {
     }
 }
 
+QualityManager::CameraRigHooks& QualityManager::CameraRig() {
+    static CameraRigHooks hooks;
+    return hooks;
+}
+
 engine::Camera* QualityManager::RenderingCamera() {
-    using Character::Camera::CameraManager;
-    if (CameraManager* m = CameraManager::Instance())
-        if (engine::Camera* cam = m->NexilCamera()) return cam;
+    if (const auto rig = CameraRig().renderingCamera)
+        if (engine::Camera* cam = rig()) return cam;
     return engine::Camera::Main();
 }
 
@@ -76,7 +79,7 @@ void QualityManager::Apply(int32_t level, int32_t farClip, bool cameraOptimizati
     engine::QualitySettings::SetQualityLevel(SafeEngineLevel(level));
     engine::RenderSettings::SetFog(false);
     if (engine::Camera* cam = RenderingCamera()) cam->SetFarClipPlane(static_cast<float>(farClip));
-    if (auto* m = Character::Camera::CameraManager::Instance()) m->SetCameraOptimization(cameraOptimization);
+    if (const auto rig = CameraRig().setCameraOptimization) rig(cameraOptimization);
     if (SetCameraOptimizationHook) SetCameraOptimizationHook(cameraOptimization);
 }
 

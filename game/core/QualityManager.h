@@ -50,6 +50,13 @@ public:
     // The camera manager's rendering camera, else the main camera; none without either.
     static engine::Camera* RenderingCamera();
 
+    // Where the camera rig plugs in: its rendering camera and its optimisation switch.
+    struct CameraRigHooks {
+        engine::Camera* (*renderingCamera)() = nullptr;
+        void (*setCameraOptimization)(bool) = nullptr;
+    };
+    static CameraRigHooks& CameraRig();
+
     // Where the traffic manager plugs in, and an extra listener of the camera switch (none: skipped).
     static inline std::function<void(int32_t vehicles, int32_t pedestrians)> TrafficCounts;
     static inline std::function<void(bool)> SetCameraOptimizationHook;

@@ -8,6 +8,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/BaseProfile.h"
+#include "game/core/NewGameWipe.h"
 #include "game/hud/UIGame.h"
 #include "game/platform/SDKManager.h"
 
@@ -136,6 +137,25 @@ void PlayerInfoManager::StoreKeptInfo(const KeptInfo& kept) {
     for (const auto& [type, value] : kept) BaseProfile::StoreValue<int32_t>(value, SavedKey(type));
     if (PlayerInfoManager* m = Instance()) m->InitInfoDictionary();
 }
+
+namespace {
+// The wipe empties the whole store. For a new game the lifetime totals and the gems it keeps
+// are written back and read again; otherwise the counters learn that nothing is stored, so the
+// next save writes them.
+[[maybe_unused]] const bool countersWiped = NewGameWipe::Register(800, "PlayerInfoManager.ClearPlayerInfo", [] {
+    PlayerInfoManager::KeptInfo kept = PlayerInfoManager::ReadKeptInfo();
+    PlayerInfoManager::ClearPlayerInfo();
+    return NewGameWipe::AfterWipe([kept = std::move(kept)](bool newGame) {
+        if (newGame) {
+            PlayerInfoManager::StoreKeptInfo(kept);
+        } else if (PlayerInfoManager* m = PlayerInfoManager::Instance()) {
+            m->ForgetStoredValues();
+        }
+    });
+});
+}  // namespace
+
+void PlayerInfoManager::ForgetStoredValues() { written_.clear(); }
 
 void PlayerInfoManager::InitInfoDictionary() {
     written_.clear();

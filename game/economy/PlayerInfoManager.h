@@ -119,6 +119,9 @@ public:
     static KeptInfo ReadKeptInfo();
     // Writes them back after the wipe has emptied the store.
     static void StoreKeptInfo(const KeptInfo& kept);
+    // The store was emptied behind the counters: the next save writes every counter that is
+    // not at its default.
+    void ForgetStoredValues();
 
     int32_t GetInfoValue(PlayerInfoType type) const;
     int32_t GetMaxValue(PlayerInfoType type) const;

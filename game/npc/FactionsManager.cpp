@@ -9,6 +9,7 @@
 #include "engine/platform/Log.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/GameManager.h"
+#include "game/core/NewGameWipe.h"
 #include "game/core/NotInitializedException.h"
 #include "game/core/PoolManager.h"
 #include "game/player/HitEntity.h"
@@ -280,5 +281,12 @@ void FactionsManager::FixedUpdate() {
 void FactionsManager::OnDestroy() {
     if (isInstance_ && instance.Get() == this) instance = nullptr;
 }
+
+namespace {
+[[maybe_unused]] const bool relationsWiped = NewGameWipe::Register(700, "FactionsManager.ClearPlayerRelations", [] {
+    FactionsManager::ClearPlayerRelations();
+    return NewGameWipe::AfterWipe{};
+});
+}  // namespace
 
 }  // namespace Game::GlobalComponent

@@ -13,6 +13,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/core/PlatformBridge.h"
 #include "game/hud/InGameLogManager.h"
 #include "game/platform/ZintuSDK/SDK.h"
 
@@ -305,5 +306,23 @@ int32_t SDKManager::GetInt(std::string_view origin, bool fullMatch) {
     if (ec != std::errc() || end != token.data() + token.size() || token.empty()) return 0;
     return value;
 }
+
+namespace {
+
+// The core reaches the bridge through these; the manager is created on first use as before.
+[[maybe_unused]] const bool bridgeInstalled = [] {
+    PlatformBridge& bridge = PlatformBridge::Current();
+    bridge.ReviewMode = []() -> std::optional<bool> {
+        SDKManager& sdk = SDKManager::Instance();
+        if (sdk.TestExamineVersion) return true;
+        if (sdk.UseSDKExamineVersion) return sdk.ToExamineVersion;
+        return std::nullopt;
+    };
+    bridge.RecordStartGame = [] { SDKManager::Instance().RecoredPoint(SDKManager::SDKPOINT_TYPE::START_GAME, ""); };
+    bridge.NotifyExit = [] { SDKManager::Instance().NotifySDKExit(); };
+    return true;
+}();
+
+}  // namespace
 
 }  // namespace Game::GlobalComponent

@@ -1,8 +1,11 @@
 #include "game/quests/GameEventManager.h"
 
 #include "engine/object/GameObject.h"
+#include "game/core/BaseProfile.h"
+#include "game/core/NewGameWipe.h"
 #include "game/core/NotInitializedException.h"
 #include "game/economy/Achievement.h"
+#include "game/quests/QwestProfileList.h"
 
 namespace Game::GlobalComponent::Qwest {
 
@@ -205,5 +208,12 @@ void GameEventManager::Awake() {
 void GameEventManager::OnDestroy() {
     if (isInstance_ && instance.Get() == this) instance = nullptr;
 }
+
+namespace {
+[[maybe_unused]] const bool questKeysWiped = NewGameWipe::Register(300, "QwestProfileList keys", [] {
+    for (const auto& [value, name] : QwestProfileListNames) BaseProfile::ClearValue(name);
+    return NewGameWipe::AfterWipe{};
+});
+}  // namespace
 
 }  // namespace Game::GlobalComponent::Qwest

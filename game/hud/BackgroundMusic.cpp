@@ -1,4 +1,4 @@
-#include "game/core/BackgroundMusic.h"
+#include "game/hud/BackgroundMusic.h"
 
 #include "engine/input/Input.h"
 #include "engine/math/Random.h"
