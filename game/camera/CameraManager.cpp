@@ -18,18 +18,14 @@ namespace Game::Character::Camera {
 
 using engine::Vector3;
 
-engine::Handle<CameraManager> CameraManager::instance;
+Game::GlobalComponent::FoundByType<CameraManager> CameraManager::instance{"CameraManager"};
 
 CameraManager* CameraManager::Instance() {
-    if (CameraManager* m = instance.Get()) return m;
-    engine::Engine* e = engine::Engine::Current();
-    CameraManager* m = e ? e->FindObjectOfType<CameraManager>() : nullptr;
-    instance = engine::Handle<CameraManager>(m);
-    return m;
+    return instance.Get();
 }
 
 void CameraManager::Awake() {
-    instance = engine::Handle<CameraManager>(this);
+    instance.Take(this);
     if (!nexilCamera.Get()) {
         engine::Camera* cam = GetComponent<engine::Camera>();
         nexilCamera = engine::Handle<engine::Camera>(cam ? cam : engine::Camera::Main());
@@ -41,7 +37,7 @@ void CameraManager::Start() {
         engine::Log::Warning("Empty CameraTarget! Creating dummy one...");
         cameraTarget = engine::Handle<engine::Transform>(engine::GameObject::Create("DummyTarget")->GetTransform());
     }
-    instance = engine::Handle<CameraManager>(this);
+    instance.Take(this);
     if (!nexilCamera.Get()) {
         engine::Camera* cam = GetComponent<engine::Camera>();
         nexilCamera = engine::Handle<engine::Camera>(cam ? cam : engine::Camera::Main());

@@ -5,25 +5,21 @@
 
 namespace Game::GlobalComponent {
 
-engine::Handle<GameManager> GameManager::instance;
+Game::GlobalComponent::FoundByType<GameManager> GameManager::instance{"GameManager"};
 
 GameManager* GameManager::Instance() {
-    if (GameManager* g = instance.Get()) return g;
-    GameManager* found = engine::FindObjectOfType<GameManager>();
-    if (found) instance = found;
-    return found;
+    return instance.Get();
 }
 
 void GameManager::Awake() {
-    if (instance.Get()) return;
-    instance = this;
+    if (!instance.Claim(this)) return;
     if (const auto review = PlatformBridge::Current().ReviewMode) {
         if (const std::optional<bool> decided = review()) ToExamineVersion = *decided;
     }
 }
 
 void GameManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 }  // namespace Game::GlobalComponent

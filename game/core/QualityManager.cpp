@@ -13,7 +13,7 @@
 
 namespace Game::GlobalComponent {
 
-engine::Handle<QualityManager> QualityManager::instance;
+Game::GlobalComponent::SceneSlot<QualityManager> QualityManager::instance{"QualityManager"};
 
 engine::Delegate<void()>& QualityManager::updateQuality() {
     static engine::Delegate<void()> event;
@@ -21,8 +21,7 @@ engine::Delegate<void()>& QualityManager::updateQuality() {
 }
 
 QualityManager& QualityManager::Instance() {
-    if (QualityManager* q = instance.Get()) return *q;
-    throw NotInitializedException("QualityManager");
+    return instance.Require();
 }
 
 int32_t QualityManager::QualityLevel() { return BaseProfile::ResolveValue<int32_t>("QualityLevel", 8); }
@@ -136,12 +135,12 @@ void QualityManager::ChangeTrafficDensity(int32_t qualityLevel) {
     }
 }
 
-void QualityManager::Awake() { instance = this; }
+void QualityManager::Awake() { instance.Take(this); }
 
 void QualityManager::Start() { SetQuality(QualityLevel(), FarClipPlane(), true, CameraOptimization()); }
 
 void QualityManager::OnDestroy() {
-    if (instance.Get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 }  // namespace Game::GlobalComponent

@@ -8,6 +8,7 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/Delegate.h"
 #include "engine/object/Handle.h"
+#include "game/core/Singletons.h"
 
 namespace engine {
 class Camera;
@@ -71,7 +72,7 @@ public:
 private:
     static void Apply(int32_t level, int32_t farClip, bool cameraOptimization);
     static void ChangeTrafficDensity(int32_t qualityLevel);
-    static engine::Handle<QualityManager> instance;
+    static Game::GlobalComponent::SceneSlot<QualityManager> instance;
 };
 
 }  // namespace Game::GlobalComponent

@@ -14,7 +14,7 @@
 
 namespace Game::GlobalComponent {
 
-engine::Handle<PlayerInfoManager> PlayerInfoManager::instance;
+Game::GlobalComponent::PersistentSingleton<PlayerInfoManager> PlayerInfoManager::instance{"PlayerInfoManager"};
 
 void PlayerInfoManager::InfoItem::ChangeCurrentValue(int32_t amount) {
     lastValueChange = amount;
@@ -270,18 +270,13 @@ void PlayerInfoManager::OnPlaySceneUnloaded(std::string_view sceneName) {
 }
 
 void PlayerInfoManager::Awake() {
-    if (instance.Get() && instance.Get() != this) {
-        engine::Destroy(GetGameObject());
-        return;
-    }
-    instance = this;
+    if (!instance.Adopt(this)) return;
     isInstance_ = true;
     loadedToken_ = engine::SceneManager::SceneLoaded().Add(
         [this](engine::Scene& s) { OnPlaySceneLoaded(s.Name()); }, this);
     unloadedToken_ = engine::SceneManager::SceneUnloaded().Add(
         [this](engine::Scene& s) { OnPlaySceneUnloaded(s.Name()); }, this);
     InitInfoDictionary();
-    engine::DontDestroyOnLoad(GetGameObject());
 }
 
 void PlayerInfoManager::OnDestroy() {
@@ -289,7 +284,7 @@ void PlayerInfoManager::OnDestroy() {
     SaveAllInfoValues();
     engine::SceneManager::SceneLoaded().Remove(loadedToken_);
     engine::SceneManager::SceneUnloaded().Remove(unloadedToken_);
-    if (instance.Get() == this) instance = nullptr;
+    instance.Release(this);
     isInstance_ = false;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/object/Handle.h"
 #include "game/economy/ItemGainType.h"
 #include "game/economy/PlayerInfoType.h"
+#include "game/core/Singletons.h"
 
 namespace engine {
 class Scene;
@@ -158,7 +159,7 @@ private:
     engine::DelegateToken loadedToken_ = 0, unloadedToken_ = 0, pauseToken_ = 0;
     bool isInstance_ = false;
 
-    static engine::Handle<PlayerInfoManager> instance;
+    static Game::GlobalComponent::PersistentSingleton<PlayerInfoManager> instance;
 };
 
 }  // namespace Game::GlobalComponent

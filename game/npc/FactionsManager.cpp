@@ -16,7 +16,7 @@
 
 namespace Game::GlobalComponent {
 
-engine::Handle<FactionsManager> FactionsManager::instance;
+Game::GlobalComponent::SceneSlot<FactionsManager> FactionsManager::instance{"FactionsManager"};
 
 namespace {
 
@@ -48,8 +48,7 @@ FactionsManager::FactionsManager(const FactionsManager& o)
       ignoredFactionsToSave(o.ignoredFactionsToSave) {}
 
 FactionsManager& FactionsManager::Instance() {
-    if (FactionsManager* m = instance.Get()) return *m;
-    throw NotInitializedException("FactionsManager");
+    return instance.Require();
 }
 
 FactionsManager* FactionsManager::Existing() { return instance.Get(); }
@@ -253,11 +252,10 @@ void FactionsManager::ClearPlayerRelations() {
 }
 
 void FactionsManager::Awake() {
-    if (instance.Get()) {
+    if (!instance.Claim(this)) {
         engine::Log::Warning("FactionsManager: a second manager in the scene is ignored");
         return;
     }
-    instance = this;
     isInstance_ = true;
     if (engine::Slider* sub = CopRelationSubSlider.Get()) {
         sub->SetMaxValue(PlayerRelations::FriendlyRelationsTreshold);
@@ -279,7 +277,7 @@ void FactionsManager::FixedUpdate() {
 }
 
 void FactionsManager::OnDestroy() {
-    if (isInstance_ && instance.Get() == this) instance = nullptr;
+    if (isInstance_) instance.Release(this);
 }
 
 namespace {

@@ -35,7 +35,7 @@ bool IsQuestPoint(ZintuSDK::SDKPOINT_TYPE type) {
 
 }  // namespace
 
-engine::Handle<SDKManager> SDKManager::instance;
+Game::GlobalComponent::PersistentSingleton<SDKManager> SDKManager::instance{"SDKManager"};
 
 SDKManager::SDKManager(const SDKManager& o)
     : Behaviour(o),
@@ -50,12 +50,7 @@ SDKManager::SDKManager(const SDKManager& o)
       OpenCommentTime(o.OpenCommentTime) {}
 
 SDKManager& SDKManager::Instance() {
-    if (SDKManager* m = instance.Get()) return *m;
-    engine::GameObject* go = engine::GameObject::Create("SDKManager");
-    go->AddComponent<SDKManager>();
-    if (SDKManager* m = instance.Get()) return *m;
-    // Only when the object could not enter play (created while a scene is staged).
-    return *go->GetComponent<SDKManager>();
+    return instance.GetOrCreate("SDKManager");
 }
 
 SDKManager* SDKManager::Existing() { return instance.Get(); }
@@ -63,13 +58,8 @@ SDKManager* SDKManager::Existing() { return instance.Get(); }
 void SDKManager::SetDisplayOffer(DisplayOfferHandler handler) { DisplayOffer() = std::move(handler); }
 
 void SDKManager::Awake() {
-    if (instance.Get() && instance.Get() != this) {
-        engine::Destroy(GetGameObject());
-        return;
-    }
-    instance = this;
+    if (!instance.Adopt(this)) return;
     isInstance_ = true;
-    engine::DontDestroyOnLoad(GetGameObject());
 
     // Native answers may come on other threads; they are handed to the main-thread queue.
     mainThread_ = std::this_thread::get_id();
@@ -100,7 +90,7 @@ void SDKManager::OnDestroy() {
     if (!isInstance_) return;  // a second copy never loaded the play time: it must not write it
     engine::PlayerPrefs::SetString(GameRunTimeKey, std::to_string(GameLongTime));
     engine::PlayerPrefs::Save();
-    if (instance.Get() == this || !instance.Get()) instance.Reset();
+    instance.Release(this);
 }
 
 void SDKManager::Update() {

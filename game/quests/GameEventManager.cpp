@@ -9,7 +9,7 @@
 
 namespace Game::GlobalComponent::Qwest {
 
-engine::Handle<GameEventManager> GameEventManager::instance;
+Game::GlobalComponent::SceneSlot<GameEventManager> GameEventManager::instance{"GameEventManager"};
 
 namespace {
 
@@ -181,8 +181,7 @@ void GameEventManager::GameEvent::DailyEvent(int32_t _type) {
 GameEventManager::GameEventManager(const GameEventManager& o) : engine::Behaviour(o) {}
 
 GameEventManager& GameEventManager::Instance() {
-    if (GameEventManager* m = instance.Get()) return *m;
-    throw NotInitializedException("GameEventManager");
+    return instance.Require();
 }
 
 GameEventManager* GameEventManager::Existing() { return instance.Get(); }
@@ -199,14 +198,13 @@ void GameEventManager::CollectAchievements() {
 }
 
 void GameEventManager::Awake() {
-    if (instance.Get()) return;
-    instance = this;
+    if (!instance.Claim(this)) return;
     isInstance_ = true;
     CollectAchievements();
 }
 
 void GameEventManager::OnDestroy() {
-    if (isInstance_ && instance.Get() == this) instance = nullptr;
+    if (isInstance_) instance.Release(this);
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "game/vehicles/GarageManager.h"
 #include "game/world/CollectionPickUpsManager.h"
 #include "tests/game/core/JsonTestTypes.h"
+#include "tests/support/ProcessReset.h"
 
 namespace JsonTests {
 namespace {
@@ -29,8 +30,7 @@ using namespace Game::GlobalComponent;
 class NewGameWipeTest : public ProfileFixture {
 protected:
     void TearDown() override {
-        HolidaysManager::FullKey.clear();
-        OffLineManager::saveData = true;
+        testsupport::ResetProcessState();
         ProfileFixture::TearDown();
     }
 
