@@ -6,7 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/object/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/core/BackgroundMusic.h"
+#include "game/hud/BackgroundMusic.h"
 
 namespace Game::UI {
 

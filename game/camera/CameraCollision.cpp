@@ -8,12 +8,12 @@
 
 namespace Game::Character::Camera {
 
-engine::Handle<CameraCollision> CameraCollision::instance;
+Game::GlobalComponent::SceneSlot<CameraCollision> CameraCollision::instance{"CameraCollision"};
 
 CameraCollision* CameraCollision::Instance() { return instance.Get(); }
 
 void CameraCollision::Awake() {
-    instance = engine::Handle<CameraCollision>(this);
+    instance.Take(this);
     Enabled = true;
     CameraManager* manager = CameraManager::Instance();
     nexilCamera = engine::Handle<engine::Camera>(manager ? manager->NexilCamera() : engine::Camera::Main());

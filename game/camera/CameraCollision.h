@@ -7,6 +7,7 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/Handle.h"
 #include "game/camera/ViewCollision.h"
+#include "game/core/Singletons.h"
 
 namespace engine { class Camera; class Collider; }
 
@@ -57,7 +58,7 @@ private:
     float standartNeapClipPlane = 1;
     float cameraNearClipPlanes = 1;
     bool reportedBadAlgorithm = false;
-    static engine::Handle<CameraCollision> instance;
+    static Game::GlobalComponent::SceneSlot<CameraCollision> instance;
 };
 
 }  // namespace Game::Character::Camera

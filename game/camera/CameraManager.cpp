@@ -11,24 +11,21 @@
 #include "game/camera/CameraMode.h"
 #include "game/camera/EffectManager.h"
 #include "game/camera/Math.h"
+#include "game/core/QualityManager.h"
 #include "game/input/InputManager.h"
 
 namespace Game::Character::Camera {
 
 using engine::Vector3;
 
-engine::Handle<CameraManager> CameraManager::instance;
+Game::GlobalComponent::FoundByType<CameraManager> CameraManager::instance{"CameraManager"};
 
 CameraManager* CameraManager::Instance() {
-    if (CameraManager* m = instance.Get()) return m;
-    engine::Engine* e = engine::Engine::Current();
-    CameraManager* m = e ? e->FindObjectOfType<CameraManager>() : nullptr;
-    instance = engine::Handle<CameraManager>(m);
-    return m;
+    return instance.Get();
 }
 
 void CameraManager::Awake() {
-    instance = engine::Handle<CameraManager>(this);
+    instance.Take(this);
     if (!nexilCamera.Get()) {
         engine::Camera* cam = GetComponent<engine::Camera>();
         nexilCamera = engine::Handle<engine::Camera>(cam ? cam : engine::Camera::Main());
@@ -40,7 +37,7 @@ void CameraManager::Start() {
         engine::Log::Warning("Empty CameraTarget! Creating dummy one...");
         cameraTarget = engine::Handle<engine::Transform>(engine::GameObject::Create("DummyTarget")->GetTransform());
     }
-    instance = engine::Handle<CameraManager>(this);
+    instance.Take(this);
     if (!nexilCamera.Get()) {
         engine::Camera* cam = GetComponent<engine::Camera>();
         nexilCamera = engine::Handle<engine::Camera>(cam ? cam : engine::Camera::Main());
@@ -196,5 +193,22 @@ bool CameraManager::CameraTransform::Interpolate(engine::Camera& camera, float s
     camera.SetFieldOfView(fov);
     return done;
 }
+
+namespace {
+
+// The quality settings reach the rig through these, looked up at each use.
+[[maybe_unused]] const bool rigInstalled = [] {
+    auto& rig = GlobalComponent::QualityManager::CameraRig();
+    rig.renderingCamera = []() -> engine::Camera* {
+        CameraManager* m = CameraManager::Instance();
+        return m ? m->NexilCamera() : nullptr;
+    };
+    rig.setCameraOptimization = [](bool on) {
+        if (CameraManager* m = CameraManager::Instance()) m->SetCameraOptimization(on);
+    };
+    return true;
+}();
+
+}  // namespace
 
 }  // namespace Game::Character::Camera

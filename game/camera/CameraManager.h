@@ -15,6 +15,7 @@
 #include "game/camera/CameraModeType.h"
 
 #include "engine/render/Camera.h"
+#include "game/core/Singletons.h"
 
 namespace Game::Character::Camera {
 
@@ -89,7 +90,7 @@ private:
     int32_t nextCallbackId = 1;
     bool fixedUpdateOptimization = false;
     bool registered = false;
-    static engine::Handle<CameraManager> instance;
+    static Game::GlobalComponent::FoundByType<CameraManager> instance;
 };
 
 }  // namespace Game::Character::Camera

@@ -6,10 +6,10 @@
 
 namespace Game::Character::CameraEffects {
 
-engine::Handle<EffectManager> EffectManager::instance;
+Game::GlobalComponent::SceneSlot<EffectManager> EffectManager::instance{"EffectManager"};
 
 void EffectManager::Awake() {
-    instance = engine::Handle<EffectManager>(this);
+    instance.Take(this);
     effects.clear();
     effects.reserve(8);
 }

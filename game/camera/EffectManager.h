@@ -6,6 +6,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Handle.h"
 #include "game/camera/CameraEffect.h"
+#include "game/core/Singletons.h"
 
 namespace Game::Character::CameraEffects {
 
@@ -31,7 +32,7 @@ public:
 
 private:
     std::vector<engine::Handle<CameraEffect>> effects;
-    static engine::Handle<EffectManager> instance;
+    static Game::GlobalComponent::SceneSlot<EffectManager> instance;
 };
 
 }  // namespace Game::Character::CameraEffects

@@ -11,7 +11,7 @@
 
 namespace Game::Character::Camera {
 
-engine::Handle<TransparencyManager> TransparencyManager::instance;
+Game::GlobalComponent::SceneSlot<TransparencyManager> TransparencyManager::instance{"TransparencyManager"};
 
 namespace {
 // Float smoothing can stall a few millionths short of the target; closer than this is back.
@@ -21,12 +21,12 @@ constexpr float ArrivedTolerance = 1e-4f;
 TransparencyManager* TransparencyManager::Instance() {
     if (TransparencyManager* t = instance.Get()) return t;
     TransparencyManager* t = Utils::CameraInstance::CreateInstance<TransparencyManager>("TransparencyManager");
-    instance = engine::Handle<TransparencyManager>(t);
+    instance.Take(t);
     return t;
 }
 
 void TransparencyManager::Awake() {
-    instance = engine::Handle<TransparencyManager>(this);
+    instance.Take(this);
     objects.clear();
     objects.reserve(32);
 }

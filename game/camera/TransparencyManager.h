@@ -6,6 +6,7 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Handle.h"
+#include "game/core/Singletons.h"
 
 namespace Game::Character::Camera {
 
@@ -37,7 +38,7 @@ public:
 private:
     float fadeVelocity = 0;
     std::vector<std::pair<engine::Handle<engine::GameObject>, TransObject>> objects;
-    static engine::Handle<TransparencyManager> instance;
+    static Game::GlobalComponent::SceneSlot<TransparencyManager> instance;
 };
 
 }  // namespace Game::Character::Camera

@@ -1,18 +1,7 @@
 #include "game/core/BaseProfile.h"
 
+#include "game/core/NewGameWipe.h"
 #include "game/core/SystemSettingsList.h"
-#include "game/economy/HolidaysManager.h"
-#include "game/economy/OffLineManager.h"
-#include "game/economy/PlayerInfoManager.h"
-#include "game/economy/PlayerStoreProfile.h"
-#include "game/economy/ProtectManager.h"
-#include "game/economy/ShopManager.h"
-#include "game/economy/StatsList.h"
-#include "game/economy/WeaponNameList.h"
-#include "game/npc/FactionsManager.h"
-#include "game/quests/QwestProfileList.h"
-#include "game/vehicles/GarageManager.h"
-#include "game/world/CollectionPickUpsManager.h"
 
 namespace Game::GlobalComponent {
 
@@ -109,24 +98,16 @@ bool BaseProfile::HasKey(std::string_view key) { return PlayerPrefs::HasKey(Stor
 
 void BaseProfile::ClearProfile() { PlayerPrefs::DeleteAll(); }
 
-void BaseProfile::ClearBaseProfileWithoutSystemSettings() {
-    for (const auto& [value, name] : Shop::StatsListNames) ClearValue(name);
-    for (const auto& [value, name] : Shop::WeaponNameListNames) ClearValue(name);
-    for (const auto& [value, name] : Qwest::QwestProfileListNames) ClearValue(name);
-    ClearValue("SkipTraining");
+void BaseProfile::ClearBaseProfileWithoutSystemSettings() { NewGameWipe::Run(false); }
 
-    Shop::ShopManager::ClearBI(false);
-    Shop::PlayerStoreProfile::ClearLoadout();
-    FactionsManager::ClearPlayerRelations();
-    PlayerInfoManager::ClearPlayerInfo();
-    Vehicle::GarageManager::ClearVehicleKey();
-    CollectionPickUpsManager::ClearTakenCollections();
-    ProtectManager::ClearData();
-    OffLineManager::ClearData();
-    HolidaysManager::ClearData();
+void BaseProfile::ClearForNewGame() { NewGameWipe::Run(true); }
 
-    ClearProfile();
-}
+namespace {
+[[maybe_unused]] const bool trainingWiped = NewGameWipe::Register(400, "SkipTraining", [] {
+    BaseProfile::ClearValue("SkipTraining");
+    return NewGameWipe::AfterWipe{};
+});
+}  // namespace
 
 float BaseProfile::SoundVolume() {
     return static_cast<float>(ResolveSetting<double>(ToString(SystemSettingsList::SoundVolume), 1.0, 0.0, 1.0));

@@ -207,8 +207,11 @@ public:
     static bool HasKey(std::string_view key);
     // Deletes every entry of the preference store; no save.
     static void ClearProfile();
-    // The new-game wipe: the progress keys, each subsystem's clear call, then everything.
+    // The wipe: each registered step (NewGameWipe), then every entry; nothing is left.
     static void ClearBaseProfileWithoutSystemSettings();
+    // The same wipe, then what a new game keeps is written back (the lifetime counters and
+    // gems, the data version). Every new game and every conversion goes through here.
+    static void ClearForNewGame();
 
     static float SoundVolume();
     static void SetSoundVolume(float value);

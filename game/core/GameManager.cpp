@@ -1,29 +1,25 @@
 #include "game/core/GameManager.h"
 
 #include "engine/object/Objects.h"
-#include "game/platform/SDKManager.h"
+#include "game/core/PlatformBridge.h"
 
 namespace Game::GlobalComponent {
 
-engine::Handle<GameManager> GameManager::instance;
+Game::GlobalComponent::FoundByType<GameManager> GameManager::instance{"GameManager"};
 
 GameManager* GameManager::Instance() {
-    if (GameManager* g = instance.Get()) return g;
-    GameManager* found = engine::FindObjectOfType<GameManager>();
-    if (found) instance = found;
-    return found;
+    return instance.Get();
 }
 
 void GameManager::Awake() {
-    if (instance.Get()) return;
-    instance = this;
-    SDKManager& sdk = SDKManager::Instance();
-    if (sdk.TestExamineVersion) ToExamineVersion = true;
-    else if (sdk.UseSDKExamineVersion) ToExamineVersion = sdk.ToExamineVersion;
+    if (!instance.Claim(this)) return;
+    if (const auto review = PlatformBridge::Current().ReviewMode) {
+        if (const std::optional<bool> decided = review()) ToExamineVersion = *decided;
+    }
 }
 
 void GameManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 }  // namespace Game::GlobalComponent

@@ -3,6 +3,7 @@
 // transforming-robot variant.
 #include "engine/object/Behaviour.h"
 #include "engine/object/Handle.h"
+#include "game/core/Singletons.h"
 
 namespace Game::GlobalComponent {
 
@@ -22,7 +23,7 @@ public:
     void OnDestroy() override;
 
 private:
-    static engine::Handle<GameManager> instance;
+    static Game::GlobalComponent::FoundByType<GameManager> instance;
 };
 
 }  // namespace Game::GlobalComponent

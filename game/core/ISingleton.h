@@ -5,6 +5,7 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/Handle.h"
 #include "engine/object/Objects.h"
+#include "game/core/Singletons.h"
 
 namespace Game::GlobalComponent {
 
@@ -12,20 +13,14 @@ template <typename T>
 class ISingleton : public engine::Behaviour {
 public:
     // The stored instance, or the first T found in the scene (then stored); none without one.
-    static T* Instance() {
-        if (T* t = instance.Get()) return t;
-        T* found = engine::FindObjectOfType<T>();
-        if (found) instance = found;
-        return found;
-    }
+    static T* Instance() { return instance.Get(); }
 
     void Awake() override {
-        if (!instance.Get())
-            if (T* own = GetComponent<T>()) instance = own;
+        if (T* own = GetComponent<T>()) instance.Claim(own);
     }
 
 private:
-    static inline engine::Handle<T> instance;
+    static inline FoundByType<T> instance{"ISingleton"};
 };
 
 }  // namespace Game::GlobalComponent

@@ -7,7 +7,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/GUI.h"
-#include "game/platform/SDKManager.h"
+#include "game/core/PlatformBridge.h"
 
 namespace Game::GlobalComponent {
 
@@ -24,7 +24,9 @@ void LoadSceneController::DelayLoad() {
     engine::SceneManager::LoadScene(name);
 }
 
-void LoadSceneController::Recored() { SDKManager::Instance().RecoredPoint(SDKManager::SDKPOINT_TYPE::START_GAME, ""); }
+void LoadSceneController::Recored() {
+    if (const auto record = PlatformBridge::Current().RecordStartGame) record();
+}
 
 void AsyncSceneLoader::LoadScene(std::string scene) {
     curTime = 0;

@@ -5,7 +5,7 @@
 
 namespace Game::GlobalComponent {
 
-engine::Handle<MainThreadExecuter> MainThreadExecuter::instance;
+Game::GlobalComponent::PersistentSingleton<MainThreadExecuter> MainThreadExecuter::instance{"MainThreadExecuter"};
 
 void MainThreadExecuter::RunQueue::Push(Runnable runnable) {
     std::lock_guard lock(mutex_);
@@ -36,12 +36,7 @@ void MainThreadExecuter::Run(Runnable runnable) {
 }
 
 void MainThreadExecuter::Awake() {
-    if (instance.Get() && instance.Get() != this) {
-        engine::Destroy(GetGameObject());
-        return;
-    }
-    engine::DontDestroyOnLoad(GetGameObject());
-    instance = this;
+    if (!instance.Adopt(this)) return;
 }
 
 void MainThreadExecuter::Update() {
@@ -54,7 +49,7 @@ void MainThreadExecuter::Update() {
 }
 
 void MainThreadExecuter::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 }  // namespace Game::GlobalComponent

@@ -9,6 +9,7 @@
 
 #include "engine/object/Behaviour.h"
 #include "engine/object/Handle.h"
+#include "game/core/Singletons.h"
 
 namespace Game::GlobalComponent {
 
@@ -47,7 +48,7 @@ public:
 
 private:
     std::shared_ptr<RunQueue> runnables = std::make_shared<RunQueue>();
-    static engine::Handle<MainThreadExecuter> instance;
+    static Game::GlobalComponent::PersistentSingleton<MainThreadExecuter> instance;
 };
 
 }  // namespace Game::GlobalComponent

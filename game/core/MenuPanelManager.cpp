@@ -1,12 +1,9 @@
 #include "game/core/MenuPanelManager.h"
 
-#include "game/economy/PlayerInfoManager.h"
-
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Log.h"
 #include "game/core/BaseProfile.h"
-#include "game/core/SyncStoredData.h"
-#include "game/platform/SDKManager.h"
+#include "game/core/PlatformBridge.h"
 
 namespace Game::GlobalComponent {
 
@@ -69,15 +66,13 @@ void MenuPanelManager::SwitchPanel(engine::GameObject* panel) {
 }
 
 void MenuPanelManager::ResetSaves() {
-    // The wipe leaves no entry behind; the counters a new game keeps are written back here.
-    const PlayerInfoManager::KeptInfo kept = PlayerInfoManager::ReadKeptInfo();
-    BaseProfile::ClearBaseProfileWithoutSystemSettings();
-    PlayerInfoManager::StoreKeptInfo(kept);
-    // The wipe deletes the data version; a profile begun now is of the current version.
-    SyncStoredData::RecordCurrentVersion();
+    // The wipe itself writes back what a new game keeps and the data version.
+    BaseProfile::ClearForNewGame();
 }
 
-void MenuPanelManager::ExitApplication() { SDKManager::Instance().NotifySDKExit(); }
+void MenuPanelManager::ExitApplication() {
+    if (const auto notify = PlatformBridge::Current().NotifyExit) notify();
+}
 
 void MenuPanelManager::Start() {
     if (FirstOpen.Get() && !_currentPanelAnimator.Get()) OpenPanel(FirstOpen.Get());

@@ -15,7 +15,7 @@ namespace Game::GlobalComponent {
 using engine::GameObject;
 using engine::Handle;
 
-Handle<PoolManager> PoolManager::instance;
+Game::GlobalComponent::SceneSlot<PoolManager> PoolManager::instance{"PoolManager"};
 
 PoolManager::PoolManager()
     : slowUpdateProc(this, &PoolManager::DebugDump, 10.0f), autoFillUpdateProc(this, &PoolManager::AutoFill, 0.6f) {}
@@ -29,17 +29,15 @@ PoolManager::PoolManager(const PoolManager& o)
 PoolManager::~PoolManager() = default;
 
 PoolManager& PoolManager::Instance() {
-    PoolManager* p = instance.Get();
-    if (!p) throw NotInitializedException("PoolManager");
-    return *p;
+    return instance.Require();
 }
 
 void PoolManager::Awake() {
-    if (!instance.Get()) instance = this;
+    instance.Claim(this);
 }
 
 void PoolManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 void PoolManager::FixedUpdate() {

@@ -17,6 +17,7 @@
 #include "engine/object/Handle.h"
 #include "game/core/PoolEventProcessor.h"
 #include "game/core/SlowUpdateProc.h"
+#include "game/core/Singletons.h"
 
 namespace Game::GlobalComponent {
 
@@ -162,7 +163,7 @@ private:
     SlowUpdateProc slowUpdateProc;
     SlowUpdateProc autoFillUpdateProc;
 
-    static engine::Handle<PoolManager> instance;
+    static Game::GlobalComponent::SceneSlot<PoolManager> instance;
 };
 
 }  // namespace Game::GlobalComponent

@@ -7,14 +7,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
-#include "game/camera/CameraManager.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/NotInitializedException.h"
 #include "game/core/WaitingPanelController.h"
 
 namespace Game::GlobalComponent {
 
-engine::Handle<QualityManager> QualityManager::instance;
+Game::GlobalComponent::SceneSlot<QualityManager> QualityManager::instance{"QualityManager"};
 float QualityManager::fittedFarClip = 0;
 
 engine::Delegate<void()>& QualityManager::updateQuality() {
@@ -23,8 +22,7 @@ engine::Delegate<void()>& QualityManager::updateQuality() {
 }
 
 QualityManager& QualityManager::Instance() {
-    if (QualityManager* q = instance.Get()) return *q;
-    throw NotInitializedException("QualityManager");
+    return instance.Require();
 }
 
 int32_t QualityManager::QualityLevel() {
@@ -77,10 +75,14 @@ void QualityManager::ChangeQuality(QualityLvls lvl, bool setNow) {
     }
 }
 
+QualityManager::CameraRigHooks& QualityManager::CameraRig() {
+    static CameraRigHooks hooks;
+    return hooks;
+}
+
 engine::Camera* QualityManager::RenderingCamera() {
-    using Character::Camera::CameraManager;
-    if (CameraManager* m = CameraManager::Instance())
-        if (engine::Camera* cam = m->NexilCamera()) return cam;
+    if (const auto rig = CameraRig().renderingCamera)
+        if (engine::Camera* cam = rig()) return cam;
     return engine::Camera::Main();
 }
 
@@ -88,7 +90,7 @@ void QualityManager::Apply(int32_t level, int32_t farClip, bool cameraOptimizati
     engine::QualitySettings::SetQualityLevel(SafeEngineLevel(level));
     FitFogToFarClip(static_cast<float>(farClip));
     if (engine::Camera* cam = RenderingCamera()) cam->SetFarClipPlane(static_cast<float>(farClip));
-    if (auto* m = Character::Camera::CameraManager::Instance()) m->SetCameraOptimization(cameraOptimization);
+    if (const auto rig = CameraRig().setCameraOptimization) rig(cameraOptimization);
     if (SetCameraOptimizationHook) SetCameraOptimizationHook(cameraOptimization);
 }
 
@@ -158,7 +160,7 @@ void QualityManager::ChangeTrafficDensity(int32_t qualityLevel) {
 }
 
 void QualityManager::Awake() {
-    instance = this;
+    instance.Take(this);
     fittedFarClip = 0;
 }
 
@@ -170,7 +172,7 @@ void QualityManager::LateUpdate() {
 void QualityManager::Start() { SetQuality(QualityLevel(), FarClipPlane(), true, CameraOptimization()); }
 
 void QualityManager::OnDestroy() {
-    if (instance.Get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 }  // namespace Game::GlobalComponent

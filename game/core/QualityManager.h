@@ -8,6 +8,7 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/Delegate.h"
 #include "engine/object/Handle.h"
+#include "game/core/Singletons.h"
 
 namespace engine {
 class Camera;
@@ -55,6 +56,13 @@ public:
     // The camera manager's rendering camera, else the main camera; none without either.
     static engine::Camera* RenderingCamera();
 
+    // Where the camera rig plugs in: its rendering camera and its optimisation switch.
+    struct CameraRigHooks {
+        engine::Camera* (*renderingCamera)() = nullptr;
+        void (*setCameraOptimization)(bool) = nullptr;
+    };
+    static CameraRigHooks& CameraRig();
+
     // Where the traffic manager plugs in, and an extra listener of the camera switch (none: skipped).
     static inline std::function<void(int32_t vehicles, int32_t pedestrians)> TrafficCounts;
     static inline std::function<void(bool)> SetCameraOptimizationHook;
@@ -71,7 +79,7 @@ public:
 private:
     static void Apply(int32_t level, int32_t farClip, bool cameraOptimization);
     static void ChangeTrafficDensity(int32_t qualityLevel);
-    static engine::Handle<QualityManager> instance;
+    static Game::GlobalComponent::SceneSlot<QualityManager> instance;
     static float fittedFarClip;
 };
 

@@ -6,15 +6,11 @@
 
 #include "engine/platform/Log.h"
 #include "game/core/BaseProfile.h"
+#include "game/core/Singletons.h"
 
 namespace Game::GlobalComponent {
 namespace {
-
-std::unique_ptr<SoundManager>& Slot() {
-    static std::unique_ptr<SoundManager> slot;
-    return slot;
-}
-
+PlainSingleton<SoundManager> slot;
 }  // namespace
 
 std::string_view SoundManager::ToString(SoundType type) {
@@ -29,12 +25,10 @@ SoundManager::SoundManager() {
 }
 
 SoundManager& SoundManager::instance() {
-    auto& slot = Slot();
-    if (!slot) slot.reset(new SoundManager());
-    return *slot;
+    return slot.Get();
 }
 
-void SoundManager::ResetInstance() { Slot().reset(); }
+void SoundManager::ResetInstance() { slot.Reset(); }
 
 void SoundManager::SetSoundMuted(bool muted) {
     _soundMuted = muted;

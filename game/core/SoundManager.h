@@ -11,6 +11,9 @@
 
 namespace Game::GlobalComponent {
 
+template <typename T>
+class PlainSingleton;
+
 class SoundManager {
 public:
     enum class SoundType : int32_t { Sound = 0, Music = 1, GameSound = 2 };
@@ -58,6 +61,7 @@ public:
                               const engine::Object* target = nullptr);
 
 private:
+    friend class PlainSingleton<SoundManager>;
     SoundManager();
     ValueChanged* ListOf(SoundType type);
 

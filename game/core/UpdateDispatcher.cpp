@@ -8,15 +8,12 @@
 
 namespace Game::GlobalComponent {
 
-engine::Handle<UpdateDispatcher> UpdateDispatcher::mInstance;
+Game::GlobalComponent::PersistentSingleton<UpdateDispatcher> UpdateDispatcher::mInstance{"UpdateDispatcher"};
 
 UpdateDispatcher& UpdateDispatcher::instance() {
-    if (UpdateDispatcher* d = mInstance.Get()) return *d;
-    engine::GameObject* go = engine::GameObject::Create("UpdateDispatcher");
-    auto* d = go->AddComponent<UpdateDispatcher>();
-    engine::DontDestroyOnLoad(go);
-    mInstance = d;
-    return *d;
+    UpdateDispatcher& d = mInstance.GetOrCreate("UpdateDispatcher");
+    engine::DontDestroyOnLoad(d.GetGameObject());
+    return d;
 }
 
 engine::DelegateToken UpdateDispatcher::AddUpdateCallback(std::function<void()> callback,
@@ -58,7 +55,7 @@ void UpdateDispatcher::Update() {
 
 void UpdateDispatcher::OnDestroy() {
     updateAction.Clear();
-    if (mInstance.Get() == this) mInstance.Reset();
+    mInstance.Release(this);
 }
 
 }  // namespace Game::GlobalComponent

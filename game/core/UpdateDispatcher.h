@@ -6,6 +6,7 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/Delegate.h"
 #include "engine/object/Handle.h"
+#include "game/core/Singletons.h"
 
 namespace Game::GlobalComponent {
 
@@ -38,7 +39,7 @@ private:
     static engine::Routine Delayed(float delay, std::function<void()> callback);
 
     engine::Delegate<void()> updateAction;
-    static engine::Handle<UpdateDispatcher> mInstance;
+    static Game::GlobalComponent::PersistentSingleton<UpdateDispatcher> mInstance;
 };
 
 }  // namespace Game::GlobalComponent

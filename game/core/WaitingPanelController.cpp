@@ -5,12 +5,9 @@
 
 namespace Game::GlobalComponent {
 
-engine::Handle<WaitingPanelController> WaitingPanelController::instance;
+Game::GlobalComponent::FoundByType<WaitingPanelController> WaitingPanelController::instance{"WaitingPanelController"};
 
 WaitingPanelController* WaitingPanelController::Instance() {
-    if (WaitingPanelController* w = instance.Get()) return w;
-    engine::Engine* e = engine::Engine::Current();
-    instance = e ? e->FindObjectOfType<WaitingPanelController>() : nullptr;
     return instance.Get();
 }
 
@@ -33,10 +30,10 @@ void WaitingPanelController::LateUpdate() {
     }
 }
 
-void WaitingPanelController::Awake() { instance = this; }
+void WaitingPanelController::Awake() { instance.Take(this); }
 
 void WaitingPanelController::OnDestroy() {
-    if (instance.Get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 }  // namespace Game::GlobalComponent

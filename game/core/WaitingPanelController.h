@@ -7,6 +7,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Handle.h"
 #include "engine/object/Routine.h"
+#include "game/core/Singletons.h"
 
 namespace Game::GlobalComponent {
 
@@ -30,7 +31,7 @@ public:
 
 private:
     static engine::Routine CallAfterTwoEndsOfFrame(std::function<void()> callback);
-    static engine::Handle<WaitingPanelController> instance;
+    static Game::GlobalComponent::FoundByType<WaitingPanelController> instance;
 };
 
 }  // namespace Game::GlobalComponent

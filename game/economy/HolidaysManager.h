@@ -12,7 +12,7 @@ public:
 
     // "{year}/{month}/{day}QOR_HOLIDAYS_KEY" of the running holiday's start date; empty
     // until a holiday manager has been activated.
-    static inline std::string FullKey;
+    static std::string FullKey;
 
     // New game: erases the stored reward states under FullKey.
     static void ClearData();

@@ -7,7 +7,7 @@
 
 namespace Game::GlobalComponent {
 
-engine::Handle<LevelManager> LevelManager::instance;
+Game::GlobalComponent::SceneSlot<LevelManager> LevelManager::instance{"LevelManager"};
 
 LevelManager* LevelManager::Instance() { return instance.Get(); }
 
@@ -53,13 +53,13 @@ void LevelManager::LevelUp() {
 }
 
 void LevelManager::Awake() {
-    instance = this;
+    instance.Take(this);
     const int32_t level = PlayerInfoManager::Instance() ? PlayerInfoManager::Level() : 1;
     ExpForNextLevel = CalculateExpForLvl(level, ExpForFirstLevel);
 }
 
 void LevelManager::OnDestroy() {
-    if (instance.Get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 }  // namespace Game::GlobalComponent

@@ -6,6 +6,7 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/Delegate.h"
 #include "engine/object/Handle.h"
+#include "game/core/Singletons.h"
 
 namespace Game::GlobalComponent {
 
@@ -27,7 +28,7 @@ public:
     void OnDestroy() override;
 
 private:
-    static engine::Handle<LevelManager> instance;
+    static Game::GlobalComponent::SceneSlot<LevelManager> instance;
 };
 
 }  // namespace Game::GlobalComponent

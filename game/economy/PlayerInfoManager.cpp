@@ -8,12 +8,13 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/BaseProfile.h"
+#include "game/core/NewGameWipe.h"
 #include "game/hud/UIGame.h"
 #include "game/platform/SDKManager.h"
 
 namespace Game::GlobalComponent {
 
-engine::Handle<PlayerInfoManager> PlayerInfoManager::instance;
+Game::GlobalComponent::PersistentSingleton<PlayerInfoManager> PlayerInfoManager::instance{"PlayerInfoManager"};
 
 void PlayerInfoManager::InfoItem::ChangeCurrentValue(int32_t amount) {
     lastValueChange = amount;
@@ -137,6 +138,25 @@ void PlayerInfoManager::StoreKeptInfo(const KeptInfo& kept) {
     if (PlayerInfoManager* m = Instance()) m->InitInfoDictionary();
 }
 
+namespace {
+// The wipe empties the whole store. For a new game the lifetime totals and the gems it keeps
+// are written back and read again; otherwise the counters learn that nothing is stored, so the
+// next save writes them.
+[[maybe_unused]] const bool countersWiped = NewGameWipe::Register(800, "PlayerInfoManager.ClearPlayerInfo", [] {
+    PlayerInfoManager::KeptInfo kept = PlayerInfoManager::ReadKeptInfo();
+    PlayerInfoManager::ClearPlayerInfo();
+    return NewGameWipe::AfterWipe([kept = std::move(kept)](bool newGame) {
+        if (newGame) {
+            PlayerInfoManager::StoreKeptInfo(kept);
+        } else if (PlayerInfoManager* m = PlayerInfoManager::Instance()) {
+            m->ForgetStoredValues();
+        }
+    });
+});
+}  // namespace
+
+void PlayerInfoManager::ForgetStoredValues() { written_.clear(); }
+
 void PlayerInfoManager::InitInfoDictionary() {
     written_.clear();
     for (const auto& [type, name] : PlayerInfoTypeNames) {
@@ -250,18 +270,13 @@ void PlayerInfoManager::OnPlaySceneUnloaded(std::string_view sceneName) {
 }
 
 void PlayerInfoManager::Awake() {
-    if (instance.Get() && instance.Get() != this) {
-        engine::Destroy(GetGameObject());
-        return;
-    }
-    instance = this;
+    if (!instance.Adopt(this)) return;
     isInstance_ = true;
     loadedToken_ = engine::SceneManager::SceneLoaded().Add(
         [this](engine::Scene& s) { OnPlaySceneLoaded(s.Name()); }, this);
     unloadedToken_ = engine::SceneManager::SceneUnloaded().Add(
         [this](engine::Scene& s) { OnPlaySceneUnloaded(s.Name()); }, this);
     InitInfoDictionary();
-    engine::DontDestroyOnLoad(GetGameObject());
 }
 
 void PlayerInfoManager::OnDestroy() {
@@ -269,7 +284,7 @@ void PlayerInfoManager::OnDestroy() {
     SaveAllInfoValues();
     engine::SceneManager::SceneLoaded().Remove(loadedToken_);
     engine::SceneManager::SceneUnloaded().Remove(unloadedToken_);
-    if (instance.Get() == this) instance = nullptr;
+    instance.Release(this);
     isInstance_ = false;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/object/Handle.h"
 #include "game/economy/ItemGainType.h"
 #include "game/economy/PlayerInfoType.h"
+#include "game/core/Singletons.h"
 
 namespace engine {
 class Scene;
@@ -119,6 +120,9 @@ public:
     static KeptInfo ReadKeptInfo();
     // Writes them back after the wipe has emptied the store.
     static void StoreKeptInfo(const KeptInfo& kept);
+    // The store was emptied behind the counters: the next save writes every counter that is
+    // not at its default.
+    void ForgetStoredValues();
 
     int32_t GetInfoValue(PlayerInfoType type) const;
     int32_t GetMaxValue(PlayerInfoType type) const;
@@ -155,7 +159,7 @@ private:
     engine::DelegateToken loadedToken_ = 0, unloadedToken_ = 0, pauseToken_ = 0;
     bool isInstance_ = false;
 
-    static engine::Handle<PlayerInfoManager> instance;
+    static Game::GlobalComponent::PersistentSingleton<PlayerInfoManager> instance;
 };
 
 }  // namespace Game::GlobalComponent

@@ -6,8 +6,8 @@ namespace Game::GlobalComponent {
 
 class ProtectManager {
 public:
-    static inline int32_t useHpRecoveryCount = 0;
-    static inline int32_t useStamainaRecoveryCount = 0;
+    static int32_t useHpRecoveryCount;
+    static int32_t useStamainaRecoveryCount;
 
     // New game: both use counts back to 0 (no stored entry is touched).
     static void ClearData();

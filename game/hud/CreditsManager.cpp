@@ -8,7 +8,7 @@
 #include "engine/object/Time.h"
 #include "engine/object/Transform.h"
 #include "engine/platform/Log.h"
-#include "game/core/BackgroundMusic.h"
+#include "game/hud/BackgroundMusic.h"
 
 namespace Game::GlobalComponent {
 

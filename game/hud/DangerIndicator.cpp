@@ -5,16 +5,13 @@
 
 namespace Game::UI {
 
-engine::Handle<DangerIndicator> DangerIndicator::instance;
+Game::GlobalComponent::FoundByType<DangerIndicator> DangerIndicator::instance{"DangerIndicator"};
 
 namespace {
 constexpr float kReached = 1e-3f;
 }  // namespace
 
 DangerIndicator* DangerIndicator::Instance() {
-    if (DangerIndicator* d = instance.Get()) return d;
-    engine::Engine* e = engine::Engine::Current();
-    instance = e ? e->FindObjectOfType<DangerIndicator>() : nullptr;
     return instance.Get();
 }
 
@@ -32,7 +29,7 @@ void DangerIndicator::Deactivate() {
 }
 
 void DangerIndicator::Awake() {
-    if (!instance.Get()) instance = this;
+    instance.Claim(this);
     engine::GameObject* panel = Panel.Get();
     if (panel) panelImage = panel->GetComponent<engine::Image>();
     if (!panelImage.Get()) engine::Log::Error(NoImageError);
@@ -57,7 +54,7 @@ void DangerIndicator::Update() {
 }
 
 void DangerIndicator::OnDestroy() {
-    if (instance.Get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 }  // namespace Game::UI

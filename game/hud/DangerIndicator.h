@@ -8,6 +8,7 @@
 #include "engine/object/Handle.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/Singletons.h"
 
 namespace Game::UI {
 
@@ -37,7 +38,7 @@ public:
     void OnDestroy() override;
 
 private:
-    static engine::Handle<DangerIndicator> instance;
+    static Game::GlobalComponent::FoundByType<DangerIndicator> instance;
 };
 
 }  // namespace Game::UI

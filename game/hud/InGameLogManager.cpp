@@ -10,7 +10,7 @@
 
 namespace Game::GlobalComponent {
 
-engine::Handle<InGameLogManager> InGameLogManager::instance;
+Game::GlobalComponent::SceneSlot<InGameLogManager> InGameLogManager::instance{"InGameLogManager"};
 
 InGameLogManager::InGameLogManager(const InGameLogManager& o)
     : engine::Behaviour(o),
@@ -22,8 +22,7 @@ InGameLogManager::InGameLogManager(const InGameLogManager& o)
       MessageLifeTime(o.MessageLifeTime) {}
 
 InGameLogManager& InGameLogManager::Instance() {
-    if (InGameLogManager* m = instance.Get()) return *m;
-    throw NotInitializedException("InGameLogManager");
+    return instance.Require();
 }
 
 InGameLogManager* InGameLogManager::Existing() { return instance.Get(); }
@@ -163,7 +162,7 @@ void InGameLogManager::RemoveMessageFromLog(engine::GameObject* line, float dela
 }
 
 void InGameLogManager::Awake() {
-    instance = this;
+    instance.Take(this);
     isInstance_ = true;
     // Room for a busy feed without growing in the frame loop.
     messageStack.reserve(32);
@@ -172,7 +171,7 @@ void InGameLogManager::Awake() {
 }
 
 void InGameLogManager::OnDestroy() {
-    if (isInstance_ && instance.Get() == this) instance = nullptr;
+    if (isInstance_) instance.Release(this);
 }
 
 }  // namespace Game::GlobalComponent

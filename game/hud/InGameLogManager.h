@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/hud/MessageType.h"
+#include "game/core/Singletons.h"
 
 namespace Game::GlobalComponent {
 
@@ -69,7 +70,7 @@ private:
     std::vector<Line> pool_;
     bool isInstance_ = false;
 
-    static engine::Handle<InGameLogManager> instance;
+    static Game::GlobalComponent::SceneSlot<InGameLogManager> instance;
 };
 
 }  // namespace Game::GlobalComponent

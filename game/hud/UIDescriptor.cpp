@@ -6,7 +6,7 @@
 
 namespace Game::UI {
 
-engine::Handle<UIDescriptor> UIDescriptor::instance;
+Game::GlobalComponent::SceneSlot<UIDescriptor> UIDescriptor::instance{"UIDescriptor"};
 
 UIDescriptor* UIDescriptor::Instance() { return instance.Get(); }
 
@@ -50,12 +50,12 @@ void UIDescriptor::HideInfo() {
     timer_ = {};
 }
 
-void UIDescriptor::Awake() { instance = this; }
+void UIDescriptor::Awake() { instance.Take(this); }
 
 void UIDescriptor::OnDisable() { HideInfo(); }
 
 void UIDescriptor::OnDestroy() {
-    if (instance.Get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 }  // namespace Game::UI

@@ -9,6 +9,7 @@
 #include "engine/object/Routine.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/Singletons.h"
 
 namespace Game::UI {
 
@@ -30,7 +31,7 @@ public:
 private:
     engine::Routine HideAfter(float seconds);
     engine::RoutineHandle timer_;
-    static engine::Handle<UIDescriptor> instance;
+    static Game::GlobalComponent::SceneSlot<UIDescriptor> instance;
 };
 
 }  // namespace Game::UI

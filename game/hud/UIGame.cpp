@@ -12,7 +12,7 @@
 
 namespace Game::UI {
 
-engine::Handle<UIGame> UIGame::instance;
+Game::GlobalComponent::SceneSlot<UIGame> UIGame::instance{"UIGame"};
 
 UIGame::UIGame(const UIGame& o)
     : engine::Behaviour(o),
@@ -99,12 +99,12 @@ void UIGame::CloseTutorial() {
 }
 
 void UIGame::Awake() {
-    instance = this;
+    instance.Take(this);
     _isCompleted = false;
 }
 
 void UIGame::OnDestroy() {
-    if (instance.Get() == this) instance = nullptr;
+    instance.Release(this);
 }
 
 }  // namespace Game::UI

@@ -11,6 +11,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/core/MenuPanelManager.h"
+#include "game/core/Singletons.h"
 
 namespace Game::UI {
 
@@ -58,7 +59,7 @@ private:
     engine::Delegate<void()> onPausePanelOpen_;
     engine::Delegate<void()> onExitInMenu_;
     static inline bool _isCompleted = false;
-    static engine::Handle<UIGame> instance;
+    static Game::GlobalComponent::SceneSlot<UIGame> instance;
 };
 
 }  // namespace Game::UI

@@ -4,7 +4,7 @@
 
 namespace Game::UI {
 
-engine::Handle<UniversalYesNoPanel> UniversalYesNoPanel::instance;
+Game::GlobalComponent::SceneSlot<UniversalYesNoPanel> UniversalYesNoPanel::instance{"UniversalYesNoPanel"};
 
 std::string StaticExtend::ReplaceChar(std::string_view text) {
     std::string out;
@@ -113,7 +113,7 @@ bool UniversalYesNoPanel::IsShown() const {
 }
 
 void UniversalYesNoPanel::Awake() {
-    instance = this;
+    instance.Take(this);
     // The platform bridge's offers (the rating prompt) come here.
     engine::Handle<UniversalYesNoPanel> self(this);
     GlobalComponent::SDKManager::SetDisplayOffer(
@@ -124,7 +124,7 @@ void UniversalYesNoPanel::Awake() {
 
 void UniversalYesNoPanel::OnDestroy() {
     if (instance.Get() == this) {
-        instance = nullptr;
+        instance.Release(this);
         GlobalComponent::SDKManager::SetDisplayOffer(nullptr);
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/object/Handle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/core/Singletons.h"
 
 namespace Game::UI {
 
@@ -59,7 +60,7 @@ public:
 private:
     static void Fill(engine::GameObject* content, engine::GameObject* headerContent, engine::Text* headerText,
                      engine::Text* messageText, std::string_view header, std::string_view message);
-    static engine::Handle<UniversalYesNoPanel> instance;
+    static Game::GlobalComponent::SceneSlot<UniversalYesNoPanel> instance;
 };
 
 }  // namespace Game::UI

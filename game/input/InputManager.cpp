@@ -7,17 +7,17 @@
 
 namespace Game::Character::Input {
 
-engine::Handle<InputManager> InputManager::instance;
+Game::GlobalComponent::SceneSlot<InputManager> InputManager::instance{"InputManager"};
 
 InputManager* InputManager::Instance() {
     if (InputManager* m = instance.Get()) return m;
     InputManager* m = Utils::CameraInstance::CreateInstance<InputManager>("CameraInput");
-    instance = engine::Handle<InputManager>(m);
+    instance.Take(m);
     return m;
 }
 
 void InputManager::Awake() {
-    instance = engine::Handle<InputManager>(this);
+    instance.Take(this);
     for (int32_t i = 0; i < InputCount; ++i) {
         inputs[static_cast<size_t>(i)] = Input{};
         inputs[static_cast<size_t>(i)].Type = static_cast<InputType>(i);

@@ -7,6 +7,7 @@
 #include "engine/object/Handle.h"
 #include "game/input/GameInput.h"
 #include "game/input/Input.h"
+#include "game/core/Singletons.h"
 
 namespace Game::Character::Input {
 
@@ -47,7 +48,7 @@ private:
     InputArray inputs{};
     std::vector<engine::Handle<GameInput>> GameInputs;
     engine::Handle<GameInput> currInput;
-    static engine::Handle<InputManager> instance;
+    static Game::GlobalComponent::SceneSlot<InputManager> instance;
 };
 
 }  // namespace Game::Character::Input

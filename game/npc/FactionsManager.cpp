@@ -9,13 +9,14 @@
 #include "engine/platform/Log.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/GameManager.h"
+#include "game/core/NewGameWipe.h"
 #include "game/core/NotInitializedException.h"
 #include "game/core/PoolManager.h"
 #include "game/player/HitEntity.h"
 
 namespace Game::GlobalComponent {
 
-engine::Handle<FactionsManager> FactionsManager::instance;
+Game::GlobalComponent::SceneSlot<FactionsManager> FactionsManager::instance{"FactionsManager"};
 
 namespace {
 
@@ -47,8 +48,7 @@ FactionsManager::FactionsManager(const FactionsManager& o)
       ignoredFactionsToSave(o.ignoredFactionsToSave) {}
 
 FactionsManager& FactionsManager::Instance() {
-    if (FactionsManager* m = instance.Get()) return *m;
-    throw NotInitializedException("FactionsManager");
+    return instance.Require();
 }
 
 FactionsManager* FactionsManager::Existing() { return instance.Get(); }
@@ -252,11 +252,10 @@ void FactionsManager::ClearPlayerRelations() {
 }
 
 void FactionsManager::Awake() {
-    if (instance.Get()) {
+    if (!instance.Claim(this)) {
         engine::Log::Warning("FactionsManager: a second manager in the scene is ignored");
         return;
     }
-    instance = this;
     isInstance_ = true;
     if (engine::Slider* sub = CopRelationSubSlider.Get()) {
         sub->SetMaxValue(PlayerRelations::FriendlyRelationsTreshold);
@@ -278,7 +277,14 @@ void FactionsManager::FixedUpdate() {
 }
 
 void FactionsManager::OnDestroy() {
-    if (isInstance_ && instance.Get() == this) instance = nullptr;
+    if (isInstance_) instance.Release(this);
 }
+
+namespace {
+[[maybe_unused]] const bool relationsWiped = NewGameWipe::Register(700, "FactionsManager.ClearPlayerRelations", [] {
+    FactionsManager::ClearPlayerRelations();
+    return NewGameWipe::AfterWipe{};
+});
+}  // namespace
 
 }  // namespace Game::GlobalComponent

@@ -16,6 +16,7 @@
 #include "game/npc/NpcRelations.h"
 #include "game/npc/PlayerRelations.h"
 #include "game/npc/Relations.h"
+#include "game/core/Singletons.h"
 
 namespace Game::Character {
 class HitEntity;
@@ -111,7 +112,7 @@ private:
     std::vector<Faction> ignoredFactionsToSave;
     bool isInstance_ = false;
 
-    static engine::Handle<FactionsManager> instance;
+    static Game::GlobalComponent::SceneSlot<FactionsManager> instance;
 };
 
 }  // namespace Game::GlobalComponent

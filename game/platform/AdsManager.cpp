@@ -6,27 +6,18 @@
 
 namespace Game::GlobalComponent {
 
-engine::Handle<AdsManager> AdsManager::instance;
+Game::GlobalComponent::PersistentSingleton<AdsManager> AdsManager::instance{"AdsManager"};
 
 AdsManager& AdsManager::Instance() {
-    if (AdsManager* m = instance.Get()) return *m;
-    engine::GameObject* go = engine::GameObject::Create("AdsManager");
-    go->AddComponent<AdsManager>();
-    if (AdsManager* m = instance.Get()) return *m;
-    return *go->GetComponent<AdsManager>();
+    return instance.GetOrCreate("AdsManager");
 }
 
 void AdsManager::Awake() {
-    if (instance.Get() && instance.Get() != this) {
-        engine::Destroy(GetGameObject());
-        return;
-    }
-    instance = this;
-    engine::DontDestroyOnLoad(GetGameObject());
+    instance.Adopt(this);
 }
 
 void AdsManager::OnDestroy() {
-    if (instance.Get() == this) instance.Reset();
+    instance.Release(this);
 }
 
 std::string AdsManager::ShowAd(const std::string&) {

@@ -4,6 +4,7 @@
 
 #include "engine/object/Behaviour.h"
 #include "engine/object/Handle.h"
+#include "game/core/Singletons.h"
 
 namespace Game::GlobalComponent {
 
@@ -19,7 +20,7 @@ public:
     void OnDestroy() override;
 
 private:
-    static engine::Handle<AdsManager> instance;
+    static Game::GlobalComponent::PersistentSingleton<AdsManager> instance;
 };
 
 }  // namespace Game::GlobalComponent

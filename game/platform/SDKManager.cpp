@@ -14,6 +14,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/core/PlatformBridge.h"
 #include "game/hud/InGameLogManager.h"
 #include "game/platform/HttpText.h"
 #include "game/platform/ZintuSDK/SDK.h"
@@ -72,7 +73,7 @@ bool IsQuestPoint(ZintuSDK::SDKPOINT_TYPE type) {
 
 }  // namespace
 
-engine::Handle<SDKManager> SDKManager::instance;
+Game::GlobalComponent::PersistentSingleton<SDKManager> SDKManager::instance{"SDKManager"};
 std::string SDKManager::TimePageAddress = "http://www.time.ac.cn/";
 double SDKManager::TimePageTimeoutSeconds = 5.0;
 
@@ -89,12 +90,7 @@ SDKManager::SDKManager(const SDKManager& o)
       OpenCommentTime(o.OpenCommentTime) {}
 
 SDKManager& SDKManager::Instance() {
-    if (SDKManager* m = instance.Get()) return *m;
-    engine::GameObject* go = engine::GameObject::Create("SDKManager");
-    go->AddComponent<SDKManager>();
-    if (SDKManager* m = instance.Get()) return *m;
-    // Only when the object could not enter play (created while a scene is staged).
-    return *go->GetComponent<SDKManager>();
+    return instance.GetOrCreate("SDKManager");
 }
 
 SDKManager* SDKManager::Existing() { return instance.Get(); }
@@ -102,13 +98,8 @@ SDKManager* SDKManager::Existing() { return instance.Get(); }
 void SDKManager::SetDisplayOffer(DisplayOfferHandler handler) { DisplayOffer() = std::move(handler); }
 
 void SDKManager::Awake() {
-    if (instance.Get() && instance.Get() != this) {
-        engine::Destroy(GetGameObject());
-        return;
-    }
-    instance = this;
+    if (!instance.Adopt(this)) return;
     isInstance_ = true;
-    engine::DontDestroyOnLoad(GetGameObject());
 
     // Native answers may come on other threads; they are handed to the main-thread queue.
     mainThread_ = std::this_thread::get_id();
@@ -139,7 +130,7 @@ void SDKManager::OnDestroy() {
     if (!isInstance_) return;  // a second copy never loaded the play time: it must not write it
     engine::PlayerPrefs::SetString(GameRunTimeKey, std::to_string(GameLongTime));
     engine::PlayerPrefs::Save();
-    if (instance.Get() == this || !instance.Get()) instance.Reset();
+    instance.Release(this);
 }
 
 void SDKManager::Update() {
@@ -360,5 +351,23 @@ int32_t SDKManager::GetInt(std::string_view origin, bool fullMatch) {
     if (ec != std::errc() || end != token.data() + token.size() || token.empty()) return 0;
     return value;
 }
+
+namespace {
+
+// The core reaches the bridge through these; the manager is created on first use as before.
+[[maybe_unused]] const bool bridgeInstalled = [] {
+    PlatformBridge& bridge = PlatformBridge::Current();
+    bridge.ReviewMode = []() -> std::optional<bool> {
+        SDKManager& sdk = SDKManager::Instance();
+        if (sdk.TestExamineVersion) return true;
+        if (sdk.UseSDKExamineVersion) return sdk.ToExamineVersion;
+        return std::nullopt;
+    };
+    bridge.RecordStartGame = [] { SDKManager::Instance().RecoredPoint(SDKManager::SDKPOINT_TYPE::START_GAME, ""); };
+    bridge.NotifyExit = [] { SDKManager::Instance().NotifySDKExit(); };
+    return true;
+}();
+
+}  // namespace
 
 }  // namespace Game::GlobalComponent

@@ -20,6 +20,7 @@
 #include "game/platform/ZintuSDK/SDKCmd.h"
 #include "game/platform/ZintuSDK/SDKPOINT_TYPE.h"
 #include "game/platform/ZintuSDK/SdkCallBack.h"
+#include "game/core/Singletons.h"
 
 namespace Game::GlobalComponent {
 
@@ -125,7 +126,7 @@ private:
     std::thread::id mainThread_;
     bool isInstance_ = false;
 
-    static engine::Handle<SDKManager> instance;
+    static Game::GlobalComponent::PersistentSingleton<SDKManager> instance;
 };
 
 }  // namespace Game::GlobalComponent

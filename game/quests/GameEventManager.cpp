@@ -1,12 +1,15 @@
 #include "game/quests/GameEventManager.h"
 
 #include "engine/object/GameObject.h"
+#include "game/core/BaseProfile.h"
+#include "game/core/NewGameWipe.h"
 #include "game/core/NotInitializedException.h"
 #include "game/economy/Achievement.h"
+#include "game/quests/QwestProfileList.h"
 
 namespace Game::GlobalComponent::Qwest {
 
-engine::Handle<GameEventManager> GameEventManager::instance;
+Game::GlobalComponent::SceneSlot<GameEventManager> GameEventManager::instance{"GameEventManager"};
 
 namespace {
 
@@ -178,8 +181,7 @@ void GameEventManager::GameEvent::DailyEvent(int32_t _type) {
 GameEventManager::GameEventManager(const GameEventManager& o) : engine::Behaviour(o) {}
 
 GameEventManager& GameEventManager::Instance() {
-    if (GameEventManager* m = instance.Get()) return *m;
-    throw NotInitializedException("GameEventManager");
+    return instance.Require();
 }
 
 GameEventManager* GameEventManager::Existing() { return instance.Get(); }
@@ -196,14 +198,20 @@ void GameEventManager::CollectAchievements() {
 }
 
 void GameEventManager::Awake() {
-    if (instance.Get()) return;
-    instance = this;
+    if (!instance.Claim(this)) return;
     isInstance_ = true;
     CollectAchievements();
 }
 
 void GameEventManager::OnDestroy() {
-    if (isInstance_ && instance.Get() == this) instance = nullptr;
+    if (isInstance_) instance.Release(this);
 }
+
+namespace {
+[[maybe_unused]] const bool questKeysWiped = NewGameWipe::Register(300, "QwestProfileList keys", [] {
+    for (const auto& [value, name] : QwestProfileListNames) BaseProfile::ClearValue(name);
+    return NewGameWipe::AfterWipe{};
+});
+}  // namespace
 
 }  // namespace Game::GlobalComponent::Qwest

@@ -12,6 +12,7 @@
 #include "engine/object/Handle.h"
 #include "game/quests/IEvent.h"
 #include "game/quests/Qwest.h"
+#include "game/core/Singletons.h"
 
 namespace Game::GlobalComponent {
 class Achievement;
@@ -114,7 +115,7 @@ public:
 
 private:
     bool isInstance_ = false;
-    static engine::Handle<GameEventManager> instance;
+    static Game::GlobalComponent::SceneSlot<GameEventManager> instance;
 };
 
 }  // namespace Game::GlobalComponent::Qwest

@@ -2,6 +2,7 @@
 
 #include "engine/platform/NativeBridge.h"
 #include "engine/platform/Platform.h"
+#include "game/core/Singletons.h"
 #include "game/platform/ZintuSDK/Android.h"
 #include "game/platform/ZintuSDK/IOS.h"
 #include "game/platform/ZintuSDK/Other.h"
@@ -9,18 +10,15 @@
 namespace Game::ZintuSDK {
 namespace {
 
-std::unique_ptr<SDK>& Slot() {
-    static std::unique_ptr<SDK> slot = std::make_unique<SDK>();
-    return slot;
-}
+Game::GlobalComponent::PlainSingleton<SDK> slot;
 
 }  // namespace
 
 SDK::~SDK() = default;
 
-SDK& SDK::Instance() { return *Slot(); }
+SDK& SDK::Instance() { return slot.Get(); }
 
-void SDK::ResetInstance() { Slot() = std::make_unique<SDK>(); }
+void SDK::ResetInstance() { slot.Reset(); }
 
 ISDK* SDK::isdk() {
     if (ISDK* chosen = isdk_.load(std::memory_order_acquire)) return chosen;

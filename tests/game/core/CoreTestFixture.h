@@ -1,7 +1,6 @@
 #pragma once
 // A headless engine per test over a fresh in-memory preference store and a registry of the
-// core stored types, with the process-wide services (sound settings, platform bridge, device
-// clock) reset around it.
+// core stored types, with all process-wide state reset around it.
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include "game/core/DuvraSerializier.h"
 #include "game/core/SoundManager.h"
 #include "game/platform/ZintuSDK/SDK.h"
+#include "tests/support/ProcessReset.h"
 
 namespace coretest {
 
@@ -36,14 +36,7 @@ protected:
         Reset();
         Game::GlobalComponent::DuvraSerializier::UseRegistry(nullptr);
     }
-    static void Reset() {
-        engine::PlayerPrefs::OpenInMemory();
-        engine::DeviceClock::ResetToSystem();
-        engine::NativeBridge::Clear();
-        engine::Platform::ClearQuit();
-        Game::GlobalComponent::SoundManager::ResetInstance();
-        Game::ZintuSDK::SDK::ResetInstance();
-    }
+    static void Reset() { testsupport::ResetProcessState(); }
     void Frame(double dt = 1.0 / 60.0) { engine_->Step(dt); }
     void Frames(int n, double dt = 1.0 / 60.0) {
         for (int i = 0; i < n; ++i) engine_->Step(dt);

@@ -38,10 +38,6 @@ protected:
         go->SetActive(true);
         Frame();  // Start opens the first panel
     }
-    void TearDown() override {
-        MenuPanelManager::SetMapHighlights(nullptr);
-        coretest::CoreTest::TearDown();
-    }
     // Names of the active panels.
     std::vector<std::string> Open() const {
         std::vector<std::string> out;

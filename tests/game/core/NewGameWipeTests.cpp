@@ -1,12 +1,14 @@
 // The new-game wipe and the subsystems' clear calls it makes.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/BaseProfile.h"
+#include "game/core/NewGameWipe.h"
 #include "game/economy/HolidaysManager.h"
 #include "game/economy/OffLineManager.h"
 #include "game/economy/PlayerInfoManager.h"
@@ -17,6 +19,7 @@
 #include "game/vehicles/GarageManager.h"
 #include "game/world/CollectionPickUpsManager.h"
 #include "tests/game/core/JsonTestTypes.h"
+#include "tests/support/ProcessReset.h"
 
 namespace JsonTests {
 namespace {
@@ -27,8 +30,7 @@ using namespace Game::GlobalComponent;
 class NewGameWipeTest : public ProfileFixture {
 protected:
     void TearDown() override {
-        HolidaysManager::FullKey.clear();
-        OffLineManager::saveData = true;
+        testsupport::ResetProcessState();
         ProfileFixture::TearDown();
     }
 
@@ -152,6 +154,43 @@ TEST_F(NewGameWipeTest, HolidayClearWithoutAHolidayWritesNothing) {
     HolidaysManager::FullKey.clear();
     HolidaysManager::ClearData();
     EXPECT_EQ(PlayerPrefs::Current().KeyCount(), 0u);
+}
+
+TEST_F(NewGameWipeTest, StepsRunInTheOrderOfTheOldCallList) {
+    // The subsystems register their own steps; this is the order the wipe always called them in,
+    // with the version record that follows every new game last.
+    const std::vector<std::string_view> expected = {
+        "StatsList keys",
+        "WeaponNameList keys",
+        "QwestProfileList keys",
+        "SkipTraining",
+        "ShopManager.ClearBI",
+        "PlayerStoreProfile.ClearLoadout",
+        "FactionsManager.ClearPlayerRelations",
+        "PlayerInfoManager.ClearPlayerInfo",
+        "GarageManager.ClearVehicleKey",
+        "CollectionPickUpsManager.ClearTakenCollections",
+        "ProtectManager.ClearData",
+        "OffLineManager.ClearData",
+        "HolidaysManager.ClearData",
+        "SyncStoredData.RecordCurrentVersion",
+    };
+    EXPECT_EQ(NewGameWipe::StepNames(), expected);
+}
+
+TEST_F(NewGameWipeTest, ANewGameKeepsTheLifetimeCountersAndRecordsTheVersion) {
+    StoreProgress();
+    BaseProfile::StoreValue<int32_t>(40, "AllReceivedGemsPlayerInfo");
+    BaseProfile::ClearForNewGame();
+    PlayerPrefs::Save();
+    EXPECT_EQ(BaseProfile::GetValue<int32_t>("GemsPlayerInfo"), 40);
+    EXPECT_EQ(BaseProfile::GetValue<int32_t>("AllReceivedGemsPlayerInfo"), 40);
+    for (const char* key : {"TotalReceivedMoneyPlayerInfo", "TotalSpentMoneyPlayerInfo", "TotalTimeInGamePlayerInfo"})
+        EXPECT_TRUE(BaseProfile::HasKey(key)) << key;
+    EXPECT_FALSE(BaseProfile::HasKey("MoneyPlayerInfo"));
+    EXPECT_FALSE(BaseProfile::HasKey("Loadout"));
+    EXPECT_FALSE(BaseProfile::SkipTraining());
+    EXPECT_EQ(PlayerPrefs::GetString("VersionKey"), "1.3");
 }
 
 }  // namespace

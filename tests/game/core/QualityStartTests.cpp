@@ -39,7 +39,6 @@ class QualityStart : public coretest::CoreTest {
 protected:
     void TearDown() override {
         engine::SceneManager::ClearRegistrations();
-        QualityManager::SetCameraOptimizationHook = nullptr;
         coretest::CoreTest::TearDown();
         engine::QualitySettings::Reset();
         engine::RenderSettings::SetFog(false);

@@ -4,6 +4,9 @@
 #include "game/core/CoreTestFixture.h"
 #include "game/core/GameManager.h"
 #include "game/core/ISingleton.h"
+#include "game/core/PoolManager.h"
+#include "game/core/Singletons.h"
+#include "game/economy/PlayerInfoManager.h"
 #include "game/platform/SDKManager.h"
 
 using namespace engine;
@@ -70,6 +73,38 @@ TEST_F(SwitchesAndSingletons, ReviewModeIsTakenFromTheBridgeManagerWhenTheGameMa
             << c.test << c.useSdk << c.sdkState << c.sceneValue;
         Destroy(go);
     }
+}
+
+TEST_F(SwitchesAndSingletons, EachAccessPolicyBehavesAsItsManagersNeed) {
+    using namespace Game::GlobalComponent;
+    // An empty strict slot names its class.
+    try {
+        PoolManager::Instance();
+        ADD_FAILURE() << "an empty slot must throw";
+    } catch (const NotInitializedException& e) {
+        EXPECT_STREQ(e.what(), "PoolManager is not initialized");
+    }
+    // The first pool manager keeps the slot.
+    PoolManager* pool = GameObject::Create("Pool")->AddComponent<PoolManager>();
+    GameObject::Create("Pool2")->AddComponent<PoolManager>();
+    EXPECT_EQ(&PoolManager::Instance(), pool);
+
+    // A second copy of a kept manager destroys its own object.
+    PlayerInfoManager* kept = GameObject::Create("Info")->AddComponent<PlayerInfoManager>();
+    PlayerInfoManager* copy = GameObject::Create("Info2")->AddComponent<PlayerInfoManager>();
+    Frame();
+    EXPECT_EQ(PlayerInfoManager::Instance(), kept);
+    EXPECT_FALSE(Handle<PlayerInfoManager>(copy));
+
+    // Found by type: an empty slot looks in the scene.
+    Radar* radar = GameObject::Create("R")->AddComponent<Radar>();
+    EXPECT_EQ(Radar::Instance(), radar);
+
+    // One call empties every slot.
+    ProcessState::ResetAll();
+    EXPECT_THROW(PoolManager::Instance(), NotInitializedException);
+    EXPECT_EQ(PlayerInfoManager::Instance(), nullptr);
+    EXPECT_EQ(Radar::Instance(), radar);  // found again in the scene
 }
 
 TEST_F(SwitchesAndSingletons, ListAssetsReadByIndexAndFallBackOutOfRange) {

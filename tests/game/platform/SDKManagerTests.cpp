@@ -22,10 +22,6 @@ namespace {
 
 class SDKManagerTest : public coretest::CoreTest {
 protected:
-    void TearDown() override {
-        SDKManager::SetDisplayOffer(nullptr);
-        CoreTest::TearDown();
-    }
     // A manager set up on its object before it starts, as one placed in a scene.
     SDKManager* MakeManager(bool debug, bool ads = true, bool banner = true) {
         GameObject* go = GameObject::Create("SDKManager");

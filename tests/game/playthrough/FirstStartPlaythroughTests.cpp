@@ -17,11 +17,11 @@
 #include "engine/platform/TaskPool.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
-#include "game/core/BackgroundMusic.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/CPUTest.h"
 #include "game/core/LoadSceneController.h"
 #include "game/economy/PlayerInfoManager.h"
+#include "game/hud/BackgroundMusic.h"
 #include "tests/game/core/GameScenesFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/core/SyncStoredData.h"
+#include "game/economy/SyncStoredData.h"
 
 #include <cmath>
 #include <exception>
@@ -8,6 +8,7 @@
 #include "engine/platform/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/BaseProfile.h"
+#include "game/core/NewGameWipe.h"
 #include "game/economy/PlayerInfoManager.h"
 #include "game/economy/WeaponNameList.h"
 
@@ -76,7 +77,17 @@ void SyncStoredData::UpdateData() {
                           currentExp, newExp));
 }
 
-void SyncStoredData::ClearAllPrefs() { BaseProfile::ClearBaseProfileWithoutSystemSettings(); }
+void SyncStoredData::ClearAllPrefs() { BaseProfile::ClearForNewGame(); }
+
+namespace {
+// The wipe deletes the data version with everything else; a profile begun after it is of the
+// current version, or its first earnings would be converted at the next start.
+[[maybe_unused]] const bool versionKept = NewGameWipe::Register(2000, "SyncStoredData.RecordCurrentVersion", [] {
+    return NewGameWipe::AfterWipe([](bool newGame) {
+        if (newGame) SyncStoredData::RecordCurrentVersion();
+    });
+});
+}  // namespace
 
 void SyncStoredData::DisablePanel() {
     if (engine::GameObject* p = Panel.Get()) p->SetActive(false);

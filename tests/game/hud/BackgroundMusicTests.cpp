@@ -6,9 +6,9 @@
 #include "engine/object/GameObject.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/BackgroundMusic.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/SoundManager.h"
+#include "game/hud/BackgroundMusic.h"
 #include "game/hud/UniversalYesNoPanel.h"
 #include "tests/game/core/CoreTestFixture.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/BackgroundMusic.h"
+#include "game/hud/BackgroundMusic.h"
 
 #include "engine/input/Input.h"
 #include "engine/math/Random.h"
@@ -16,7 +16,7 @@
 
 namespace Game::GlobalComponent {
 
-engine::Handle<BackgroundMusic> BackgroundMusic::instance_;
+Game::GlobalComponent::PersistentSingleton<BackgroundMusic> BackgroundMusic::instance_{"BackgroundMusic"};
 
 BackgroundMusic::BackgroundMusic(const BackgroundMusic& o)
     : engine::Behaviour(o),
@@ -51,24 +51,19 @@ bool BackgroundMusic::ComputePlayClips() {
 void BackgroundMusic::Awake() {
     if (instance_.Get() == this) return;
     playClips = ComputePlayClips();
-    if (instance()) {
-        engine::Destroy(GetGameObject());
-        return;
-    }
-    engine::Engine::Get().DontDestroyOnLoad(GetGameObject());
+    if (!instance_.Adopt(this)) return;
     _thisAudio = engine::Handle<engine::AudioSource>(GetGameObject()->GetComponent<engine::AudioSource>());
     if (engine::AudioSource* s = _thisAudio.Get()) s->SetVolume(SoundManager::instance().GetMusicValue());
     SoundManager::instance().AddValueChangeByType(SoundManager::SoundType::Music,
                                                   engine::Bind(this, &BackgroundMusic::OnMusicChanged));
     sceneLoadedToken = engine::SceneManager::SceneLoaded().Add(
         [this](engine::Scene& scene) { OnSceneLoaded(scene); }, this);
-    instance_ = engine::Handle<BackgroundMusic>(this);
 }
 
 void BackgroundMusic::OnDestroy() {
     if (instance_.Get() != this) return;
     engine::SceneManager::SceneLoaded().Remove(sceneLoadedToken);
-    instance_ = {};
+    instance_.Release(this);
 }
 
 void BackgroundMusic::OnMusicChanged(float v) {

@@ -4,8 +4,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/MenuPanelManager.h"
-#include "game/core/SyncStoredData.h"
 #include "game/economy/PlayerInfoManager.h"
+#include "game/economy/SyncStoredData.h"
 #include "game/economy/WeaponNameList.h"
 #include "tests/game/core/CoreTestFixture.h"
 
@@ -62,6 +62,27 @@ TEST_F(SyncStoredDataTest, ProgressAfterANewGameSurvivesTheNextMenuStart) {
     MenuStart();
     EXPECT_EQ(PlayerInfoManager::Money(), 900);
     EXPECT_EQ(BaseProfile::GetValue<int32_t>("MoneyPlayerInfo"), 900);
+}
+
+TEST_F(SyncStoredDataTest, AConversionKeepsTheGemsAndLifetimeTotalsInTheStore) {
+    BaseProfile::StoreValue<int32_t>(1000, "MoneyPlayerInfo");
+    BaseProfile::StoreValue<int32_t>(7, "GemsPlayerInfo");
+    BaseProfile::StoreValue<int32_t>(40, "AllReceivedGemsPlayerInfo");
+    BaseProfile::StoreValue<int32_t>(5000, "TotalReceivedMoneyPlayerInfo");
+    BaseProfile::StoreValue<int32_t>(300, "TotalSpentMoneyPlayerInfo");
+    BaseProfile::StoreValue<int32_t>(77, "TotalTimeInGamePlayerInfo");
+    MenuStart();
+    // The counters and the store agree, and the next save changes nothing.
+    PlayerInfoManager::Instance()->SaveAllInfoValues();
+    EXPECT_EQ(BaseProfile::GetValue<int32_t>("GemsPlayerInfo"), 40);
+    EXPECT_EQ(BaseProfile::GetValue<int32_t>("AllReceivedGemsPlayerInfo"), 40);
+    EXPECT_EQ(BaseProfile::GetValue<int32_t>("TotalSpentMoneyPlayerInfo"), 300);
+    EXPECT_EQ(BaseProfile::GetValue<int32_t>("TotalTimeInGamePlayerInfo"), 77);
+    EXPECT_GE(BaseProfile::GetValue<int32_t>("TotalReceivedMoneyPlayerInfo"), 5000);
+    EXPECT_EQ(BaseProfile::GetValue<int32_t>("TotalReceivedMoneyPlayerInfo"), PlayerInfoManager::TotalReceivedMoney());
+    EXPECT_EQ(PlayerInfoManager::Gems(), 40);
+    EXPECT_EQ(BaseProfile::GetValue<int32_t>("MoneyPlayerInfo"), 500);
+    EXPECT_EQ(engine::PlayerPrefs::GetString("VersionKey"), SyncStoredData::CurrentDataVersion);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/object/Delegate.h"
 #include "engine/object/Handle.h"
 #include "engine/scene/Scene.h"
+#include "game/core/Singletons.h"
 
 namespace Game::GlobalComponent {
 
@@ -54,7 +55,7 @@ private:
     bool playClips = false;
     bool loggedNoClips = false;
     engine::DelegateToken sceneLoadedToken{};
-    static engine::Handle<BackgroundMusic> instance_;
+    static Game::GlobalComponent::PersistentSingleton<BackgroundMusic> instance_;
 };
 
 }  // namespace Game::GlobalComponent
