@@ -11,6 +11,7 @@
 #include "content/city/CitySeed.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/input/KeyBindings.h"
 #include "engine/math/Random.h"
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
     engine::Stopwatch watch;
     watch.Start();
     {
-        engine::Engine engine(engine::EngineOptions{headless, true});
+        engine::Engine engine(engine::EngineOptions{headless});
+        engine::InstallDefaultModules(engine);
         engine.LoadSceneNow(opt.scene);
         engine::HeadlessBackend fixedClock;
         engine::PlatformBackend& backend = window ? static_cast<engine::PlatformBackend&>(*window) : fixedClock;

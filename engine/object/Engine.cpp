@@ -4,11 +4,11 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/backend/Backend.h"
-#include "engine/backend/DefaultModules.h"
 #include "engine/object/Objects.h"
+#include "engine/object/detail/Identity.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/PlatformBackend.h"
 
 namespace engine {
 
@@ -18,20 +18,6 @@ namespace {
 int32_t g_nextInstanceId = 1;
 uint64_t g_nextSequence = 1;
 constexpr double kStepEpsilon = 1e-9;
-
-struct SceneRegistration {
-    std::string name;
-    std::vector<SceneStep> steps;
-};
-std::vector<SceneRegistration>& SceneRegistry() {
-    static std::vector<SceneRegistration> r;
-    return r;
-}
-const SceneRegistration* FindScene(std::string_view name) {
-    for (auto& r : SceneRegistry())
-        if (r.name == name) return &r;
-    return nullptr;
-}
 
 struct TemplateEntry {
     std::string name;
@@ -47,6 +33,11 @@ bool Before(int32_t order, uint64_t seq, const auto& e) { return order < e.order
 int32_t OrderOf(const Component* c) { return ComponentTypeInfo::ByIndex(c->TypeIndex())->executionOrder; }
 
 }  // namespace
+
+namespace detail {
+int32_t NextInstanceId() { return g_nextInstanceId++; }
+uint64_t NextSequence() { return g_nextSequence++; }
+}  // namespace detail
 
 Engine::Engine(EngineOptions options) : options_(options) {
     if (current_) throw std::logic_error("only one engine may be live at a time");
@@ -72,7 +63,6 @@ Engine::Engine(EngineOptions options) : options_(options) {
     for (auto& l : scratch_) l.reserve(1024);
     pendingStart_.reserve(1024);
     startScratch_.reserve(1024);
-    if (options_.installDefaultModules) InstallDefaultModules(*this);
 }
 
 Engine::~Engine() {
@@ -123,7 +113,7 @@ void Engine::MarkCallbackMissing(Behaviour* b, uint32_t bit) {
 GameObject* Engine::NewObject(std::string name, Scene* scene) {
     auto* go = new GameObject();
     go->name_ = std::move(name);
-    go->instanceId_ = g_nextInstanceId++;
+    go->instanceId_ = detail::NextInstanceId();
     go->id_ = HandleTable::Allocate(go, 0);
     go->scene_ = scene;
     objects_.push_back(go);
@@ -155,9 +145,9 @@ Component* GameObject::AddComponentPtr(std::unique_ptr<Component> c, ComponentTy
     Component* raw = c.get();
     raw->gameObject_ = this;
     raw->typeIndex_ = info.index;
-    raw->instanceId_ = g_nextInstanceId++;
+    raw->instanceId_ = detail::NextInstanceId();
     raw->id_ = HandleTable::Allocate(raw, info.index);
-    raw->sequence_ = g_nextSequence++;
+    raw->sequence_ = detail::NextSequence();
     if (!transform_) transform_ = static_cast<Transform*>(raw);
     components_.push_back(std::move(c));
     info.live.push_back(raw);
@@ -575,7 +565,7 @@ Object* Engine::Instantiate(Object* original, const Vector3* position, const Qua
         g->tag_ = s->tag_;
         g->layer_ = s->layer_;
         g->activeSelf_ = s->activeSelf_;
-        g->instanceId_ = g_nextInstanceId++;
+        g->instanceId_ = detail::NextInstanceId();
         g->id_ = HandleTable::Allocate(g, 0);
         g->scene_ = target;
         objects_.push_back(g);
@@ -608,9 +598,9 @@ Object* Engine::Instantiate(Object* original, const Vector3* position, const Qua
                 Component* copy = info->clone(*c);
                 copy->gameObject_ = g;
                 copy->typeIndex_ = c->typeIndex_;
-                copy->instanceId_ = g_nextInstanceId++;
+                copy->instanceId_ = detail::NextInstanceId();
                 copy->id_ = reserved[i][k++];
-                copy->sequence_ = g_nextSequence++;
+                copy->sequence_ = detail::NextSequence();
                 HandleTable::Bind(copy->id_, copy, copy->typeIndex_);
                 if (!g->transform_) g->transform_ = static_cast<Transform*>(copy);
                 g->components_.emplace_back(copy);
@@ -654,22 +644,6 @@ Object* Engine::Instantiate(Object* original, const Vector3* position, const Qua
     }
     if (srcComp) return result && !result->destroyed_ ? result : nullptr;
     return root->destroyed_ ? nullptr : root;
-}
-
-void Engine::DontDestroyOnLoad(GameObject* go) {
-    if (!go || go->destroyed_) return;
-    if (go->transform_->Parent()) {
-        Log::Warning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
-        return;
-    }
-    if (go->scene_ == persistentScene_ || IsTemplateObject(go)) return;
-    Scene* from = go->scene_;
-    RemoveRoot(from, go);
-    std::vector<GameObject*> subtree;
-    CollectSubtree(go, subtree, false);
-    for (GameObject* g : subtree) g->scene_ = persistentScene_;
-    AddRoot(persistentScene_, go);
-    if (from && from->staged_ && go->activeSelf_) PropagateActive(go, true);
 }
 
 // ---------------------------------------------------------------- templates
@@ -1009,150 +983,7 @@ void Engine::Quit() {
     DestroyAllObjects();
 }
 
-// ---------------------------------------------------------------- scenes
-
-std::vector<Scene*> Engine::LiveScenes() const {
-    std::vector<Scene*> out;
-    if (activeScene_) out.push_back(activeScene_);
-    for (auto& s : scenes_)
-        if (s.get() != activeScene_ && s->loaded_) out.push_back(s.get());
-    return out;
-}
-
-void Engine::RequestLoadScene(std::string_view name) {
-    if (!FindScene(name)) {
-        Log::Error(fmt::format("Scene '{}' couldn't be loaded because it has not been registered", name));
-        return;
-    }
-    pendingLoad_ = std::string(name);
-}
-
-std::shared_ptr<AsyncOperation> Engine::RequestLoadSceneAsync(std::string_view name) {
-    auto op = std::make_shared<AsyncOperation>();
-    op->sceneName_ = std::string(name);
-    if (!FindScene(name)) {
-        Log::Error(fmt::format("Scene '{}' couldn't be loaded because it has not been registered", name));
-        op->done_ = true;
-        op->progress_ = 0;
-        return op;
-    }
-    if (asyncOp_) {
-        Log::Warning(fmt::format("A scene is already loading; '{}' replaces it", asyncOp_->sceneName_));
-        if (asyncScene_) {
-            std::vector<GameObject*> roots = asyncScene_->roots_;
-            for (GameObject* g : roots) Destroy(g, 0);
-            FreeDestroyed();
-            asyncScene_.reset();
-        }
-        asyncOp_->done_ = true;
-    }
-    asyncOp_ = op;
-    asyncScene_ = std::make_unique<Scene>();
-    asyncScene_->name_ = op->sceneName_;
-    asyncScene_->handle_ = nextSceneHandle_++;
-    asyncScene_->staged_ = true;
-    return op;
-}
-
-void Engine::UnloadScene(Scene* scene) {
-    std::vector<GameObject*> roots = scene->roots_;
-    for (GameObject* g : roots) Destroy(g, 0);
-    FreeDestroyed();
-    scene->loaded_ = false;
-    sceneUnloaded.Invoke(*scene);
-}
-
-void Engine::ActivateScene(Scene* scene) {
-    // Hierarchy order decides callbacks within one execution order value.
-    std::vector<GameObject*> all;
-    for (GameObject* r : scene->roots_) CollectSubtree(r, all, false);
-    for (GameObject* g : all)
-        for (auto& c : g->components_) c->sequence_ = g_nextSequence++;
-    scene->staged_ = false;
-    scene->loaded_ = true;
-    std::vector<GameObject*> active;
-    for (GameObject* r : scene->roots_) CollectSubtree(r, active, true);
-    std::vector<Component*> comps;
-    for (GameObject* g : active) {
-        g->activeInHierarchy_ = true;
-        for (auto& c : g->components_)
-            if (!c->destroyed_) comps.push_back(c.get());
-    }
-    ActivateComponents(comps);
-}
-
-bool Engine::LoadSceneNow(std::string_view name) {
-    const SceneRegistration* reg = FindScene(name);
-    if (!reg) {
-        Log::Error(fmt::format("Scene '{}' couldn't be loaded because it has not been registered", name));
-        return false;
-    }
-    SceneRegistration copy = *reg;
-    Scene* old = activeScene_;
-    if (old) UnloadScene(old);
-    auto scene = std::make_unique<Scene>();
-    scene->name_ = copy.name;
-    scene->handle_ = nextSceneHandle_++;
-    scene->staged_ = true;
-    Scene* s = scene.get();
-    Scene* saved = creationTarget_;
-    creationTarget_ = s;
-    for (auto& step : copy.steps) {
-        try {
-            step(*s);
-        } catch (const std::exception& e) {
-            Log::Error(fmt::format("Scene '{}' build step failed: {}", copy.name, e.what()));
-        }
-    }
-    creationTarget_ = saved;
-    std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& p) { return p.get() == old; });
-    scenes_.push_back(std::move(scene));
-    activeScene_ = s;
-    ActivateScene(s);
-    time_.levelLoadTime = time_.time;
-    sceneLoaded.Invoke(*s);
-    return true;
-}
-
-void Engine::ProcessSceneRequests() {
-    if (!pendingLoad_.empty()) {
-        std::string name;
-        name.swap(pendingLoad_);
-        LoadSceneNow(name);
-    }
-    if (!asyncOp_) return;
-    std::shared_ptr<AsyncOperation> op = asyncOp_;
-    const SceneRegistration* reg = FindScene(op->sceneName_);
-    const size_t total = reg ? reg->steps.size() : 0;
-    if (reg && op->stepsDone_ < total) {
-        Scene* saved = creationTarget_;
-        creationTarget_ = asyncScene_.get();
-        SceneStep step = reg->steps[op->stepsDone_];
-        try {
-            step(*asyncScene_);
-        } catch (const std::exception& e) {
-            Log::Error(fmt::format("Scene '{}' build step failed: {}", op->sceneName_, e.what()));
-        }
-        creationTarget_ = saved;
-        op->stepsDone_ += 1;
-        op->progress_ = float(double(op->stepsDone_) / double(total) * 0.9);
-        return;
-    }
-    op->progress_ = 0.9f;
-    if (!op->allowActivation_) return;
-    Scene* old = activeScene_;
-    if (old) UnloadScene(old);
-    std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& p) { return p.get() == old; });
-    Scene* s = asyncScene_.get();
-    scenes_.push_back(std::move(asyncScene_));
-    activeScene_ = s;
-    ActivateScene(s);
-    time_.levelLoadTime = time_.time;
-    op->progress_ = 1.f;
-    op->done_ = true;
-    asyncOp_.reset();
-    sceneLoaded.Invoke(*s);
-}
+// ---------------------------------------------------------------- look-ups and facades
 
 GameObject* Engine::FindGameObject(std::string_view nameOrPath) const {
     std::vector<Scene*> scenes = LiveScenes();
@@ -1180,8 +1011,6 @@ GameObject* Engine::FindGameObject(std::string_view nameOrPath) const {
     }
     return nullptr;
 }
-
-// ---------------------------------------------------------------- facades
 
 GameObject* GameObject::Create(std::string name) { return Engine::Get().CreateGameObject(std::move(name)); }
 
@@ -1212,33 +1041,5 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
         }
     return out;
 }
-
-void SceneManager::Register(std::string name, std::vector<SceneStep> steps) {
-    auto& r = SceneRegistry();
-    for (auto& e : r)
-        if (e.name == name) {
-            e.steps = std::move(steps);
-            return;
-        }
-    r.push_back({std::move(name), std::move(steps)});
-}
-
-bool SceneManager::IsRegistered(std::string_view name) { return FindScene(name) != nullptr; }
-
-std::vector<std::string> SceneManager::RegisteredNames() {
-    std::vector<std::string> out;
-    for (auto& r : SceneRegistry()) out.push_back(r.name);
-    return out;
-}
-
-void SceneManager::ClearRegistrations() { SceneRegistry().clear(); }
-void SceneManager::LoadScene(std::string_view name) { Engine::Get().RequestLoadScene(name); }
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
-    return Engine::Get().RequestLoadSceneAsync(name);
-}
-Scene* SceneManager::GetActiveScene() { return Engine::Get().ActiveScene(); }
-Scene* SceneManager::PersistentScene() { return Engine::Get().PersistentScene(); }
-Delegate<void(Scene&)>& SceneManager::SceneLoaded() { return Engine::Get().sceneLoaded; }
-Delegate<void(Scene&)>& SceneManager::SceneUnloaded() { return Engine::Get().sceneUnloaded; }
 
 }  // namespace engine

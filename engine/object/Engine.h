@@ -18,9 +18,9 @@ namespace engine {
 
 class PlatformBackend;
 
+// The caller chooses the modules (engine/backend/DefaultModules.h holds the usual set).
 struct EngineOptions {
     bool headless = true;
-    bool installDefaultModules = true;
 };
 
 class Engine {

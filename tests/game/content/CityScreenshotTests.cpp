@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes/GameScenes.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -76,7 +77,8 @@ protected:
         if (!backend_) GTEST_SKIP() << "no OpenGL context (needs a display or the offscreen driver)";
         engine::Screen::SetSize(kW, kH);
         Content::RegisterGameScenes();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
+        engine::InstallDefaultModules(*engine_);
         if (engine::RenderModule::Current()->GetRenderer().IsNull()) GTEST_SKIP() << "no OpenGL renderer";
         ASSERT_TRUE(engine_->LoadSceneNow(Content::kGameScene));
         // Past the "please wait" cover of the graphics settings.

@@ -89,7 +89,7 @@ protected:
         backend_ = testsupport::OffscreenBackend(kW, kH);
         if (!backend_) GTEST_SKIP() << "no OpenGL context (needs a display or the offscreen driver)";
         engine::Screen::SetSize(kW, kH);
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, false});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
         const bool drawing = !testsupport::AddDrawingModules(*engine_)->GetRenderer().IsNull();
         engine_->AddModule(std::make_unique<engine::UIModule>());
         if (!drawing) GTEST_SKIP() << "no GL renderer";
