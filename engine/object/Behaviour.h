@@ -10,6 +10,10 @@
 
 namespace engine {
 
+namespace detail {
+class EngineImpl;
+}
+
 class Collider;
 class Collision;
 class RenderTexture;
@@ -74,7 +78,7 @@ public:
     bool IsInvoking(void (T::*method)()) const { return IsInvokingKey(MethodKey::Of(method)); }
 
 private:
-    friend class Engine;
+    friend class detail::EngineImpl;
     template <typename T>
     static void CallMember(Behaviour* b, const MethodKey& k) {
         void (T::*m)();

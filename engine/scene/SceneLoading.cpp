@@ -1,18 +1,20 @@
 // Scene loading: staging, activation, unloading and the requests made during a frame.
+
 #include <algorithm>
 
-#include "engine/object/Engine.h"
 #include "engine/object/Objects.h"
+#include "engine/object/detail/EngineInternals.h"
 #include "engine/object/detail/Identity.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/detail/SceneRegistry.h"
 
 namespace engine {
 
+using detail::EngineImpl;
 using detail::FindScene;
 using detail::SceneRegistration;
 
-std::vector<Scene*> Engine::LiveScenes() const {
+std::vector<Scene*> EngineImpl::LiveScenes() const {
     std::vector<Scene*> out;
     if (activeScene_) out.push_back(activeScene_);
     for (auto& s : scenes_)
@@ -20,7 +22,7 @@ std::vector<Scene*> Engine::LiveScenes() const {
     return out;
 }
 
-void Engine::RequestLoadScene(std::string_view name) {
+void EngineImpl::RequestLoadScene(std::string_view name) {
     if (!FindScene(name)) {
         Log::Error(fmt::format("Scene '{}' couldn't be loaded because it has not been registered", name));
         return;
@@ -28,7 +30,7 @@ void Engine::RequestLoadScene(std::string_view name) {
     pendingLoad_ = std::string(name);
 }
 
-std::shared_ptr<AsyncOperation> Engine::RequestLoadSceneAsync(std::string_view name) {
+std::shared_ptr<AsyncOperation> EngineImpl::RequestLoadSceneAsync(std::string_view name) {
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName_ = std::string(name);
     if (!FindScene(name)) {
@@ -55,15 +57,15 @@ std::shared_ptr<AsyncOperation> Engine::RequestLoadSceneAsync(std::string_view n
     return op;
 }
 
-void Engine::UnloadScene(Scene* scene) {
+void EngineImpl::UnloadScene(Scene* scene) {
     std::vector<GameObject*> roots = scene->roots_;
     for (GameObject* g : roots) Destroy(g, 0);
     FreeDestroyed();
     scene->loaded_ = false;
-    sceneUnloaded.Invoke(*scene);
+    owner_.sceneUnloaded.Invoke(*scene);
 }
 
-void Engine::ActivateScene(Scene* scene) {
+void EngineImpl::ActivateScene(Scene* scene) {
     // Hierarchy order decides callbacks within one execution order value.
     std::vector<GameObject*> all;
     for (GameObject* r : scene->roots_) CollectSubtree(r, all, false);
@@ -82,7 +84,7 @@ void Engine::ActivateScene(Scene* scene) {
     ActivateComponents(comps);
 }
 
-bool Engine::LoadSceneNow(std::string_view name) {
+bool EngineImpl::LoadSceneNow(std::string_view name) {
     const SceneRegistration* reg = FindScene(name);
     if (!reg) {
         Log::Error(fmt::format("Scene '{}' couldn't be loaded because it has not been registered", name));
@@ -111,11 +113,11 @@ bool Engine::LoadSceneNow(std::string_view name) {
     activeScene_ = s;
     ActivateScene(s);
     time_.levelLoadTime = time_.time;
-    sceneLoaded.Invoke(*s);
+    owner_.sceneLoaded.Invoke(*s);
     return true;
 }
 
-void Engine::ProcessSceneRequests() {
+void EngineImpl::ProcessSceneRequests() {
     if (!pendingLoad_.empty()) {
         std::string name;
         name.swap(pendingLoad_);
@@ -152,10 +154,10 @@ void Engine::ProcessSceneRequests() {
     op->progress_ = 1.f;
     op->done_ = true;
     asyncOp_.reset();
-    sceneLoaded.Invoke(*s);
+    owner_.sceneLoaded.Invoke(*s);
 }
 
-void Engine::DontDestroyOnLoad(GameObject* go) {
+void EngineImpl::DontDestroyOnLoad(GameObject* go) {
     if (!go || go->destroyed_) return;
     if (go->transform_->Parent()) {
         Log::Warning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
