@@ -19,10 +19,6 @@ bool Behaviour::IsActiveAndEnabled() const {
     return !destroyed_ && enabled_ && gameObject_ && gameObject_->ActiveInHierarchy();
 }
 
-void Behaviour::Missing(uint32_t bit) {
-    if (detail::EngineImpl* e = detail::EngineImpl::Current()) e->MarkCallbackMissing(this, bit);
-}
-
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     if (!routine.Valid()) return {};
     if (destroyed_ || !gameObject_ || !gameObject_->ActiveInHierarchy()) {

@@ -22,12 +22,16 @@ void EngineImpl::LeavePlay(Behaviour* b) {
     SafeCall(b, "OnDisable", &Behaviour::OnDisable);
 }
 
-void EngineImpl::ActivateComponents(std::vector<Component*>& comps) {
+void EngineImpl::SortByExecutionOrder(std::vector<Component*>& comps) {
     // Sequences are unique, so a plain sort is deterministic (and needs no buffer).
     std::sort(comps.begin(), comps.end(), [](Component* a, Component* b) {
         int32_t oa = OrderOf(a), ob = OrderOf(b);
         return oa < ob || (oa == ob && a->sequence_ < b->sequence_);
     });
+}
+
+void EngineImpl::ActivateComponents(std::vector<Component*>& comps) {
+    SortByExecutionOrder(comps);
     // Facilities first, so that Awake finds bodies and sources in place.
     for (Component* c : comps) {
         if (c->destroyed_ || !c->gameObject_->activeInHierarchy_) continue;
@@ -52,6 +56,8 @@ void EngineImpl::ActivateComponents(std::vector<Component*>& comps) {
 }
 
 void EngineImpl::DeactivateComponents(std::vector<Component*>& comps, bool destroying) {
+    // OnDisable keeps the order OnEnable follows.
+    SortByExecutionOrder(comps);
     for (Component* c : comps) {
         if (auto* b = dynamic_cast<Behaviour*>(c)) {
             LeavePlay(b);

@@ -24,14 +24,6 @@ bool EngineImpl::SafeCall(Behaviour* b, const char* what, void (Behaviour::*fn)(
     return Guarded(b, what, [&] { (b->*fn)(); });
 }
 
-void EngineImpl::MarkCallbackMissing(Behaviour* b, uint32_t bit) {
-    ComponentTypeInfo* info = ComponentTypeInfo::ByIndex(b->TypeIndex());
-    if (!(info->missingCallbacks & bit)) {
-        info->missingCallbacks |= bit;
-        pruneMissing_ = true;
-    }
-}
-
 void EngineImpl::AddToLists(Behaviour* b) {
     ComponentTypeInfo* info = ComponentTypeInfo::ByIndex(b->TypeIndex());
     ListEntry e{info->executionOrder, b->sequence_, b->id_, b};
@@ -89,24 +81,15 @@ void EngineImpl::RunPass(ListKind kind) {
     if (list.empty()) return;
     std::vector<ListEntry>& scratch = scratch_[kind];
     scratch.assign(list.begin(), list.end());
-    static constexpr uint32_t bits[] = {kCallFixedUpdate, kCallUpdate, kCallLateUpdate, kCallOnGUI};
+    // The lists hold only types that declare the callback (AddToLists).
     static constexpr const char* names[] = {"FixedUpdate", "Update", "LateUpdate", "OnGUI"};
     static constexpr void (Behaviour::*fns[])() = {&Behaviour::FixedUpdate, &Behaviour::Update,
                                                     &Behaviour::LateUpdate, &Behaviour::OnGUI};
-    const uint32_t bit = bits[kind];
     for (const ListEntry& e : scratch) {
         if (!HandleTable::Resolve(e.id)) continue;
         Behaviour* b = e.ptr;
         if (!b->enabledInPlay_ || !b->started_) continue;
-        if (ComponentTypeInfo::ByIndex(b->TypeIndex())->missingCallbacks & bit) continue;
         SafeCall(b, names[kind], fns[kind]);
-    }
-    if (pruneMissing_) {
-        pruneMissing_ = false;
-        for (int k = 0; k < kListCount; ++k)
-            std::erase_if(lists_[k], [k](const ListEntry& e) {
-                return ComponentTypeInfo::ByIndex(e.ptr->TypeIndex())->missingCallbacks & bits[k];
-            });
     }
 }
 

@@ -92,7 +92,30 @@ void EngineImpl::Destroy(Object* object, float delay) {
 void EngineImpl::DestroyImmediate(Object* object) {
     if (!object || object->destroyed_) return;
     Destroy(object, 0);
-    FreeDestroyed();
+    if (!object->destroyed_) return;  // refused (a Transform)
+    // The object alone is freed now; other pending destroys still wait for the end of the
+    // frame, so pointers to them stay valid until then.
+    std::vector<Component*> comps;
+    std::vector<GameObject*> roots;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        std::erase(destroyedObjects_, go);
+        roots.push_back(go);
+        // Components of its hierarchy destroyed earlier go with it.
+        std::erase_if(destroyedComponents_, [&](Component* c) {
+            for (Transform* t = c->gameObject_->transform_; t; t = t->Parent())
+                if (t == go->transform_) {
+                    comps.push_back(c);
+                    return true;
+                }
+            return false;
+        });
+    } else {
+        auto* c = static_cast<Component*>(object);
+        std::erase(destroyedComponents_, c);
+        comps.push_back(c);
+    }
+    FreeComponents(comps);
+    FreeObjects(roots);
 }
 
 void EngineImpl::CallOnDestroy(Component* c) {
@@ -115,28 +138,35 @@ void EngineImpl::FreeDestroyed() {
     while (!destroyedObjects_.empty() || !destroyedComponents_.empty()) {
         std::vector<Component*> comps;
         comps.swap(destroyedComponents_);
-        for (Component* c : comps) CallOnDestroy(c);
-        for (Component* c : comps) DestroyComponentNow(c);
-
+        FreeComponents(comps);
         std::vector<GameObject*> roots;
         roots.swap(destroyedObjects_);
-        std::vector<GameObject*> all;
-        for (GameObject* r : roots) CollectSubtree(r, all, false);
-        for (GameObject* g : all)
-            for (auto& c : g->components_) CallOnDestroy(c.get());
-        for (GameObject* g : all) {
-            auto it = std::find(objects_.begin(), objects_.end(), g);
-            if (it != objects_.end()) {
-                *it = objects_.back();
-                objects_.pop_back();
-            }
+        FreeObjects(roots);
+    }
+}
+
+void EngineImpl::FreeComponents(const std::vector<Component*>& comps) {
+    for (Component* c : comps) CallOnDestroy(c);
+    for (Component* c : comps) DestroyComponentNow(c);
+}
+
+void EngineImpl::FreeObjects(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> all;
+    for (GameObject* r : roots) CollectSubtree(r, all, false);
+    for (GameObject* g : all)
+        for (auto& c : g->components_) CallOnDestroy(c.get());
+    for (GameObject* g : all) {
+        auto it = std::find(objects_.begin(), objects_.end(), g);
+        if (it != objects_.end()) {
+            *it = objects_.back();
+            objects_.pop_back();
         }
-        for (auto it = all.rbegin(); it != all.rend(); ++it) {
-            GameObject* g = *it;
-            // Components go in reverse order, the Transform last.
-            while (!g->components_.empty()) g->components_.pop_back();
-            delete g;
-        }
+    }
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        GameObject* g = *it;
+        // Components go in reverse order, the Transform last.
+        while (!g->components_.empty()) g->components_.pop_back();
+        delete g;
     }
 }
 

@@ -56,7 +56,6 @@ public:
     void OnParentChanged(GameObject* go, Transform* oldParent);
     void SendMessageTo(GameObject* go, std::string_view name, const MessageArg& arg, SendMessageOptions options,
                        bool broadcast);
-    void MarkCallbackMissing(Behaviour* b, uint32_t bit);
     void AddInvoke(Behaviour* b, std::string_view name, MethodKey key, void (*call)(Behaviour*, const MethodKey&),
                    float delay, float period);
     void CancelInvokes(Behaviour* b, std::string_view name, const MethodKey* key, bool all);
@@ -143,6 +142,8 @@ private:
     GameObject* NewObject(std::string name, Scene* scene);
     void ActivateComponents(std::vector<Component*>& comps);
     void DeactivateComponents(std::vector<Component*>& comps, bool destroying);
+    // Execution order, then creation (or hierarchy, after a scene load).
+    static void SortByExecutionOrder(std::vector<Component*>& comps);
     void CollectSubtree(GameObject* go, std::vector<GameObject*>& out, bool onlyActive) const;
     // The root and every descendant whose own flags leave it on.
     void CollectActivePart(GameObject* root, std::vector<GameObject*>& out) const;
@@ -171,6 +172,9 @@ private:
     void ReleaseComponent(Component* c);
     void CallOnDestroy(Component* c);
     void DestroyComponentNow(Component* c);
+    // OnDestroy, then freeing: destroyed components, and destroyed roots with their hierarchies.
+    void FreeComponents(const std::vector<Component*>& comps);
+    void FreeObjects(const std::vector<GameObject*>& roots);
     void DestroyAllObjects();
 
     // The frame.
@@ -193,7 +197,6 @@ private:
     std::vector<ListEntry> scratch_[kListCount];
     std::vector<ListEntry> pendingStart_;
     std::vector<ListEntry> startScratch_;
-    bool pruneMissing_ = false;
     std::vector<InvokeEntry> invokes_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<GameObject*> destroyedObjects_;
