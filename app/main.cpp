@@ -13,6 +13,7 @@
 #include "content/city/CitySeed.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/backend/ScriptHost.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/input/InputScript.h"
@@ -172,7 +173,8 @@ int main(int argc, char** argv) {
     watch.Start();
     double benchSeconds = 0;
     {
-        engine::Engine engine(engine::EngineOptions{headless, true});
+        engine::Engine engine(engine::EngineOptions{headless});
+        engine::InstallDefaultModules(engine);
         engine.LoadSceneNow(opt.scene);
         engine::HeadlessBackend fixedClock;
         engine::PlatformBackend& backend = window ? static_cast<engine::PlatformBackend&>(*window) : fixedClock;

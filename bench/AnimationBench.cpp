@@ -29,7 +29,7 @@ struct Aiming : Behaviour {
 
 void AnimatorUpdate100Humanoids(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
-    Engine engine(EngineOptions{true, false});
+    Engine engine(EngineOptions{true});
     engine.AddModule(std::make_unique<AnimationModule>());
     Content::HumanoidClips::Register();
     Content::HumanoidSkeleton::RegisterTemplate();

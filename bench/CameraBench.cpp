@@ -13,6 +13,7 @@
 #include "content/city/CityMetrics.h"
 #include "content/city/CitySeed.h"
 #include "content/city/StreetViewpoint.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/object/Objects.h"
@@ -48,7 +49,8 @@ struct CameraScene {
         Platform::SetDataPath(data.string());
         VirtualInput::ResetAll();
         Input::ResetAll();
-        engine = std::make_unique<Engine>(EngineOptions{true, true});
+        engine = std::make_unique<Engine>(EngineOptions{true});
+        engine::InstallDefaultModules(*engine);
         Box({0, -0.5f, 0}, {60, 1, 60});
         for (int i = 0; i < 24; ++i) {
             const float a = float(i) * 6.2831853f / 24.0f;
@@ -154,7 +156,8 @@ struct CityCameraScene {
         const std::filesystem::path data = std::filesystem::temp_directory_path() / "hero_camera_bench";
         std::filesystem::create_directories(data);
         Platform::SetDataPath(data.string());
-        engine = std::make_unique<Engine>(EngineOptions{true, true});
+        engine = std::make_unique<Engine>(EngineOptions{true});
+        engine::InstallDefaultModules(*engine);
         auto layout = std::make_shared<const Content::CityLayout>(Content::CityGenerator::Generate(
             Content::CityGenerationSettings::Full(Content::CitySeed::kDefault)));
         builder = std::make_unique<Content::CityBuilder>(layout);

@@ -12,6 +12,7 @@
 #include "content/city/CityGenerator.h"
 #include "content/city/CityNavMesh.h"
 #include "content/city/CitySeed.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshData.h"
 #include "engine/object/Objects.h"
@@ -34,7 +35,8 @@ void BuildGameCity(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const std::filesystem::path cache = FreshCacheFile();
-        auto engine = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
+        auto engine = std::make_unique<engine::Engine>(engine::EngineOptions{true});
+        engine::InstallDefaultModules(*engine);
         state.ResumeTiming();
 
         auto layout = std::make_shared<const CityLayout>(

@@ -23,7 +23,7 @@ struct FixedSpinner : Behaviour {
 template <typename T>
 void FramePerBehaviour(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
-    Engine engine(EngineOptions{true, false});
+    Engine engine(EngineOptions{true});
     const int count = int(state.range(0));
     for (int i = 0; i < count; ++i) GameObject::Create("B")->AddComponent<T>();
     for (int i = 0; i < 10; ++i) engine.Step(1.0 / 60.0);
@@ -34,7 +34,7 @@ void FramePerBehaviour(benchmark::State& state) {
 
 void InstantiateDestroy(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
-    Engine engine(EngineOptions{true, false});
+    Engine engine(EngineOptions{true});
     Templates::Register("Prefab/Bench/Small", [](GameObject& root) {
         root.AddComponent<Spinner>();
         for (int i = 0; i < 3; ++i) {

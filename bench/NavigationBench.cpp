@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "bench/NavBlock.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuilder.h"
@@ -38,6 +39,7 @@ const std::shared_ptr<NavMeshData>& BakedBlock() {
 void BM_CrowdUpdate(benchmark::State& state) {
     const int agents = int(state.range(0));
     Engine engine;
+    engine::InstallDefaultModules(engine);
     NavigationModule* nav = engine.GetModule<NavigationModule>();
     NavMesh::SetNavMeshData(BakedBlock());
     RandomStream r(7);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/NavBlock.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuilder.h"
@@ -154,6 +155,7 @@ int main() {
     std::printf("%-52s engine %9d      raw %9d\n", "  polygons", int(enginePolys), rawPolys);
 
     Engine engine;
+    engine::InstallDefaultModules(engine);
     NavigationModule* nav = engine.GetModule<NavigationModule>();
     std::shared_ptr<NavMeshData> data = NavMeshBuilder::Build(sources);
     NavMesh::SetNavMeshData(data);

@@ -20,7 +20,7 @@ struct Scene {
 
     // 1,000 bodies in columns of four on a ground plane; a few hundred static boxes around them.
     explicit Scene(bool keepAwake) {
-        engine = std::make_unique<Engine>(EngineOptions{true, false});
+        engine = std::make_unique<Engine>(EngineOptions{true});
         engine->AddModule(std::make_unique<PhysicsModule>());
         GameObject* ground = GameObject::Create("Ground");
         ground->GetTransform()->SetPosition({0, -0.5f, 0});

@@ -72,7 +72,7 @@ btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
 struct EngineScene {
     std::unique_ptr<Engine> engine;
     explicit EngineScene(const Layout& l) {
-        engine = std::make_unique<Engine>(EngineOptions{true, false});
+        engine = std::make_unique<Engine>(EngineOptions{true});
         engine->AddModule(std::make_unique<PhysicsModule>());
         GameObject* ground = GameObject::Create("Ground");
         ground->GetTransform()->SetPosition({0, -0.5f, 0});

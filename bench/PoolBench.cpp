@@ -34,7 +34,7 @@ GameObject* SmallTemplate() {
 
 void PoolTakeReturn(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
-    Engine engine(EngineOptions{true, false});
+    Engine engine(EngineOptions{true});
     PoolManager* pool = GameObject::Create("PoolManager")->AddComponent<PoolManager>();
     GameObject* tmpl = SmallTemplate();
     pool->InitPoolingPrefab(tmpl, 4);
@@ -48,7 +48,7 @@ BENCHMARK(PoolTakeReturn);
 
 void InstantiateDestroyCopy(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
-    Engine engine(EngineOptions{true, false});
+    Engine engine(EngineOptions{true});
     GameObject* tmpl = SmallTemplate();
     int64_t n = 0;
     for (auto _ : state) {

@@ -64,7 +64,7 @@ void BuildBoxes(bool shadows) {
 
 std::unique_ptr<Engine> MakeEngine(bool withUi = false) {
     Screen::SetSize(1280, 720);
-    auto engine = std::make_unique<Engine>(EngineOptions{true, false});
+    auto engine = std::make_unique<Engine>(EngineOptions{true});
     auto render = std::make_unique<RenderModule>(RenderModule::CreateRenderer(true));
     const bool gl = !render->GetRenderer().IsNull();
     engine->AddModule(std::move(render));

@@ -40,7 +40,7 @@ struct UiScene {
         Input::ResetAll();
         Input::SetTouchSupported(true);
         Screen::SetSize(1280, 720);
-        engine = std::make_unique<Engine>(EngineOptions{true, false});
+        engine = std::make_unique<Engine>(EngineOptions{true});
         engine->AddModule(std::make_unique<InputModule>());
         layer = engine->AddModule(std::make_unique<ImGuiLayer>());
         ui = engine->AddModule(std::make_unique<UIModule>());

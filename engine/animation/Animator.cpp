@@ -23,31 +23,15 @@ using anim::Request;
 
 namespace {
 
-// Which of the animator callbacks a behaviour type overrides, learned once per type, so
+// Which of the animator callbacks a behaviour's type declares (registered with the type), so
 // that root motion is left to a behaviour that handles OnAnimatorMove.
-enum : uint8_t { kMaskKnown = 1, kMaskMove = 2, kMaskIK = 4 };
+enum : uint8_t { kMaskMove = 2, kMaskIK = 4 };
 
-struct PlainBehaviour final : Behaviour {};
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-using MoveFn = void (*)(Behaviour*);
-using IKFn = void (*)(Behaviour*, int32_t);
-MoveFn MoveOf(Behaviour* b) { return (MoveFn)(b->*(&Behaviour::OnAnimatorMove)); }
-IKFn IKOf(Behaviour* b) { return (IKFn)(b->*(&Behaviour::OnAnimatorIK)); }
-#pragma GCC diagnostic pop
-
-uint8_t CallbackMask(Behaviour* b) {
-    static std::vector<uint8_t> masks;
-    static PlainBehaviour plain;
-    const uint32_t t = b->TypeIndex();
-    if (t >= masks.size()) masks.resize(t + 16, 0);
-    uint8_t& m = masks[t];
-    if (!(m & kMaskKnown)) {
-        m = kMaskKnown;
-        if (MoveOf(b) != MoveOf(&plain)) m |= kMaskMove;
-        if (IKOf(b) != IKOf(&plain)) m |= kMaskIK;
-    }
+uint8_t CallbackMask(const Behaviour* b) {
+    const uint32_t missing = b->TypeInfo().missingCallbacks;
+    uint8_t m = 0;
+    if (!(missing & kCallOnAnimatorMove)) m |= kMaskMove;
+    if (!(missing & kCallOnAnimatorIK)) m |= kMaskIK;
     return m;
 }
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/backend/Backend.h"
 #include "engine/backend/SdlInputTranslator.h"
+#include "engine/platform/PlatformBackend.h"
 
 struct SDL_Window;
 

@@ -1,21 +1,22 @@
 #include "engine/object/Behaviour.h"
 
 #include "engine/object/Engine.h"
+#include "engine/object/detail/EngineInternals.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
 
+namespace {
+detail::EngineImpl& Internals() { return detail::EngineImpl::Of(Engine::Get()); }
+}  // namespace
+
 void Behaviour::SetEnabled(bool enabled) {
-    if (Engine* e = Engine::Current()) e->SetEnabled(this, enabled);
+    if (detail::EngineImpl* e = detail::EngineImpl::Current()) e->SetEnabled(this, enabled);
     else enabled_ = enabled;
 }
 
 bool Behaviour::IsActiveAndEnabled() const {
     return !destroyed_ && enabled_ && gameObject_ && gameObject_->ActiveInHierarchy();
-}
-
-void Behaviour::Missing(uint32_t bit) {
-    if (Engine* e = Engine::Current()) e->MarkCallbackMissing(this, bit);
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
@@ -39,32 +40,32 @@ void Behaviour::StopAllRoutines() {
 }
 
 void Behaviour::Invoke(std::string_view method, float delay) {
-    Engine::Get().AddInvoke(this, method, {}, nullptr, delay, -1.f);
+    Internals().AddInvoke(this, method, {}, nullptr, delay, -1.f);
 }
 
 void Behaviour::InvokeRepeating(std::string_view method, float delay, float period) {
-    Engine::Get().AddInvoke(this, method, {}, nullptr, delay, std::max(period, 0.f));
+    Internals().AddInvoke(this, method, {}, nullptr, delay, std::max(period, 0.f));
 }
 
 void Behaviour::InvokeMember(MethodKey key, void (*call)(Behaviour*, const MethodKey&), float delay, float period) {
     // Name it when it is registered, so that cancelling by name finds it too.
     const MessageEntry* e = TypeInfo().messages.FindByKey(key);
-    Engine::Get().AddInvoke(this, e ? std::string_view(e->name) : std::string_view{}, key, call, delay,
+    Internals().AddInvoke(this, e ? std::string_view(e->name) : std::string_view{}, key, call, delay,
                             period < 0 ? -1.f : period);
 }
 
-void Behaviour::CancelInvoke() { Engine::Get().CancelInvokes(this, {}, nullptr, true); }
+void Behaviour::CancelInvoke() { Internals().CancelInvokes(this, {}, nullptr, true); }
 
-void Behaviour::CancelInvoke(std::string_view method) { Engine::Get().CancelInvokes(this, method, nullptr, false); }
+void Behaviour::CancelInvoke(std::string_view method) { Internals().CancelInvokes(this, method, nullptr, false); }
 
-void Behaviour::CancelInvokeKey(const MethodKey& key) { Engine::Get().CancelInvokes(this, {}, &key, false); }
+void Behaviour::CancelInvokeKey(const MethodKey& key) { Internals().CancelInvokes(this, {}, &key, false); }
 
-bool Behaviour::IsInvoking() const { return Engine::Get().HasInvoke(this, {}, nullptr, true); }
+bool Behaviour::IsInvoking() const { return Internals().HasInvoke(this, {}, nullptr, true); }
 
 bool Behaviour::IsInvoking(std::string_view method) const {
-    return Engine::Get().HasInvoke(this, method, nullptr, false);
+    return Internals().HasInvoke(this, method, nullptr, false);
 }
 
-bool Behaviour::IsInvokingKey(const MethodKey& key) const { return Engine::Get().HasInvoke(this, {}, &key, false); }
+bool Behaviour::IsInvokingKey(const MethodKey& key) const { return Internals().HasInvoke(this, {}, &key, false); }
 
 }  // namespace engine

@@ -10,6 +10,10 @@
 
 namespace engine {
 
+namespace detail {
+class EngineImpl;
+}
+
 class Collider;
 class Collision;
 class RenderTexture;
@@ -25,15 +29,16 @@ public:
     bool IsActiveAndEnabled() const;
     bool HasStarted() const { return started_; }
 
-    // Callbacks. A type that does not override one is learned on the first call and
-    // not called again, so do not call these base versions from overrides.
+    // Callbacks. The per-frame ones, the animator's and OnRenderImage are called only on
+    // types that declare them (found when the type is registered, see ComponentType.h);
+    // an override may call the inherited version.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() { Missing(kCallFixedUpdate); }
-    virtual void Update() { Missing(kCallUpdate); }
-    virtual void LateUpdate() { Missing(kCallLateUpdate); }
-    virtual void OnGUI() { Missing(kCallOnGUI); }
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnGUI() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -47,7 +52,9 @@ public:
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationFocus(bool) {}
     virtual void OnApplicationQuit() {}
-    virtual void OnRenderImage(RenderTexture*, RenderTexture*) {}
+    // After the host camera draws: source holds its image, destination is the camera's
+    // target (nullptr: the screen). The effect writes destination, usually with Graphics::Blit.
+    virtual void OnRenderImage(RenderTexture* source, RenderTexture* destination) { (void)source, (void)destination; }
 
     // Routines: the body runs synchronously up to its first wait.
     RoutineHandle StartRoutine(Routine routine);
@@ -74,14 +81,13 @@ public:
     bool IsInvoking(void (T::*method)()) const { return IsInvokingKey(MethodKey::Of(method)); }
 
 private:
-    friend class Engine;
+    friend class detail::EngineImpl;
     template <typename T>
     static void CallMember(Behaviour* b, const MethodKey& k) {
         void (T::*m)();
         std::memcpy(&m, k.bytes, sizeof(m));
         (static_cast<T*>(b)->*m)();
     }
-    void Missing(uint32_t bit);
     void InvokeMember(MethodKey key, void (*call)(Behaviour*, const MethodKey&), float delay, float period);
     void CancelInvokeKey(const MethodKey& key);
     bool IsInvokingKey(const MethodKey& key) const;

@@ -7,6 +7,10 @@
 
 namespace engine {
 
+namespace detail {
+class EngineImpl;
+}
+
 class GameObject;
 class Transform;
 
@@ -41,7 +45,7 @@ public:
 protected:
     // Called by the engine for every component (not only behaviours) when its object
     // enters or leaves play; facilities hook these through modules.
-    friend class Engine;
+    friend class detail::EngineImpl;
     friend class GameObject;
     GameObject* gameObject_ = nullptr;
     uint64_t sequence_ = 0;

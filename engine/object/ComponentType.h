@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -15,12 +16,17 @@ namespace engine {
 
 class Component;
 class Behaviour;
+class RenderTexture;
 
+// Callbacks the engine calls only on types that declare them.
 enum CallbackBit : uint32_t {
     kCallFixedUpdate = 1u << 0,
     kCallUpdate = 1u << 1,
     kCallLateUpdate = 1u << 2,
     kCallOnGUI = 1u << 3,
+    kCallOnAnimatorMove = 1u << 4,
+    kCallOnAnimatorIK = 1u << 5,
+    kCallOnRenderImage = 1u << 6,
 };
 
 class ComponentTypeInfo {
@@ -30,7 +36,7 @@ public:
     int32_t executionOrder = 0;
     bool isBehaviour = false;
     Component* (*clone)(const Component&) = nullptr;
-    // Callbacks the type was found not to implement (learned on the first call).
+    // Callbacks the type does not declare (CallbackBit), fixed when the type is registered.
     uint32_t missingCallbacks = 0;
     MessageTable messages;
     // Live components of exactly this type, in creation order (FindObjectsOfType).
@@ -54,6 +60,28 @@ template <typename T>
 concept HasExecutionOrder = requires { { T::ExecutionOrder } -> std::convertible_to<int>; };
 template <typename T>
 concept HasRegisterMessages = requires(MessageTable& t) { T::RegisterMessages(t); };
+
+// A callback is T's own when name lookup from T stops below Behaviour: an override counts even
+// when it calls the inherited version, and so does one T cannot reach from here (Behaviour's
+// are public, so an unreachable one was declared by a derived class).
+template <typename T>
+uint32_t MissingCallbacks() {
+    using B = Behaviour;
+    uint32_t bits = 0;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (B::*)()>; }) bits |= kCallFixedUpdate;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::Update), void (B::*)()>; }) bits |= kCallUpdate;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::LateUpdate), void (B::*)()>; }) bits |= kCallLateUpdate;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::OnGUI), void (B::*)()>; }) bits |= kCallOnGUI;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::OnAnimatorMove), void (B::*)()>; })
+        bits |= kCallOnAnimatorMove;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::OnAnimatorIK), void (B::*)(int32_t)>; })
+        bits |= kCallOnAnimatorIK;
+    if constexpr (requires {
+                      requires std::is_same_v<decltype(&T::OnRenderImage), void (B::*)(RenderTexture*, RenderTexture*)>;
+                  })
+        bits |= kCallOnRenderImage;
+    return bits;
+}
 }  // namespace detail
 
 template <typename T>
@@ -69,6 +97,7 @@ ComponentTypeInfo& ComponentType() {
             clone = [](const Component& c) -> Component* { return new T(static_cast<const T&>(c)); };
         ComponentTypeInfo& created =
             ComponentTypeInfo::Create(typeid(T), std::move(name), order, std::is_base_of_v<Behaviour, T>, clone);
+        if constexpr (std::is_base_of_v<Behaviour, T>) created.missingCallbacks = detail::MissingCallbacks<T>();
         if constexpr (detail::HasRegisterMessages<T>) T::RegisterMessages(created.messages);
         return created;
     }();

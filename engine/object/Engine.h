@@ -1,10 +1,11 @@
 #pragma once
-// The engine: owns objects, scenes, routines and modules, and runs the frame.
+// The engine: owns objects, scenes, routines and modules, and runs the frame. Its
+// bookkeeping and the hooks the object classes call live in detail::EngineImpl
+// (engine/object/detail/EngineInternals.h, for engine files only).
+#include <algorithm>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/object/Behaviour.h"
@@ -17,10 +18,13 @@
 namespace engine {
 
 class PlatformBackend;
+namespace detail {
+class EngineImpl;
+}
 
+// The caller chooses the modules (engine/backend/DefaultModules.h holds the usual set).
 struct EngineOptions {
     bool headless = true;
-    bool installDefaultModules = true;
 };
 
 class Engine {
@@ -67,9 +71,9 @@ public:
     std::vector<GameObject*> BuiltTemplates() const;
 
     // Scenes.
-    Scene* ActiveScene() const { return activeScene_; }
-    Scene* PersistentScene() const { return persistentScene_; }
-    Scene* SceneBeingBuilt() const { return creationTarget_ && creationTarget_->IsStaged() ? creationTarget_ : nullptr; }
+    Scene* ActiveScene() const;
+    Scene* PersistentScene() const;
+    Scene* SceneBeingBuilt() const;
     void RequestLoadScene(std::string_view name);
     std::shared_ptr<AsyncOperation> RequestLoadSceneAsync(std::string_view name);
     // Scenes whose objects take part in play (active then persistent).
@@ -92,144 +96,22 @@ public:
     void ApplicationFocus(bool focused);
     // Quit: OnApplicationQuit, then every object is destroyed.
     void Quit();
-    bool QuitDone() const { return quitDone_; }
+    bool QuitDone() const;
 
-    size_t ObjectCount() const { return objects_.size(); }
-    size_t PendingStartCount() const { return pendingStart_.size(); }
-    size_t UpdateListSize() const { return lists_[1].size(); }
-    size_t InvokeCount() const { return invokes_.size(); }
-
-    // Internal entry points used by GameObject, Component, Behaviour and Transform.
-    void SetActive(GameObject* go, bool active);
-    void SetEnabled(Behaviour* b, bool enabled);
-    void OnComponentAdded(GameObject* go, Component* c);
-    void OnLayerChanged(GameObject* go);
-    void OnParentChanged(GameObject* go, Transform* oldParent);
-    void SendMessageTo(GameObject* go, std::string_view name, const MessageArg& arg, SendMessageOptions options,
-                       bool broadcast);
-    void MarkCallbackMissing(Behaviour* b, uint32_t bit);
-    void AddInvoke(Behaviour* b, std::string_view name, MethodKey key, void (*call)(Behaviour*, const MethodKey&),
-                   float delay, float period);
-    void CancelInvokes(Behaviour* b, std::string_view name, const MethodKey* key, bool all);
-    bool HasInvoke(const Behaviour* b, std::string_view name, const MethodKey* key, bool all) const;
-    bool IsTemplateObject(const GameObject* go) const { return go->scene_ == templateScene_.get(); }
+    size_t ObjectCount() const;
+    size_t PendingStartCount() const;
+    size_t UpdateListSize() const;
+    size_t InvokeCount() const;
 
 private:
-    struct ListEntry {
-        int32_t order;
-        uint64_t seq;
-        HandleId id;
-        Behaviour* ptr;
-    };
-    struct InvokeEntry {
-        HandleId host;
-        Behaviour* ptr;
-        std::string name;
-        MethodKey key;
-        void (*call)(Behaviour*, const MethodKey&);
-        double due;
-        float period;
-        int64_t frame;
-        bool cancelled;
-    };
-    struct DelayedDestroy {
-        HandleId id;
-        double due;
-    };
-    enum ListKind { kFixed = 0, kUpdate = 1, kLate = 2, kGUI = 3, kListCount = 4 };
-
-    GameObject* NewObject(std::string name, Scene* scene);
-    void ActivateComponents(std::vector<Component*>& comps);
-    void DeactivateComponents(std::vector<Component*>& comps, bool destroying);
-    void CollectSubtree(GameObject* go, std::vector<GameObject*>& out, bool onlyActive) const;
-    // The root and every descendant whose own flags leave it on.
-    void CollectActivePart(GameObject* root, std::vector<GameObject*>& out) const;
-    void PropagateActive(GameObject* root, bool active);
-    void RecomputeActive(GameObject* go, std::vector<Component*>& becameActive, std::vector<Component*>& becameInactive);
-    void EnterPlay(Behaviour* b);
-    void LeavePlay(Behaviour* b);
-    void AddToLists(Behaviour* b);
-    void RemoveFromLists(Behaviour* b);
-    static void InsertSorted(std::vector<ListEntry>& list, const ListEntry& e);
-    static void EraseSorted(std::vector<ListEntry>& list, int32_t order, uint64_t seq);
-    void RunStarts();
-    void RunPass(ListKind kind);
-    void RunInvokes();
-    void RunDelayedDestroys();
-    void FreeDestroyed();
-    void MarkDestroyed(GameObject* go);
-    void ReleaseComponent(Component* c);
-    void CallOnDestroy(Component* c);
-    void DestroyComponentNow(Component* c);
-    void RunPhase(FramePhase phase);
-    void FixedStep();
-    void ProcessSceneRequests();
-    void ActivateScene(Scene* scene);
-    void UnloadScene(Scene* scene);
-    void DestroyAllObjects();
-    void AddRoot(Scene* s, GameObject* go);
-    void RemoveRoot(Scene* s, GameObject* go);
-    bool BuildTemplate(const std::string& name);
-    template <typename F>
-    void ForEachLiveBehaviour(F&& f);
-    bool SafeCall(Behaviour* b, const char* what, void (Behaviour::*fn)());
-    template <typename F>
-    bool Guarded(Component* c, const char* what, F&& f);
+    friend class detail::EngineImpl;
 
     static Engine* current_;
     EngineOptions options_;
     TimeState time_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
-
-    std::vector<GameObject*> objects_;  // every live object, owned
-    std::vector<ListEntry> lists_[kListCount];
-    std::vector<ListEntry> scratch_[kListCount];
-    std::vector<ListEntry> pendingStart_;
-    std::vector<ListEntry> startScratch_;
-    bool pruneMissing_ = false;
-    std::vector<InvokeEntry> invokes_;
-    std::vector<DelayedDestroy> delayedDestroys_;
-    std::vector<GameObject*> destroyedObjects_;
-    std::vector<Component*> destroyedComponents_;
-    // Scratch lists for activation walks, one per nesting level (OnEnable may activate more).
-    template <typename T>
-    struct ScratchPool {
-        std::vector<std::unique_ptr<std::vector<T>>> lists;
-        size_t depth = 0;
-    };
-    template <typename T>
-    struct ScratchLease {
-        explicit ScratchLease(ScratchPool<T>& p) : pool(p), v(Acquire(p)) {}
-        ~ScratchLease() { --pool.depth; }
-        ScratchLease(const ScratchLease&) = delete;
-        ScratchLease& operator=(const ScratchLease&) = delete;
-        static std::vector<T>& Acquire(ScratchPool<T>& p) {
-            if (p.depth == p.lists.size()) p.lists.push_back(std::make_unique<std::vector<T>>());
-            std::vector<T>& list = *p.lists[p.depth++];
-            list.clear();
-            return list;
-        }
-        ScratchPool<T>& pool;
-        std::vector<T>& v;
-    };
-    ScratchPool<GameObject*> goScratch_;
-    ScratchPool<Component*> compScratch_;
-    ScratchPool<HandleId> idScratch_;
-
-    std::vector<std::unique_ptr<Scene>> scenes_;
-    std::unique_ptr<Scene> templateScene_;
-    Scene* activeScene_ = nullptr;
-    Scene* persistentScene_ = nullptr;
-    Scene* creationTarget_ = nullptr;
-    int32_t nextSceneHandle_ = 1;
-    std::string pendingLoad_;
-    std::shared_ptr<AsyncOperation> asyncOp_;
-    std::unique_ptr<Scene> asyncScene_;
-    std::unordered_map<std::string, GameObject*> templates_;
-    std::vector<std::string> templateStack_;
-    bool quitDone_ = false;
-    bool inPass_ = false;
+    std::unique_ptr<detail::EngineImpl> impl_;
 };
 
 template <typename T>

@@ -88,7 +88,7 @@ public:
     Handle<GameObject> GetHandle() const { return Handle<GameObject>(id_); }
 
 private:
-    friend class Engine;
+    friend class detail::EngineImpl;
     friend class Transform;
     GameObject() = default;
     Component* AddComponentPtr(std::unique_ptr<Component> c, ComponentTypeInfo& info);

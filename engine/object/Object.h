@@ -9,6 +9,10 @@
 
 namespace engine {
 
+namespace detail {
+class EngineImpl;
+}
+
 class Object {
 public:
     Object() = default;
@@ -30,7 +34,7 @@ public:
     static bool IsAlive(const Object* o) { return o && !o->destroyed_; }
 
 protected:
-    friend class Engine;
+    friend class detail::EngineImpl;
     friend class ObjectRegistry;
     friend class GameObject;
     HandleId id_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/object/Engine.h"
+#include "engine/object/detail/EngineInternals.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Log.h"
 
@@ -216,7 +217,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ = Vector3(safe(ls.x, ps.x), safe(ls.y, ps.y), safe(ls.z, ps.z));
         MarkDirty();
     }
-    if (Engine* e = Engine::Current()) e->OnParentChanged(gameObject_, old);
+    if (detail::EngineImpl* e = detail::EngineImpl::Current()) e->OnParentChanged(gameObject_, old);
 }
 
 void Transform::DetachChildren() {

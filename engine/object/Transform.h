@@ -10,6 +10,10 @@
 
 namespace engine {
 
+namespace detail {
+class EngineImpl;
+}
+
 enum class Space { World, Self };
 
 class Transform : public Component {
@@ -85,7 +89,7 @@ public:
     static void SetChangeHook(ChangeHook hook) { changeHook_ = hook; }
 
 private:
-    friend class Engine;
+    friend class detail::EngineImpl;
     friend class GameObject;
     void MarkDirty();
     void UpdateWorld() const;

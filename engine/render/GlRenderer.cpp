@@ -12,12 +12,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GlShaderSource.h"
 #include "engine/render/GpuResource.h"
+#include "engine/render/GuiTextures.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
-#include "engine/ui/UIPainter.h"
 
 namespace engine {
 
@@ -711,7 +711,7 @@ GlRenderer::GlRenderer(bool offscreenScreen) : impl_(std::make_unique<Impl>()) {
     impl_->blitQuad = PrimitiveMesh::Quad(2.0f);
     impl_->meshes.reserve(4096);
     g_resolving = impl_.get();
-    UIPainter::SetTextureResolver(&ResolveForGui);
+    GuiTextures::SetResolver(&ResolveForGui);
     impl_->textures.reserve(256);
     Log::Info(fmt::format("GlRenderer: {}", DeviceDescription()));
 }
@@ -721,7 +721,7 @@ GlRenderer::~GlRenderer() {
     GpuResourceRegistry::ClearReleaser(m.id);
     if (g_resolving == impl_.get()) {
         g_resolving = nullptr;
-        UIPainter::SetTextureResolver(nullptr);
+        GuiTextures::SetResolver(nullptr);
     }
     for (auto& kinds : m.programs)
         for (Program& p : kinds)

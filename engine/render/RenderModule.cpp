@@ -8,6 +8,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Time.h"
 #include "engine/object/Transform.h"
+#include "engine/object/detail/EngineInternals.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Debug.h"
 #include "engine/render/GeometryUtility.h"
@@ -20,6 +21,7 @@
 #include "engine/render/Projector.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenCapture.h"
 
 namespace engine {
@@ -331,6 +333,7 @@ void RenderModule::SetUpShadows(const Camera& camera, CameraFrame& frame) {
 
 void RenderModule::RenderCamera(Camera& camera) {
     Camera::SetCurrent(&camera);
+    CollectImageEffects(camera);
     CameraFrame frame;
     frame.camera = &camera;
     frame.view = camera.WorldToCameraMatrix();
@@ -340,6 +343,14 @@ void RenderModule::RenderCamera(Camera& camera) {
     frame.forward = camera.GetTransform()->Forward();
     frame.pixelRect = camera.PixelRect();
     frame.target = camera.TargetTexture().get();
+    RenderTexture* const destination = frame.target;
+    std::shared_ptr<RenderTexture> source;
+    if (!effects_.empty()) {
+        // The effects read the camera's image from a texture the size of its target.
+        source = RenderTexture::GetTemporary(destination ? destination->Width() : Screen::Width(),
+                                             destination ? destination->Height() : Screen::Height());
+        frame.target = source.get();
+    }
     frame.clearFlags = int32_t(camera.ClearFlags());
     frame.background = camera.BackgroundColor();
     frame.skybox = RenderSettings::Skybox().get();
@@ -356,6 +367,34 @@ void RenderModule::RenderCamera(Camera& camera) {
     building_.transparentItems += int32_t(transparent_.Size());
     ++building_.cameras;
     renderer_->DrawCamera(frame);
+    if (source) ApplyImageEffects(std::move(source), destination);
+}
+
+void RenderModule::CollectImageEffects(const Camera& camera) {
+    effects_.clear();
+    for (auto& c : camera.GetGameObject()->Components()) {
+        if (!c || c->IsDestroyed() || !c->TypeInfo().isBehaviour) continue;
+        if (c->TypeInfo().missingCallbacks & kCallOnRenderImage) continue;
+        if (static_cast<Behaviour*>(c.get())->IsActiveAndEnabled()) effects_.push_back(c->Id());
+    }
+}
+
+void RenderModule::ApplyImageEffects(std::shared_ptr<RenderTexture> source, RenderTexture* destination) {
+    // In component order, each effect's output feeding the next; the last one writes the
+    // camera's target.
+    for (size_t i = 0; i < effects_.size(); ++i) {
+        const bool last = i + 1 == effects_.size();
+        std::shared_ptr<RenderTexture> next =
+            last ? nullptr : RenderTexture::GetTemporary(source->Width(), source->Height());
+        RenderTexture* out = last ? destination : next.get();
+        auto* b = static_cast<Behaviour*>(HandleTable::Resolve(effects_[i]));
+        if (b && b->IsActiveAndEnabled())
+            detail::Guarded(b, "OnRenderImage", [&] { b->OnRenderImage(source.get(), out); });
+        else
+            renderer_->Blit(source.get(), out, nullptr);  // one that went away passes the image on
+        RenderTexture::ReleaseTemporary(source);
+        source = std::move(next);
+    }
 }
 
 void RenderModule::CaptureRequested() {

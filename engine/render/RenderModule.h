@@ -3,7 +3,9 @@
 // (particles, trails, rebuilt meshes), then per camera frustum culling, opaque then
 // transparent sorting, projected blob shadows, point lights, fog and the sun's shadow map,
 // all handed to the Renderer back end. Screenshots are taken at FramePhase::EndOfFrame,
-// after the GUI pass. Lists are kept between frames, so a steady scene does not allocate.
+// after the GUI pass. A camera whose object has behaviours taking OnRenderImage draws into a
+// temporary texture that they pass on to its target. Lists are kept between frames, so a
+// steady scene does not allocate.
 #include <memory>
 #include <span>
 #include <vector>
@@ -72,12 +74,16 @@ private:
     void AddProjectedPasses();
     void SortTransparent();
     void CaptureRequested();
+    // Behaviours on the camera's object that take OnRenderImage, and their pass.
+    void CollectImageEffects(const Camera& camera);
+    void ApplyImageEffects(std::shared_ptr<RenderTexture> source, RenderTexture* destination);
 
     static RenderModule* current_;
     std::unique_ptr<Renderer> renderer_;
     std::vector<RendererComponent*> renderers_;
     std::vector<Bounds> bounds_;
     std::vector<Camera*> cameraOrder_;
+    std::vector<HandleId> effects_;
     std::vector<QueuedMesh> queued_;
     DrawList opaque_, transparent_, shadowCasters_;
     std::vector<ProjectorData> projectors_;

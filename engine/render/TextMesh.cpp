@@ -4,9 +4,9 @@
 
 #include "engine/object/Transform.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Utf8.h"
 #include "engine/render/ImGuiLayer.h"
 #include "engine/render/Texture2D.h"
-#include "engine/ui/TextGenerator.h"
 
 namespace engine {
 
@@ -77,7 +77,7 @@ void TextMesh::PrepareFrame(float) {
     float widths[256] = {};
     int32_t lines = 1;
     for (size_t i = 0; i < text_.size();) {
-        const uint32_t cp = TextGenerator::DecodeUtf8(text_, i);
+        const uint32_t cp = Utf8::Decode(text_, i);
         if (cp == '\n') {
             if (lines < 256) ++lines;
             continue;
@@ -99,7 +99,7 @@ void TextMesh::PrepareFrame(float) {
     };
     pen = lineStart(0);
     for (size_t i = 0; i < text_.size();) {
-        const uint32_t cp = TextGenerator::DecodeUtf8(text_, i);
+        const uint32_t cp = Utf8::Decode(text_, i);
         if (cp == '\n') {
             ++line;
             pen = lineStart(line);

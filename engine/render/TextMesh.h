@@ -7,7 +7,7 @@
 #include "engine/render/RendererComponent.h"
 #include "engine/render/RuntimeMesh.h"
 #include "engine/render/Texture2D.h"
-#include "engine/ui/TextAnchor.h"
+#include "engine/render/TextAnchor.h"
 
 namespace engine {
 

@@ -5,6 +5,10 @@
 
 namespace engine {
 
+namespace detail {
+class EngineImpl;
+}
+
 class GameObject;
 
 class Scene {
@@ -19,7 +23,7 @@ public:
     int32_t RootCount() const { return int32_t(roots_.size()); }
 
 private:
-    friend class Engine;
+    friend class detail::EngineImpl;
     std::string name_;
     int32_t handle_ = 0;
     bool loaded_ = false;

@@ -11,6 +11,10 @@
 
 namespace engine {
 
+namespace detail {
+class EngineImpl;
+}
+
 // One builder step creates part of a scene's objects.
 using SceneStep = std::function<void(Scene&)>;
 
@@ -23,7 +27,7 @@ public:
     const std::string& SceneName() const { return sceneName_; }
 
 private:
-    friend class Engine;
+    friend class detail::EngineImpl;
     std::string sceneName_;
     float progress_ = 0;
     bool done_ = false;

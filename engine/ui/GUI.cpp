@@ -10,6 +10,7 @@
 
 #include "engine/math/Color32.h"
 #include "engine/platform/Log.h"
+#include "engine/render/GuiTextures.h"
 #include "engine/render/ImGuiLayer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/TextGenerator.h"
@@ -409,7 +410,7 @@ void GUI::DrawTexture(const Rect& r, const Texture2D* texture, ScaleMode mode, b
             v1 = 1.0f - v0;
         }
     }
-    void* id = UIPainter::GetTextureResolver() ? UIPainter::GetTextureResolver()(*texture) : nullptr;
+    void* id = GuiTextures::Resolve(*texture);
     if (!id) {
         // No renderer to sample the texture: a flat stand-in of its size.
         s.List()->AddRectFilled(bb.Min, bb.Max, Col(engine::Color(0.5f, 0.5f, 0.5f, 1.0f)));

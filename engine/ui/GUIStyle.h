@@ -7,7 +7,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/ui/RectOffset.h"
-#include "engine/ui/TextAnchor.h"
+#include "engine/render/TextAnchor.h"
 
 namespace engine {
 

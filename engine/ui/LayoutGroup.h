@@ -8,7 +8,7 @@
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectOffset.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/TextAnchor.h"
+#include "engine/render/TextAnchor.h"
 #include "engine/ui/UIBehaviour.h"
 
 namespace engine {

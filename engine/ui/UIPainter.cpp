@@ -4,11 +4,10 @@
 #include <imgui_internal.h>
 
 #include "engine/math/Color32.h"
+#include "engine/render/GuiTextures.h"
 
 namespace engine {
 namespace {
-
-UIPainter::TextureResolver g_resolver = nullptr;
 
 ImU32 ToImColor(const Color& c) {
     const Color32 b(c);
@@ -17,8 +16,8 @@ ImU32 ToImColor(const Color& c) {
 
 }  // namespace
 
-void UIPainter::SetTextureResolver(TextureResolver resolver) { g_resolver = resolver; }
-UIPainter::TextureResolver UIPainter::GetTextureResolver() { return g_resolver; }
+void UIPainter::SetTextureResolver(TextureResolver resolver) { GuiTextures::SetResolver(resolver); }
+UIPainter::TextureResolver UIPainter::GetTextureResolver() { return GuiTextures::GetResolver(); }
 
 UIPainter::UIPainter(ImDrawList* list, ImFont* font, float screenWidth, float screenHeight)
     : list_(list), font_(font), screenHeight_(screenHeight) {
@@ -29,8 +28,7 @@ UIPainter::UIPainter(ImDrawList* list, ImFont* font, float screenWidth, float sc
 }
 
 void* UIPainter::TextureId(const Texture2D* texture) const {
-    if (!texture || !g_resolver) return nullptr;
-    return g_resolver(*texture);
+    return texture ? GuiTextures::Resolve(*texture) : nullptr;
 }
 
 void UIPainter::Quad(const std::array<Vector2, 4>& p, const std::array<Vector2, 4>& uv, const Texture2D* texture,

@@ -1,7 +1,7 @@
 #pragma once
 // Draws screen-UI primitives into an ImGui draw list. Callers give points in screen space
 // (pixels, origin bottom-left); the painter flips them into ImGui's top-left space.
-// Textures reach ImGui as ImTextureID through a resolver the renderer installs; without
+// Textures reach ImGui as ImTextureID through the renderer's resolver (GuiTextures); without
 // one (or without a texture) a shape is drawn in its flat colour. Texture coordinates go
 // through as the engine's (v = 0 on the bottom row, which an upload of the pixel array puts
 // first), so the resolver must hand over textures uploaded that way.
@@ -21,6 +21,7 @@ class Texture2D;
 
 class UIPainter {
 public:
+    // The renderer's slot (GuiTextures), reachable from here for tests that stand in for it.
     using TextureResolver = void* (*)(const Texture2D& texture);
     static void SetTextureResolver(TextureResolver resolver);
     static TextureResolver GetTextureResolver();

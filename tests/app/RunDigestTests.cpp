@@ -17,7 +17,7 @@ using engine::Vector3;
 class RunDigestTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, false});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
         root = GameObject::Create("Root");
         child = GameObject::Create("Child");
         child->GetTransform()->SetParent(root->GetTransform());

@@ -135,13 +135,26 @@ TEST_F(AnimatorEventsTest, ABehaviourHandlingOnAnimatorMoveTakesTheMotionInstead
             ++calls;
         }
     };
+    // One that overrides by calling the inherited (Behaviour's) version takes it too; one that
+    // declares none is left out.
+    struct NoMoveOfItsOwn : Behaviour {};
+    struct Relay : NoMoveOfItsOwn {
+        int calls = 0;
+        void OnAnimatorMove() override {
+            NoMoveOfItsOwn::OnAnimatorMove();
+            ++calls;
+        }
+    };
     auto* mover = rig->AddComponent<Mover>();
+    rig->AddComponent<NoMoveOfItsOwn>();
+    auto* relay = rig->AddComponent<Relay>();
     animator->SetController(Controller(R"({"layers": [{"name": "Base", "states": [{"name": "Walk", "motion": "Walk"}]}]})"));
     Frame(0.02f);
     Frames(50, 0.02f);
     EXPECT_EQ(rig->GetTransform()->Position(), Vector3::Zero());
     EXPECT_EQ(mover->calls, 51);
     EXPECT_NEAR(mover->sum.z, 1.5f, 0.02f);
+    EXPECT_EQ(relay->calls, 51);
 }
 
 TEST_F(AnimatorEventsTest, RootMotionDrivesARigidBodysVelocityAndLeavesItsFallToGravity) {

@@ -36,7 +36,7 @@ constexpr int32_t kSilence = 2;
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine_ = std::make_unique<Engine>(EngineOptions{true, false});
+        engine_ = std::make_unique<Engine>(EngineOptions{true});
         audio_ = engine_->AddModule(std::make_unique<AudioModule>(AudioDeviceKind::Loopback));
         audio_->SetCaptureHook([this](std::span<const int16_t> s) { out_.insert(out_.end(), s.begin(), s.end()); });
     }

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioFixture.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/NullAudioDevice.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/platform/Log.h"
 #include "support/AllocationCounter.h"
 
@@ -212,7 +213,8 @@ TEST_F(AudioTest, LoopingSourcesAllocateNothingPerFrame) {
 
 TEST(AudioDeviceTest, HeadlessEnginesRenderLoopbackAndTheNullDeviceStillKeepsTime) {
     {
-        Engine engine;  // default modules
+        Engine engine;
+        engine::InstallDefaultModules(engine);
         auto* audio = engine.GetModule<AudioModule>();
         ASSERT_NE(audio, nullptr);
         EXPECT_EQ(audio->Device().Kind(), AudioDeviceKind::Loopback);
@@ -220,7 +222,7 @@ TEST(AudioDeviceTest, HeadlessEnginesRenderLoopbackAndTheNullDeviceStillKeepsTim
     }
     EXPECT_EQ(AudioModule::Current(), nullptr);
 
-    Engine engine(EngineOptions{true, false});
+    Engine engine(EngineOptions{true});
     auto* audio = engine.AddModule(std::make_unique<AudioModule>(std::make_unique<NullAudioDevice>()));
     GameObject* go = GameObject::Create("Speaker");
     auto* s = go->AddComponent<AudioSource>();

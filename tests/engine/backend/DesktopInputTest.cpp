@@ -66,7 +66,7 @@ protected:
         DesktopControls::Reset();
         Screen::SetSize(800, 600);
         translator.SetWindowSize(800, 600, 800, 600);
-        engine_ = std::make_unique<Engine>(EngineOptions{true, false});
+        engine_ = std::make_unique<Engine>(EngineOptions{true});
         engine_->AddModule(std::make_unique<InputModule>());
         for (const char* a : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"}) VirtualInput::RegisterVirtualAxis(a);
         VirtualInput::RegisterVirtualButton("Jump");

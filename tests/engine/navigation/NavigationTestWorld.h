@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/backend/DefaultModules.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuilder.h"
@@ -58,7 +59,8 @@ inline std::vector<Vector3> CornersOf(const NavMeshPath& path) {
 class NavigationWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine_ = std::make_unique<Engine>();
+        engine_ = std::make_unique<Engine>(EngineOptions{true});
+        engine::InstallDefaultModules(*engine_);
         module_ = engine_->GetModule<NavigationModule>();
         ASSERT_NE(module_, nullptr);
     }

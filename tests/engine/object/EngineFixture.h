@@ -20,7 +20,7 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CallLog().clear();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, false});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
     }
     void TearDown() override {
         engine_.reset();

@@ -28,10 +28,29 @@ struct Seeker : Recorder {
 };
 
 struct Thrower : Recorder {
+    static std::string TypeName() { return "Thrower"; }
     Thrower() : Recorder("thrower") {}
     void Update() override {
         Recorder::Update();
         throw std::runtime_error("boom in update");
+    }
+};
+
+// Overrides through a class that declares none, calling the inherited (Behaviour's) version.
+struct NoCallbacksOfItsOwn : Behaviour {};
+struct CallsInherited : NoCallbacksOfItsOwn {
+    int updates = 0, lateUpdates = 0, fixedUpdates = 0;
+    void Update() override {
+        NoCallbacksOfItsOwn::Update();
+        ++updates;
+    }
+    void LateUpdate() override {
+        Behaviour::LateUpdate();
+        ++lateUpdates;
+    }
+    void FixedUpdate() override {
+        NoCallbacksOfItsOwn::FixedUpdate();
+        ++fixedUpdates;
     }
 };
 
@@ -125,7 +144,7 @@ TEST_F(EngineTest, ThrowingCallbackIsLoggedAndTheNextOneRuns) {
     Frame();
     EXPECT_EQ(Filter("next.Update").size(), 1u);
     EXPECT_EQ(capture.Count(LogType::Error, "boom in update"), 1);
-    EXPECT_TRUE(capture.Contains("T (Thrower)") || capture.Contains("T ("));
+    EXPECT_TRUE(capture.Contains("T (Thrower)"));
 }
 
 TEST_F(EngineTest, ComponentDeactivatedEarlierInAPassIsSkippedForTheRestOfIt) {
@@ -205,6 +224,102 @@ TEST_F(EngineTest, InactiveObjectsCostNothingPerStep) {
     for (auto* go : objs) go->SetActive(false);
     EXPECT_EQ(E().UpdateListSize(), 0u);
     EXPECT_EQ(E().PendingStartCount(), 0u);
+}
+
+TEST_F(EngineTest, AnOverrideCallingTheInheritedCallbackKeepsBeingCalled) {
+    auto* c = GameObject::Create("C")->AddComponent<CallsInherited>();
+    GameObject::Create("Q")->AddComponent<NoCallbacksOfItsOwn>();
+    Frames(3, 0.02);
+    EXPECT_EQ(c->updates, 3);
+    EXPECT_EQ(c->lateUpdates, 3);
+    EXPECT_EQ(c->fixedUpdates, 3);
+    // A type that declares no Update never joins the update list.
+    EXPECT_EQ(E().UpdateListSize(), 1u);
+}
+
+TEST_F(EngineTest, OnDisableFollowsTheExecutionOrderAsOnEnableDoes) {
+    GameObject* go = GameObject::Create("O");
+    go->SetActive(false);
+    go->AddComponent<Late>();
+    go->AddComponent<Recorder>("plain");
+    go->AddComponent<Early>();
+    const std::vector<std::string> byOrder{"early", "plain", "late"};
+    auto tags = [](const std::string& callback) {
+        std::vector<std::string> out;
+        for (auto& s : Filter(callback)) out.push_back(s.substr(0, s.find('.')));
+        return out;
+    };
+    go->SetActive(true);
+    EXPECT_EQ(tags("OnEnable"), byOrder);
+    CallLog().clear();
+    go->SetActive(false);
+    EXPECT_EQ(tags("OnDisable"), byOrder);
+    go->SetActive(true);
+    CallLog().clear();
+    Destroy(go);
+    EXPECT_EQ(tags("OnDisable"), byOrder);
+}
+
+TEST_F(EngineTest, DestroyImmediateFreesItsTargetAloneAndPendingDestroysWaitForTheEndOfTheFrame) {
+    GameObject* a = GameObject::Create("A");
+    a->AddComponent<Recorder>("a");
+    GameObject* b = GameObject::Create("B");
+    b->AddComponent<Recorder>("b");
+    GameObject* child = GameObject::Create("Child");
+    child->GetTransform()->SetParent(b->GetTransform());
+    auto* childPart = child->AddComponent<Recorder>("child");
+    auto* c = GameObject::Create("C")->AddComponent<Recorder>("c");
+    Frame();
+    CallLog().clear();
+    const size_t before = E().ObjectCount();
+
+    Destroy(a);
+    Destroy(c);
+    Destroy(childPart);  // pending, inside the hierarchy that goes at once
+    DestroyImmediate(b);
+    EXPECT_EQ(Filter("OnDestroy"), (std::vector<std::string>{"child.OnDestroy", "b.OnDestroy"}));
+    EXPECT_EQ(E().ObjectCount(), before - 2);
+    EXPECT_EQ(a->Name(), "A");  // destroyed earlier in this call, still in memory
+    EXPECT_TRUE(c->IsDestroyed());
+
+    Frame();
+    EXPECT_EQ(Filter("OnDestroy"), (std::vector<std::string>{"child.OnDestroy", "b.OnDestroy", "c.OnDestroy", "a.OnDestroy"}));
+    EXPECT_EQ(E().ObjectCount(), before - 3);
+}
+
+// Which callbacks a type declares, as the engine finds when the type is registered.
+struct MoveOnly : Behaviour {
+    void OnAnimatorMove() override {}
+};
+struct MoveThroughBase : NoCallbacksOfItsOwn {
+    void OnAnimatorMove() override { NoCallbacksOfItsOwn::OnAnimatorMove(); }
+    void OnAnimatorIK(int32_t layer) override { Behaviour::OnAnimatorIK(layer); }
+};
+class PrivateOverrides : public Behaviour {
+    void Update() override {}
+    void OnRenderImage(RenderTexture*, RenderTexture*) override {}
+};
+struct InheritsOverrides : MoveOnly {};
+
+TEST(CallbackDetection, ATypeDeclaresTheCallbacksItOrAnyBaseBelowBehaviourOverrides) {
+    struct Case {
+        const char* type;
+        uint32_t missing;
+        uint32_t declared;
+    };
+    const uint32_t all = kCallFixedUpdate | kCallUpdate | kCallLateUpdate | kCallOnGUI | kCallOnAnimatorMove |
+                         kCallOnAnimatorIK | kCallOnRenderImage;
+    const Case cases[] = {
+        {"NoCallbacksOfItsOwn", ComponentType<NoCallbacksOfItsOwn>().missingCallbacks, 0},
+        {"CallsInherited", ComponentType<CallsInherited>().missingCallbacks,
+         kCallUpdate | kCallLateUpdate | kCallFixedUpdate},
+        {"MoveOnly", ComponentType<MoveOnly>().missingCallbacks, kCallOnAnimatorMove},
+        {"MoveThroughBase", ComponentType<MoveThroughBase>().missingCallbacks, kCallOnAnimatorMove | kCallOnAnimatorIK},
+        {"PrivateOverrides", ComponentType<PrivateOverrides>().missingCallbacks, kCallUpdate | kCallOnRenderImage},
+        {"InheritsOverrides", ComponentType<InheritsOverrides>().missingCallbacks, kCallOnAnimatorMove},
+        {"Recorder", ComponentType<Recorder>().missingCallbacks, kCallFixedUpdate | kCallUpdate | kCallLateUpdate},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.missing, all & ~c.declared) << c.type;
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(EngineTest, HandlesReadEmptyAfterDestroyAndNeverAliasLaterObjects) {
 TEST_F(EngineTest, HandlesAcrossEnginesStayEmpty) {
     Handle<GameObject> stale = GameObject::Create("Old");
     engine_.reset();
-    engine_ = std::make_unique<Engine>(EngineOptions{true, false});
+    engine_ = std::make_unique<Engine>(EngineOptions{true});
     GameObject::Create("New");
     EXPECT_FALSE(stale);
 }

@@ -61,8 +61,10 @@ struct Host : Recorder {
             co_await NextFrame();
         }
     }
+    // Stops itself once its handle is known (after its first wait).
     Routine StopsItself() {
         steps.push_back("a");
+        co_await NextFrame();
         StopRoutine(self);
         steps.push_back("b");  // runs on to the next wait
         co_await NextFrame();
@@ -183,11 +185,14 @@ TEST_F(RoutineTest, DeactivationAndStopEndRoutines) {
 
 TEST_F(RoutineTest, StoppingItselfRunsToTheNextWaitAndNeverResumes) {
     host->self = host->StartRoutine(host->StopsItself());
-    // The handle was assigned after the synchronous part: stop it again from outside.
+    EXPECT_EQ(host->steps, (std::vector<std::string>{"a"}));
+    EXPECT_TRUE(host->self.IsRunning());
+    Frame();  // resumes, stops itself and runs on to its next wait
     EXPECT_EQ(host->steps, (std::vector<std::string>{"a", "b"}));
-    host->StopRoutine(host->self);
-    Frames(2);
+    EXPECT_FALSE(host->self.IsRunning());
+    Frames(3);
     EXPECT_EQ(host->steps, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(E().Routines().Count(), 0u);
 }
 
 TEST_F(RoutineTest, StartOnInactiveObjectLogsAndReturnsEmptyHandle) {

@@ -29,7 +29,7 @@ public:
 
     void Start() {
         engine_.reset();
-        engine_ = std::make_unique<Engine>(EngineOptions{true, false});
+        engine_ = std::make_unique<Engine>(EngineOptions{true});
         engine_->AddModule(std::make_unique<PhysicsModule>());
     }
     // One fixed step (0.02 s) per frame.

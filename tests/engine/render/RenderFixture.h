@@ -37,7 +37,7 @@ protected:
             if (!backend_) return false;
         }
         engine::Screen::SetSize(width, height);
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, false});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
         render_ = testsupport::AddDrawingModules(*engine_);
         return !gl || !render_->GetRenderer().IsNull();
     }

@@ -38,7 +38,7 @@ protected:
         engine::Screen::SetSize(int32_t(kW), int32_t(kH));
         // Touch device: the mouse does not hover as pointer 0 unless a test asks for it.
         engine::Input::SetTouchSupported(true);
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, false});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
         engine_->AddModule(std::make_unique<InputPump>());
         layer_ = engine_->AddModule(std::make_unique<engine::ImGuiLayer>());
         ui_ = engine_->AddModule(std::make_unique<engine::UIModule>());

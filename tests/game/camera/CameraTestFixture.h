@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/backend/DefaultModules.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/object/Objects.h"
@@ -22,7 +23,8 @@ protected:
         engine::Platform::SetDataPath(data_.Path().string());
         engine::VirtualInput::ResetAll();
         engine::Input::ResetAll();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
+        engine::InstallDefaultModules(*engine_);
     }
     void TearDown() override {
         engine_.reset();

@@ -9,6 +9,7 @@
 
 #include "content/city/CityBuilder.h"
 #include "content/city/CityNavMesh.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/object/Objects.h"
 #include "tests/game/content/CityLayoutCache.h"
 #include "tests/game/content/SharedCityFolder.h"
@@ -22,7 +23,8 @@ inline std::filesystem::path SharedNavCache() {
 class CityScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
+        engine::InstallDefaultModules(*engine_);
         layout_ = std::make_shared<const Content::CityLayout>(SmallCity());
         builder_ = std::make_unique<Content::CityBuilder>(layout_);
         builder_->BuildAll(true, SharedNavCache());

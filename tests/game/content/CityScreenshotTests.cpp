@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes/GameScenes.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"

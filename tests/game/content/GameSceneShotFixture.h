@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes/GameScenes.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -30,7 +31,8 @@ protected:
         if (!backend_) return false;
         engine::Screen::SetSize(width, height);
         Content::RegisterGameScenes();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
+        engine::InstallDefaultModules(*engine_);
         return !engine::RenderModule::Current()->GetRenderer().IsNull();
     }
     // Into the game scene and past the "please wait" cover of the graphics settings.

@@ -6,6 +6,7 @@
 
 #include "content/city/CitySeed.h"
 #include "content/scenes/GameScenes.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/object/Objects.h"
 #include "engine/physics/LayerMask.h"
@@ -28,7 +29,8 @@ protected:
     void SetUp() override {
         engine::Platform::SetPersistentDataPath(citytest::SharedCityProfile().string());
         Content::RegisterGameScenes();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
+        engine::InstallDefaultModules(*engine_);
     }
     void TearDown() override {
         engine_.reset();

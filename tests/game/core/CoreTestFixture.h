@@ -29,7 +29,7 @@ protected:
         registry_->EnsureBuilt();
         Game::GlobalComponent::DuvraSerializier::UseRegistry(registry_.get());
         Reset();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, false});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
     }
     void TearDown() override {
         engine_.reset();

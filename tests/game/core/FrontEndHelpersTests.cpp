@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "content/ui/UIWidgets.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/object/GameObject.h"
@@ -28,7 +29,8 @@ protected:
         coretest::CoreTest::SetUp();
         engine::Input::ResetAll();
         engine_.reset();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
+        engine::InstallDefaultModules(*engine_);
         frameRate = engine::Platform::TargetFrameRate();
     }
     void TearDown() override {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes/GameScenes.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/object/Objects.h"
 #include "engine/object/Time.h"
 #include "engine/platform/Platform.h"
@@ -24,7 +25,8 @@ protected:
         engine::Platform::SetPersistentDataPath(citytest::SharedCityProfile().string());
         engine::Time::SetSleepFunction([](double) {});
         Content::RegisterGameScenes();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
+        engine::InstallDefaultModules(*engine_);
     }
     void TearDown() override {
         engine_.reset();

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/object/GameObject.h"
 #include "game/core/MenuPanelManager.h"
 #include "tests/game/core/CoreTestFixture.h"
@@ -21,7 +22,8 @@ protected:
         coretest::CoreTest::SetUp();
         // The click needs the audio module of the default (headless) modules.
         engine_.reset();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
+        engine::InstallDefaultModules(*engine_);
         engine::GameObject* go = engine::GameObject::Create("Panels");
         go->SetActive(false);
         click = go->AddComponent<engine::AudioSource>();

@@ -46,7 +46,7 @@ protected:
     void NewEngine() {
         engine_.reset();
         Reset();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, false});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
     }
     // The game scene's parts that matter here: a camera rig whose camera is not the main one
     // (so the test sees which one is set), a main camera, and optionally the game screen.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/DefaultModules.h"
 #include "engine/math/Random.h"
 #include "game/core/Bezier.h"
 #include "game/core/CoreTestFixture.h"
@@ -238,7 +239,8 @@ protected:
     void SetUp() override {
         CoreTest::SetUp();
         engine_.reset();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
+        engine::InstallDefaultModules(*engine_);
     }
 };
 

@@ -74,7 +74,7 @@ TEST_F(PlayerInfoTest, StoredValuesLoadClampedAndCorruptOnesFallBack) {
     for (const Case& c : cases) {
         Reset();
         engine_.reset();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, false});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
         Store(c.type, c.stored);
         auto* m = MakeManager();
         EXPECT_EQ(m->GetInfoValue(c.type), c.expected) << c.stored;

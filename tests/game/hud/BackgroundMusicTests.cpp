@@ -2,6 +2,7 @@
 
 #include "content/ui/GameScreenContent.h"
 #include "content/ui/MusicContent.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/input/Input.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Platform.h"
@@ -22,7 +23,8 @@ protected:
         coretest::CoreTest::SetUp();
         // Audio playback and key input come from the default (headless) modules.
         engine_.reset();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
+        engine::InstallDefaultModules(*engine_);
         engine::Platform::ClearQuit();
         for (const char* name : {"Menu", "Game_light_final", "PerformanceDetecting"})
             engine::SceneManager::Register(name, {[](engine::Scene& s) {

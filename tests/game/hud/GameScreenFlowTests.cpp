@@ -85,7 +85,7 @@ TEST_F(GameScreenFlow, SmallCounterRisesReachTheStoreAtPauseQuitAndSceneChange) 
         SCOPED_TRACE(c.name);
         engine_.reset();
         Reset();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, false});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
         E().AddModule(std::make_unique<engine::UIModule>());
         engine::SceneManager::ClearRegistrations();
         BuildScreen();

@@ -94,7 +94,7 @@ protected:
         backend_ = testsupport::OffscreenBackend(kW, kH);
         if (!backend_) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context (needs a display or the offscreen driver)");
         engine::Screen::SetSize(kW, kH);
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, false});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
         const bool drawing = !testsupport::AddDrawingModules(*engine_)->GetRenderer().IsNull();
         engine_->AddModule(std::make_unique<engine::UIModule>());
         if (!drawing) SKIP_OR_FAIL_WITHOUT_DRAWING("no GL renderer");

@@ -12,6 +12,7 @@
 
 #include "content/ui/GameScreenContent.h"
 #include "content/ui/MenuContent.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/input/Input.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Time.h"
@@ -46,7 +47,8 @@ protected:
         coretest::CoreTest::SetUp();
         engine::Input::ResetAll();
         engine_.reset();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
+        engine::InstallDefaultModules(*engine_);
         engine::Time::SetSleepFunction([this](double s) { slept.push_back(s); });
         Game::GlobalComponent::MApplication::CurrentLevel = 1;
         Game::GlobalComponent::MApplication::MenuState = Game::GlobalComponent::Constants::MenuState::None;

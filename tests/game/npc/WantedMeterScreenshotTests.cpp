@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "content/ui/GameScreenContent.h"
+#include "engine/backend/DefaultModules.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -54,7 +55,8 @@ protected:
         backend_ = testsupport::OffscreenBackend(kW, kH);
         if (!backend_) return false;
         engine::Screen::SetSize(kW, kH);
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true});
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
+        engine::InstallDefaultModules(*engine_);
         engine::SceneManager::Register("WantedMeterShot", {[](engine::Scene& scene) {
                                            auto* cam = engine::GameObject::Create("Main Camera")
                                                            ->AddComponent<engine::Camera>();
