@@ -1,5 +1,14 @@
 #include "engine/input/KeyBindings.h"
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/input/Input.h"
@@ -11,91 +20,275 @@ namespace engine {
 namespace {
 using Json = nlohmann::json;
 
-bool KeyField(const Json& entry, const char* field, KeyCode& out, std::string_view source, const std::string& name) {
-    if (!entry.contains(field)) return true;
-    if (!entry[field].is_string()) {
-        Log::Errorf("{}: '{}' of '{}' is not a key name", source, field, name);
-        return false;
+constexpr double kMaxRate = 1000.0;  // what a button uses to jump between 0 and 1
+
+// Line and column (both from 1) of a byte offset.
+std::string LineAndColumn(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    std::size_t line = 1, lineStart = 0;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
     }
-    const std::string text = entry[field].get<std::string>();
-    out = KeyCodeFromName(text);
-    if (out == KeyCode::None) {
-        Log::Errorf("{}: unknown key '{}' in '{}'", source, text, name);
-        return false;
+    return fmt::format("line {}, column {}", line, offset - lineStart + 1);
+}
+
+// The parser's own words without its prefix ("[json.exception...] parse error at ...: ").
+std::string ParseReason(const Json::parse_error& e) {
+    const std::string what = e.what();
+    const std::size_t colon = what.find(": ");
+    return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
+// Finds the first member name repeated within one object, which the parser would take
+// silently (the last one winning), and where it is: "axes[2]" or "the root".
+class DuplicateFinder {
+public:
+    bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start: levels_.push_back(Level{false, 0, {}, {}}); break;
+            case Json::parse_event_t::array_start: levels_.push_back(Level{true, 0, {}, {}}); break;
+            case Json::parse_event_t::key: {
+                Level& top = levels_.back();
+                top.key = parsed.get<std::string>();
+                if (!top.keys.insert(top.key).second && found_.empty()) {
+                    found_ = fmt::format("'{}' appears twice in {}", top.key, Path(levels_.size() - 1));
+                }
+                break;
+            }
+            case Json::parse_event_t::value: Advance(); break;
+            case Json::parse_event_t::object_end:
+            case Json::parse_event_t::array_end:
+                levels_.pop_back();
+                Advance();
+                break;
+        }
+        return true;
+    }
+    const std::string& Found() const { return found_; }
+
+private:
+    struct Level {
+        bool array;
+        std::size_t index = 0;
+        std::string key;
+        std::unordered_set<std::string> keys;
+    };
+    void Advance() {
+        if (!levels_.empty() && levels_.back().array) ++levels_.back().index;
+    }
+    // The place of the container at `depth`.
+    std::string Path(std::size_t depth) const {
+        std::string p;
+        for (std::size_t i = 0; i < depth; ++i) {
+            const Level& l = levels_[i];
+            if (l.array) {
+                p += fmt::format("[{}]", l.index);
+            } else {
+                if (!p.empty()) p += '.';
+                p += l.key;
+            }
+        }
+        return p.empty() ? "the root" : p;
+    }
+    std::vector<Level> levels_;
+    std::string found_;
+};
+
+// One entry of "axes" or "buttons", named in every message by its place and name.
+struct EntryReader {
+    const Json& entry;
+    std::string_view source;
+    std::string place;  // "axes[2]"
+    std::string where;  // "axes[2] ('Horizontal')"
+
+    template <class... A>
+    void Error(fmt::format_string<A...> f, A&&... args) const {
+        Log::Errorf("{}: {}: {}", source, where, fmt::format(f, std::forward<A>(args)...));
+    }
+
+    // False (error logged) when the field is there but is not a known key name.
+    bool Key(const char* field, KeyCode& out, const char* what) const {
+        if (!entry.contains(field)) return true;
+        const Json& v = entry[field];
+        if (!v.is_string()) {
+            Error("'{}' is not a key name; {} skipped", field, what);
+            return false;
+        }
+        out = KeyCodeFromName(v.get<std::string>());
+        if (out == KeyCode::None) {
+            Error("unknown key '{}' in '{}'; {} skipped", v.get<std::string>(), field, what);
+            return false;
+        }
+        return true;
+    }
+
+    // A rate in units per second: a number from 0 to 1000; otherwise the default stays.
+    void Rate(const char* field, float& out) const {
+        if (!entry.contains(field)) return;
+        const Json& v = entry[field];
+        if (!v.is_number()) {
+            Error("'{}' is not a number; default {} kept", field, out);
+            return;
+        }
+        const double d = v.get<double>();
+        if (!(d >= 0.0 && d <= kMaxRate)) {
+            Error("'{}' {} is outside 0 to {}; default {} kept", field, d, kMaxRate, out);
+            return;
+        }
+        out = static_cast<float>(d);
+    }
+
+    void Flag(const char* field, bool& out) const {
+        if (!entry.contains(field)) return;
+        const Json& v = entry[field];
+        if (!v.is_boolean()) {
+            Error("'{}' is not true or false; default {} kept", field, out);
+            return;
+        }
+        out = v.get<bool>();
+    }
+};
+
+// Names are unique across axes and buttons: each name goes to its first entry.
+class NameRegister {
+public:
+    // The place of the earlier entry with that name, or empty when the name is new.
+    std::string Claim(const std::string& name, const std::string& place) {
+        auto [it, added] = places_.try_emplace(name, place);
+        return added ? std::string() : it->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::string> places_;
+};
+
+// False (error logged) when one key is bound twice in the entry.
+bool KeysDistinct(const EntryReader& r, const std::vector<KeyCode>& keys, const char* what) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        for (std::size_t j = i + 1; j < keys.size(); ++j) {
+            if (keys[i] != KeyCode::None && keys[i] == keys[j]) {
+                r.Error("key '{}' is bound twice; {} skipped", KeyCodeName(keys[i]), what);
+                return false;
+            }
+        }
     }
     return true;
 }
 
-float Number(const Json& entry, const char* field, float fallback) {
-    return entry.contains(field) && entry[field].is_number() ? entry[field].get<float>() : fallback;
+// The entry's place and name, or nothing (error logged) when it has no usable name.
+std::optional<EntryReader> Named(const Json& e, std::string_view source, const char* list, std::size_t index,
+                                 std::string& name) {
+    const std::string place = fmt::format("{}[{}]", list, index);
+    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty()) {
+        Log::Errorf("{}: {}: no name; skipped", source, place);
+        return std::nullopt;
+    }
+    name = e["name"].get<std::string>();
+    return EntryReader{e, source, place, fmt::format("{} ('{}')", place, name)};
+}
+
+// False (error logged) when an entry read earlier has the name.
+bool NameIsNew(const EntryReader& r, const std::string& name, NameRegister& names) {
+    const std::string earlier = names.Claim(name, r.place);
+    if (earlier.empty()) return true;
+    r.Error("the name is already used by {}; skipped", earlier);
+    return false;
+}
+
+void ReadAxes(const Json& list, std::string_view source, NameRegister& names, InputAxisTable& table) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& e = list[i];
+        InputAxis a;
+        std::optional<EntryReader> r = Named(e, source, "axes", i, a.name);
+        if (!r) continue;
+        if (e.contains("mouse")) {
+            const std::string m = e["mouse"].is_string() ? e["mouse"].get<std::string>() : e["mouse"].dump();
+            if (m == "X") a.kind = InputAxisKind::MouseMovementX;
+            else if (m == "Y") a.kind = InputAxisKind::MouseMovementY;
+            else if (m == "Wheel") a.kind = InputAxisKind::MouseWheel;
+            else {
+                r->Error("unknown mouse axis '{}'; axis skipped", m);
+                continue;
+            }
+            a.gravity = 0.0f;
+            a.sensitivity = 0.1f;
+        }
+        const bool keysOk = r->Key("negative", a.negative, "axis") && r->Key("positive", a.positive, "axis") &&
+                            r->Key("altNegative", a.altNegative, "axis") &&
+                            r->Key("altPositive", a.altPositive, "axis") &&
+                            KeysDistinct(*r, {a.negative, a.positive, a.altNegative, a.altPositive}, "axis");
+        if (!keysOk || !NameIsNew(*r, a.name, names)) continue;
+        r->Rate("gravity", a.gravity);
+        r->Rate("sensitivity", a.sensitivity);
+        r->Flag("snap", a.snap);
+        r->Flag("invert", a.invert);
+        table.Add(std::move(a));
+    }
+}
+
+void ReadButtons(const Json& list, std::string_view source, NameRegister& names, InputAxisTable& table) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& e = list[i];
+        InputAxis a;
+        std::optional<EntryReader> r = Named(e, source, "buttons", i, a.name);
+        if (!r) continue;
+        a.gravity = 1000.0f;  // buttons jump between 0 and 1
+        a.sensitivity = 1000.0f;
+        const bool listed = e.contains("keys") && e["keys"].is_array();
+        bool ok = listed && !e["keys"].empty() && e["keys"].size() <= 2;
+        std::vector<KeyCode> keys;
+        for (std::size_t k = 0; ok && k < e["keys"].size(); ++k) {
+            const Json& key = e["keys"][k];
+            keys.push_back(key.is_string() ? KeyCodeFromName(key.get<std::string>()) : KeyCode::None);
+            if (keys.back() == KeyCode::None) ok = false;
+        }
+        if (!ok) {
+            r->Error("needs one or two known keys; skipped");
+            continue;
+        }
+        if (!KeysDistinct(*r, keys, "button") || !NameIsNew(*r, a.name, names)) continue;
+        a.positive = keys[0];
+        if (keys.size() > 1) a.altPositive = keys[1];
+        table.Add(std::move(a));
+    }
 }
 }  // namespace
 
 std::optional<KeyBindings> KeyBindings::Parse(std::string_view text, std::string_view source) {
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::Errorf("{}: not a JSON object", source);
+    DuplicateFinder duplicates;
+    Json doc;
+    try {
+        doc = Json::parse(text, std::ref(duplicates));
+    } catch (const Json::parse_error& e) {
+        // The parser counts the byte it stopped at from 1.
+        Log::Errorf("{}: not valid JSON at {}: {}; the current bindings are kept", source,
+                    LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0), ParseReason(e));
         return std::nullopt;
     }
+    if (!duplicates.Found().empty()) {
+        Log::Errorf("{}: {}; the current bindings are kept", source, duplicates.Found());
+        return std::nullopt;
+    }
+    if (!doc.is_object()) {
+        Log::Errorf("{}: the root is a JSON {}, not an object; the current bindings are kept", source, doc.type_name());
+        return std::nullopt;
+    }
+    for (const char* list : {"axes", "buttons"}) {
+        if (doc.contains(list) && !doc[list].is_array()) {
+            Log::Errorf("{}: '{}' is not an array; the current bindings are kept", source, list);
+            return std::nullopt;
+        }
+    }
     KeyBindings out;
-    if (doc.contains("axes") && doc["axes"].is_array()) {
-        for (const Json& e : doc["axes"]) {
-            if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) {
-                Log::Errorf("{}: an axis without a name is skipped", source);
-                continue;
-            }
-            InputAxis a;
-            a.name = e["name"].get<std::string>();
-            if (e.contains("mouse")) {
-                const std::string m = e["mouse"].is_string() ? e["mouse"].get<std::string>() : "";
-                if (m == "X") a.kind = InputAxisKind::MouseMovementX;
-                else if (m == "Y") a.kind = InputAxisKind::MouseMovementY;
-                else if (m == "Wheel") a.kind = InputAxisKind::MouseWheel;
-                else {
-                    Log::Errorf("{}: axis '{}' has an unknown mouse axis '{}'", source, a.name, m);
-                    continue;
-                }
-                a.gravity = 0.0f;
-                a.sensitivity = 0.1f;
-            }
-            const bool keysOk = KeyField(e, "negative", a.negative, source, a.name) &&
-                                KeyField(e, "positive", a.positive, source, a.name) &&
-                                KeyField(e, "altNegative", a.altNegative, source, a.name) &&
-                                KeyField(e, "altPositive", a.altPositive, source, a.name);
-            if (!keysOk) continue;
-            a.gravity = Number(e, "gravity", a.gravity);
-            a.sensitivity = Number(e, "sensitivity", a.sensitivity);
-            if (e.contains("snap") && e["snap"].is_boolean()) a.snap = e["snap"].get<bool>();
-            if (e.contains("invert") && e["invert"].is_boolean()) a.invert = e["invert"].get<bool>();
-            out.table.Add(std::move(a));
-        }
-    }
-    if (doc.contains("buttons") && doc["buttons"].is_array()) {
-        for (const Json& e : doc["buttons"]) {
-            if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) {
-                Log::Errorf("{}: a button without a name is skipped", source);
-                continue;
-            }
-            InputAxis a;
-            a.name = e["name"].get<std::string>();
-            a.gravity = 1000.0f;  // buttons jump between 0 and 1
-            a.sensitivity = 1000.0f;
-            const Json keys = e.contains("keys") && e["keys"].is_array() ? e["keys"] : Json::array();
-            bool ok = !keys.empty() && keys.size() <= 2;
-            for (size_t i = 0; ok && i < keys.size(); ++i) {
-                const KeyCode k = keys[i].is_string() ? KeyCodeFromName(keys[i].get<std::string>()) : KeyCode::None;
-                if (k == KeyCode::None) ok = false;
-                (i == 0 ? a.positive : a.altPositive) = k;
-            }
-            if (!ok) {
-                Log::Errorf("{}: button '{}' needs one or two known keys; skipped", source, a.name);
-                continue;
-            }
-            out.table.Add(std::move(a));
-        }
-    }
-    if (doc.contains("mouseLook") && doc["mouseLook"].is_string()) {
-        const std::string m = doc["mouseLook"].get<std::string>();
+    NameRegister names;
+    if (doc.contains("axes")) ReadAxes(doc["axes"], source, names, out.table);
+    if (doc.contains("buttons")) ReadButtons(doc["buttons"], source, names, out.table);
+    if (doc.contains("mouseLook")) {
+        const Json& v = doc["mouseLook"];
+        const std::string m = v.is_string() ? v.get<std::string>() : v.dump();
         if (m == "Always") out.mouseLook = MouseLook::Always;
         else if (m == "WhenLocked") out.mouseLook = MouseLook::WhenLocked;
         else if (m == "RightButton") out.mouseLook = MouseLook::RightButton;

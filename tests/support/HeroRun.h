@@ -14,10 +14,10 @@ struct HeroRun {
     std::string output;  // standard output and error together
 };
 
-// Leak reports are off so that a sanitizer build exits with the game's own status.
+// A sanitizer build reports leaks of the game too: a leak fails the run with the sanitizer's status.
 inline HeroRun RunHero(const std::string& args) {
     HeroRun run;
-    FILE* p = ::popen(("ASAN_OPTIONS=detect_leaks=0 " + std::string(HERO_BINARY) + " " + args + " 2>&1").c_str(), "r");
+    FILE* p = ::popen(("ASAN_OPTIONS=detect_leaks=1 " + std::string(HERO_BINARY) + " " + args + " 2>&1").c_str(), "r");
     if (!p) return run;
     std::array<char, 512> buf{};
     while (std::fgets(buf.data(), int(buf.size()), p)) run.output += buf.data();
