@@ -1,7 +1,6 @@
 #include "engine/input/KeyBindings.h"
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -43,30 +42,37 @@ std::string ParseReason(const Json::parse_error& e) {
 }
 
 // Finds the first member name repeated within one object, which the parser would take
-// silently (the last one winning), and where it is: "axes[2]" or "the root".
+// silently (the last one winning), and where it is: "axes[2]" or "the root". A pass of its
+// own over the text, as the parser's callback form costs quadratic time on long arrays.
 class DuplicateFinder {
 public:
-    bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::object_start: levels_.push_back(Level{false, 0, {}, {}}); break;
-            case Json::parse_event_t::array_start: levels_.push_back(Level{true, 0, {}, {}}); break;
-            case Json::parse_event_t::key: {
-                Level& top = levels_.back();
-                top.key = parsed.get<std::string>();
-                if (!top.keys.insert(top.key).second && found_.empty()) {
-                    found_ = fmt::format("'{}' appears twice in {}", top.key, Path(levels_.size() - 1));
-                }
-                break;
-            }
-            case Json::parse_event_t::value: Advance(); break;
-            case Json::parse_event_t::object_end:
-            case Json::parse_event_t::array_end:
-                levels_.pop_back();
-                Advance();
-                break;
+    bool null() { return Advance(); }
+    bool boolean(bool) { return Advance(); }
+    bool number_integer(Json::number_integer_t) { return Advance(); }
+    bool number_unsigned(Json::number_unsigned_t) { return Advance(); }
+    bool number_float(Json::number_float_t, const std::string&) { return Advance(); }
+    bool string(std::string&) { return Advance(); }
+    bool binary(Json::binary_t&) { return Advance(); }
+    bool start_object(std::size_t) {
+        levels_.push_back(Level{false, 0, {}, {}});
+        return true;
+    }
+    bool start_array(std::size_t) {
+        levels_.push_back(Level{true, 0, {}, {}});
+        return true;
+    }
+    bool key(std::string& name) {
+        Level& top = levels_.back();
+        top.key = name;
+        if (!top.keys.insert(name).second && found_.empty()) {
+            found_ = fmt::format("'{}' appears twice in {}", name, Path(levels_.size() - 1));
         }
         return true;
     }
+    bool end_object() { return End(); }
+    bool end_array() { return End(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
     const std::string& Found() const { return found_; }
 
 private:
@@ -76,8 +82,13 @@ private:
         std::string key;
         std::unordered_set<std::string> keys;
     };
-    void Advance() {
+    bool Advance() {
         if (!levels_.empty() && levels_.back().array) ++levels_.back().index;
+        return true;
+    }
+    bool End() {
+        levels_.pop_back();
+        return Advance();
     }
     // The place of the container at `depth`.
     std::string Path(std::size_t depth) const {
@@ -258,16 +269,17 @@ void ReadButtons(const Json& list, std::string_view source, NameRegister& names,
 }  // namespace
 
 std::optional<KeyBindings> KeyBindings::Parse(std::string_view text, std::string_view source) {
-    DuplicateFinder duplicates;
     Json doc;
     try {
-        doc = Json::parse(text, std::ref(duplicates));
+        doc = Json::parse(text);
     } catch (const Json::parse_error& e) {
         // The parser counts the byte it stopped at from 1.
         Log::Errorf("{}: not valid JSON at {}: {}; the current bindings are kept", source,
                     LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0), ParseReason(e));
         return std::nullopt;
     }
+    DuplicateFinder duplicates;
+    Json::sax_parse(text, &duplicates);
     if (!duplicates.Found().empty()) {
         Log::Errorf("{}: {}; the current bindings are kept", source, duplicates.Found());
         return std::nullopt;
