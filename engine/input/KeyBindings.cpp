@@ -120,17 +120,24 @@ struct EntryReader {
         Log::Errorf("{}: {}: {}", source, where, fmt::format(f, std::forward<A>(args)...));
     }
 
+    // The field when it is there and of the wanted kind; an error names it when it is not.
+    template <class IsKind>
+    const Json* Typed(const char* field, IsKind isKind, std::string_view wanted, const std::string& outcome) const {
+        if (!entry.contains(field)) return nullptr;
+        const Json& v = entry[field];
+        if ((v.*isKind)()) return &v;
+        Error("'{}' is not {}; {}", field, wanted, outcome);
+        return nullptr;
+    }
+
     // False (error logged) when the field is there but is not a known key name.
     bool Key(const char* field, KeyCode& out, const char* what) const {
         if (!entry.contains(field)) return true;
-        const Json& v = entry[field];
-        if (!v.is_string()) {
-            Error("'{}' is not a key name; {} skipped", field, what);
-            return false;
-        }
-        out = KeyCodeFromName(v.get<std::string>());
+        const Json* v = Typed(field, &Json::is_string, "a key name", fmt::format("{} skipped", what));
+        if (!v) return false;
+        out = KeyCodeFromName(v->get<std::string>());
         if (out == KeyCode::None) {
-            Error("unknown key '{}' in '{}'; {} skipped", v.get<std::string>(), field, what);
+            Error("unknown key '{}' in '{}'; {} skipped", v->get<std::string>(), field, what);
             return false;
         }
         return true;
@@ -138,13 +145,9 @@ struct EntryReader {
 
     // A rate in units per second: a number from 0 to 1000; otherwise the default stays.
     void Rate(const char* field, float& out) const {
-        if (!entry.contains(field)) return;
-        const Json& v = entry[field];
-        if (!v.is_number()) {
-            Error("'{}' is not a number; default {} kept", field, out);
-            return;
-        }
-        const double d = v.get<double>();
+        const Json* v = Typed(field, &Json::is_number, "a number", fmt::format("default {} kept", out));
+        if (!v) return;
+        const double d = v->get<double>();
         if (!(d >= 0.0 && d <= kMaxRate)) {
             Error("'{}' {} is outside 0 to {}; default {} kept", field, d, kMaxRate, out);
             return;
@@ -153,13 +156,8 @@ struct EntryReader {
     }
 
     void Flag(const char* field, bool& out) const {
-        if (!entry.contains(field)) return;
-        const Json& v = entry[field];
-        if (!v.is_boolean()) {
-            Error("'{}' is not true or false; default {} kept", field, out);
-            return;
-        }
-        out = v.get<bool>();
+        if (const Json* v = Typed(field, &Json::is_boolean, "true or false", fmt::format("default {} kept", out)))
+            out = v->get<bool>();
     }
 };
 
