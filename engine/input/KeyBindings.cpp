@@ -207,62 +207,61 @@ bool NameIsNew(const EntryReader& r, const std::string& name, NameRegister& name
     return false;
 }
 
-void ReadAxes(const Json& list, std::string_view source, NameRegister& names, InputAxisTable& table) {
+// Each entry of a list filled by `fill`, which returns false (error logged) to skip it.
+template <class Fill>
+void ReadList(const Json& list, const char* listName, std::string_view source, InputAxisTable& table, Fill fill) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const Json& e = list[i];
         InputAxis a;
-        std::optional<EntryReader> r = Named(e, source, "axes", i, a.name);
-        if (!r) continue;
-        if (e.contains("mouse")) {
-            const std::string m = e["mouse"].is_string() ? e["mouse"].get<std::string>() : e["mouse"].dump();
-            if (m == "X") a.kind = InputAxisKind::MouseMovementX;
-            else if (m == "Y") a.kind = InputAxisKind::MouseMovementY;
-            else if (m == "Wheel") a.kind = InputAxisKind::MouseWheel;
-            else {
-                r->Error("unknown mouse axis '{}'; axis skipped", m);
-                continue;
-            }
-            a.gravity = 0.0f;
-            a.sensitivity = 0.1f;
-        }
-        const bool keysOk = r->Key("negative", a.negative, "axis") && r->Key("positive", a.positive, "axis") &&
-                            r->Key("altNegative", a.altNegative, "axis") &&
-                            r->Key("altPositive", a.altPositive, "axis") &&
-                            KeysDistinct(*r, {a.negative, a.positive, a.altNegative, a.altPositive}, "axis");
-        if (!keysOk || !NameIsNew(*r, a.name, names)) continue;
-        r->Rate("gravity", a.gravity);
-        r->Rate("sensitivity", a.sensitivity);
-        r->Flag("snap", a.snap);
-        r->Flag("invert", a.invert);
-        table.Add(std::move(a));
+        std::optional<EntryReader> r = Named(list[i], source, listName, i, a.name);
+        if (r && fill(*r, a)) table.Add(std::move(a));
     }
 }
 
-void ReadButtons(const Json& list, std::string_view source, NameRegister& names, InputAxisTable& table) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const Json& e = list[i];
-        InputAxis a;
-        std::optional<EntryReader> r = Named(e, source, "buttons", i, a.name);
-        if (!r) continue;
-        a.gravity = 1000.0f;  // buttons jump between 0 and 1
-        a.sensitivity = 1000.0f;
-        const bool listed = e.contains("keys") && e["keys"].is_array();
-        bool ok = listed && !e["keys"].empty() && e["keys"].size() <= 2;
-        std::vector<KeyCode> keys;
-        for (std::size_t k = 0; ok && k < e["keys"].size(); ++k) {
-            const Json& key = e["keys"][k];
-            keys.push_back(key.is_string() ? KeyCodeFromName(key.get<std::string>()) : KeyCode::None);
-            if (keys.back() == KeyCode::None) ok = false;
+bool ReadAxis(const EntryReader& r, InputAxis& a, NameRegister& names) {
+    const Json& e = r.entry;
+    if (e.contains("mouse")) {
+        const std::string m = e["mouse"].is_string() ? e["mouse"].get<std::string>() : e["mouse"].dump();
+        if (m == "X") a.kind = InputAxisKind::MouseMovementX;
+        else if (m == "Y") a.kind = InputAxisKind::MouseMovementY;
+        else if (m == "Wheel") a.kind = InputAxisKind::MouseWheel;
+        else {
+            r.Error("unknown mouse axis '{}'; axis skipped", m);
+            return false;
         }
-        if (!ok) {
-            r->Error("needs one or two known keys; skipped");
-            continue;
-        }
-        if (!KeysDistinct(*r, keys, "button") || !NameIsNew(*r, a.name, names)) continue;
-        a.positive = keys[0];
-        if (keys.size() > 1) a.altPositive = keys[1];
-        table.Add(std::move(a));
+        a.gravity = 0.0f;
+        a.sensitivity = 0.1f;
     }
+    const bool keysOk = r.Key("negative", a.negative, "axis") && r.Key("positive", a.positive, "axis") &&
+                        r.Key("altNegative", a.altNegative, "axis") && r.Key("altPositive", a.altPositive, "axis") &&
+                        KeysDistinct(r, {a.negative, a.positive, a.altNegative, a.altPositive}, "axis");
+    if (!keysOk || !NameIsNew(r, a.name, names)) return false;
+    r.Rate("gravity", a.gravity);
+    r.Rate("sensitivity", a.sensitivity);
+    r.Flag("snap", a.snap);
+    r.Flag("invert", a.invert);
+    return true;
+}
+
+bool ReadButton(const EntryReader& r, InputAxis& a, NameRegister& names) {
+    const Json& e = r.entry;
+    a.gravity = 1000.0f;  // buttons jump between 0 and 1
+    a.sensitivity = 1000.0f;
+    const bool listed = e.contains("keys") && e["keys"].is_array();
+    bool ok = listed && !e["keys"].empty() && e["keys"].size() <= 2;
+    std::vector<KeyCode> keys;
+    for (std::size_t k = 0; ok && k < e["keys"].size(); ++k) {
+        const Json& key = e["keys"][k];
+        keys.push_back(key.is_string() ? KeyCodeFromName(key.get<std::string>()) : KeyCode::None);
+        if (keys.back() == KeyCode::None) ok = false;
+    }
+    if (!ok) {
+        r.Error("needs one or two known keys; skipped");
+        return false;
+    }
+    if (!KeysDistinct(r, keys, "button") || !NameIsNew(r, a.name, names)) return false;
+    a.positive = keys[0];
+    if (keys.size() > 1) a.altPositive = keys[1];
+    return true;
 }
 }  // namespace
 
@@ -294,8 +293,14 @@ std::optional<KeyBindings> KeyBindings::Parse(std::string_view text, std::string
     }
     KeyBindings out;
     NameRegister names;
-    if (doc.contains("axes")) ReadAxes(doc["axes"], source, names, out.table);
-    if (doc.contains("buttons")) ReadButtons(doc["buttons"], source, names, out.table);
+    if (doc.contains("axes")) {
+        ReadList(doc["axes"], "axes", source, out.table,
+                 [&](const EntryReader& r, InputAxis& a) { return ReadAxis(r, a, names); });
+    }
+    if (doc.contains("buttons")) {
+        ReadList(doc["buttons"], "buttons", source, out.table,
+                 [&](const EntryReader& r, InputAxis& a) { return ReadButton(r, a, names); });
+    }
     if (doc.contains("mouseLook")) {
         const Json& v = doc["mouseLook"];
         const std::string m = v.is_string() ? v.get<std::string>() : v.dump();

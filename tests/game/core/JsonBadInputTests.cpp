@@ -16,11 +16,7 @@
 namespace JsonTests {
 namespace {
 
-using Game::GlobalComponent::BaseProfile;
-using Game::GlobalComponent::DuvraSerializier;
-using Game::GlobalComponent::JsonDocument;
-using Game::GlobalComponent::JsonReadException;
-using Game::GlobalComponent::ObjectRef;
+using namespace Game::GlobalComponent;
 
 using JsonBadInputTest = ProfileFixture;
 
