@@ -1,5 +1,8 @@
 #include "engine/input/DesktopControls.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "engine/input/Cursor.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
@@ -32,14 +35,13 @@ void Refresh(State& s) {
     s.tableData = axes.data();
     s.tableSize = axes.size();
     s.entries.clear();
+    // By name, so a table of many axes is gathered in linear time.
+    std::unordered_map<std::string_view, std::size_t> byName;
+    byName.reserve(axes.size());
     for (const InputAxis& a : axes) {
-        Entry* e = nullptr;
-        for (Entry& x : s.entries)
-            if (x.name == a.name) e = &x;
-        if (!e) {
-            s.entries.push_back(Entry{a.name});
-            e = &s.entries.back();
-        }
+        auto [it, added] = byName.try_emplace(a.name, s.entries.size());
+        if (added) s.entries.push_back(Entry{a.name});
+        Entry* e = &s.entries[it->second];
         const bool isMouse = a.kind != InputAxisKind::KeyOrButton;
         const bool twoWay = a.negative != KeyCode::None || a.altNegative != KeyCode::None;
         if (isMouse || twoWay) e->button = false;

@@ -9,7 +9,12 @@
 //    "buttons": [{"name": "Jump", "keys": ["Space"]}],
 //    "mouseLook": "Always"}
 //
-// Key names are KeyCode names ("A", "LeftArrow", "Mouse0"). A bad entry is skipped with an error.
+// Key names are KeyCode names ("A", "LeftArrow", "Mouse0"). Every fault is one error naming
+// its place ("axes[2] ('Horizontal')"; line and column for text that is not JSON): a bad
+// field keeps its default, a bad entry is skipped (a name used before, a key bound twice in
+// it, a key that is not known), and a file that is not JSON, repeats a member name in one
+// object or holds "axes" / "buttons" that are not arrays is refused whole. Gravity and
+// sensitivity lie in 0..1000.
 #include <optional>
 #include <string_view>
 
@@ -22,7 +27,7 @@ struct KeyBindings {
     InputAxisTable table;
     MouseLook mouseLook = MouseLook::Always;
 
-    // Nothing when the text is not a JSON object (logged with sourceName).
+    // Nothing when the file is refused whole (logged with sourceName).
     static std::optional<KeyBindings> Parse(std::string_view json, std::string_view sourceName = "key bindings");
     // Loads a resource and applies it; false with the current table kept when it is missing or malformed.
     static bool LoadAndApply(std::string_view resourceName = "Config/KeyBindings");

@@ -1,5 +1,10 @@
 #include "game/camera/ConfigFile.h"
 
+#include <cmath>
+#include <initializer_list>
+
+#include <fmt/format.h>
+
 #include "engine/platform/Log.h"
 #include "game/core/JsonDocument.h"
 #include "game/core/JsonNumberFormat.h"
@@ -98,14 +103,20 @@ Node Unwrap(const JsonDocument& d, Node n) {
     if (d.KindOf(n) == JsonDocument::Kind::Object && d.Find(n, "$content", c)) return c;
     return n;
 }
-bool Number(const JsonDocument& d, Node n, float& out) {
+bool Number(const JsonDocument& d, Node n, double& out) {
     n = Unwrap(d, n);
     switch (d.KindOf(n)) {
-        case JsonDocument::Kind::Integer: out = static_cast<float>(d.Integer(n)); return true;
-        case JsonDocument::Kind::UInteger: out = static_cast<float>(d.UInteger(n)); return true;
-        case JsonDocument::Kind::Double: out = static_cast<float>(d.Double(n)); return true;
+        case JsonDocument::Kind::Integer: out = static_cast<double>(d.Integer(n)); return true;
+        case JsonDocument::Kind::UInteger: out = static_cast<double>(d.UInteger(n)); return true;
+        case JsonDocument::Kind::Double: out = d.Double(n); return true;
         default: return false;
     }
+}
+bool Number(const JsonDocument& d, Node n, float& out) {
+    double v = 0;
+    if (!Number(d, n, v)) return false;
+    out = static_cast<float>(v);
+    return true;
 }
 bool Text(const JsonDocument& d, Node n, std::string& out) {
     n = Unwrap(d, n);
@@ -125,16 +136,43 @@ bool IsUntypedTable(const JsonDocument& d, Node n) {
     return t.empty() || t == ConfigFile::ObjectDictionaryType;
 }
 
-bool ReadParam(const JsonDocument& d, Node arrayNode, ConfigParam& p, std::string& why) {
+// A value the camera cannot use (it would blank or break the view) refuses the whole file.
+std::string Unusable(std::string_view name, const ConfigParam& p) {
+    auto finite = [&](std::initializer_list<float> values) -> std::string {
+        int i = 1;
+        for (float v : values) {
+            if (!std::isfinite(v)) return fmt::format("value {} is {}, not a finite number", i, v);
+            ++i;
+        }
+        return {};
+    };
+    switch (p.kind) {
+        case ConfigValue::Range: {
+            std::string why = finite({p.value, p.min, p.max});
+            if (!why.empty()) return why;
+            if (p.min > p.max) return fmt::format("minimum {} is above maximum {}", p.min, p.max);
+            if (name == "FOV" && !(p.value > 0 && p.value < 180))
+                return fmt::format("field of view {} is not between 0 and 180 degrees", p.value);
+            return {};
+        }
+        case ConfigValue::Vector3: return finite({p.vector3.x, p.vector3.y, p.vector3.z});
+        case ConfigValue::Vector2: return finite({p.vector2.x, p.vector2.y});
+        default: return {};
+    }
+}
+
+enum class Verdict { Ok, Skip, Refuse };
+
+Verdict ReadParam(const JsonDocument& d, std::string_view name, Node arrayNode, ConfigParam& p, std::string& why) {
     const Node a = Unwrap(d, arrayNode);
     if (d.KindOf(a) != JsonDocument::Kind::Array || d.Count(a) == 0) {
         why = "not an array";
-        return false;
+        return Verdict::Skip;
     }
     std::string kindName;
     if (!Text(d, d.Element(a, 0), kindName) || !ConfigValueFromName(kindName, p.kind)) {
         why = "unknown kind '" + kindName + "'";
-        return false;
+        return Verdict::Skip;
     }
     const uint32_t n = d.Count(a);
     auto need = [&](uint32_t count) {
@@ -147,34 +185,44 @@ bool ReadParam(const JsonDocument& d, Node arrayNode, ConfigParam& p, std::strin
         why = "value " + std::to_string(i) + " is not a number";
         return false;
     };
+    auto read = [&](bool ok) {
+        if (!ok) return Verdict::Skip;
+        why = Unusable(name, p);
+        return why.empty() ? Verdict::Ok : Verdict::Refuse;
+    };
     switch (p.kind) {
         case ConfigValue::Bool:
-            if (!need(2)) return false;
-            if (!Flag(d, d.Element(a, 1), p.boolValue)) return why = "value is not a flag", false;
-            return true;
-        case ConfigValue::Range: return need(4) && num(1, p.value) && num(2, p.min) && num(3, p.max);
-        case ConfigValue::Vector3: return need(4) && num(1, p.vector3.x) && num(2, p.vector3.y) && num(3, p.vector3.z);
-        case ConfigValue::Vector2: return need(3) && num(1, p.vector2.x) && num(2, p.vector2.y);
+            if (!need(2)) return Verdict::Skip;
+            if (!Flag(d, d.Element(a, 1), p.boolValue)) return why = "value is not a flag", Verdict::Skip;
+            return Verdict::Ok;
+        case ConfigValue::Range: return read(need(4) && num(1, p.value) && num(2, p.min) && num(3, p.max));
+        case ConfigValue::Vector3:
+            return read(need(4) && num(1, p.vector3.x) && num(2, p.vector3.y) && num(3, p.vector3.z));
+        case ConfigValue::Vector2: return read(need(3) && num(1, p.vector2.x) && num(2, p.vector2.y));
         case ConfigValue::String:
-            if (!need(2)) return false;
-            if (!Text(d, d.Element(a, 1), p.text)) return why = "value is not a text", false;
-            return true;
+            if (!need(2)) return Verdict::Skip;
+            if (!Text(d, d.Element(a, 1), p.text)) return why = "value is not a text", Verdict::Skip;
+            return Verdict::Ok;
         case ConfigValue::Selection: {
-            float index = 0;
-            if (!need(2) || !num(1, index)) return false;
-            p.index = static_cast<int32_t>(index);
+            double index = 0;
+            if (!need(2)) return Verdict::Skip;
+            if (!Number(d, d.Element(a, 1), index)) return why = "value 1 is not a number", Verdict::Skip;
             p.options.clear();
             for (uint32_t i = 2; i < n; ++i) {
                 std::string o;
-                if (!Text(d, d.Element(a, i), o)) return why = "option is not a text", false;
+                if (!Text(d, d.Element(a, i), o)) return why = "option is not a text", Verdict::Skip;
                 p.options.push_back(std::move(o));
             }
-            if (p.index < 0 || static_cast<size_t>(p.index) >= p.options.size())
-                return why = "index outside its options", false;
-            return true;
+            // Checked as a double: a huge or NaN index has no integer to become.
+            if (!(index >= 0 && index < static_cast<double>(p.options.size()))) {
+                why = fmt::format("selection index {} is outside its {} options", index, p.options.size());
+                return Verdict::Refuse;
+            }
+            p.index = static_cast<int32_t>(index);
+            return Verdict::Ok;
         }
     }
-    return false;
+    return Verdict::Skip;
 }
 
 }  // namespace
@@ -208,8 +256,8 @@ std::string ConfigFile::Write(const ConfigModes& params, const TransitionTable& 
     return out;
 }
 
-bool ConfigFile::Read(std::string_view text, std::string_view source, ConfigModes& params,
-                      TransitionTable& transitions) {
+bool ConfigFile::Read(std::string_view text, std::string_view source, ConfigModes& tables,
+                      TransitionTable& transitionTable) {
     JsonDocument d;
     try {
         d = JsonDocument::Parse(text);
@@ -223,6 +271,9 @@ bool ConfigFile::Read(std::string_view text, std::string_view source, ConfigMode
                             source);
         return false;
     }
+    // Merged into copies, so that a refused file leaves the tables as they were.
+    ConfigModes params = tables;
+    TransitionTable transitions = transitionTable;
     for (uint32_t i = 0; i < d.Count(root); ++i) {
         const std::string_view name = d.Key(root, i);
         const Node value = d.Value(root, i);
@@ -241,7 +292,13 @@ bool ConfigFile::Read(std::string_view text, std::string_view source, ConfigMode
             if (paramName == "$type") continue;
             ConfigParam p;
             std::string why;
-            if (!ReadParam(d, d.Value(value, j), p, why)) {
+            const Verdict verdict = ReadParam(d, paramName, d.Value(value, j), p, why);
+            if (verdict == Verdict::Refuse) {
+                engine::Log::Errorf("Camera config '{}': '{}' in '{}' refused: {}; built-in table kept", source,
+                                    paramName, name, why);
+                return false;
+            }
+            if (verdict == Verdict::Skip) {
                 engine::Log::Warningf("Camera config '{}': '{}' in '{}' skipped: {}", source, paramName, name, why);
                 continue;
             }
@@ -250,6 +307,8 @@ bool ConfigFile::Read(std::string_view text, std::string_view source, ConfigMode
             table->Put(paramName, std::move(p));
         }
     }
+    tables = std::move(params);
+    transitionTable = std::move(transitions);
     return true;
 }
 

@@ -21,8 +21,11 @@ public:
     // Merges the text into the tables. The root and the config-mode tables may also be
     // plain objects and arrays without annotations. A "Transitions" table stored with
     // float values is skipped, as the facade reads it as another dictionary type.
-    // False (error logged, tables untouched) when the text is not JSON or its root is not
-    // an object of untyped values; bad entries are skipped with a warning.
+    // False (error logged, tables untouched) when the text is not JSON, its root is not
+    // an object of untyped values, or a parameter holds a value the camera cannot use: a
+    // number that is not finite, a range whose minimum is above its maximum, a "FOV" outside
+    // 0..180 degrees (exclusive), a selection index outside its options. Other bad entries
+    // are skipped with a warning.
     static bool Read(std::string_view text, std::string_view source, ConfigModes& params,
                      TransitionTable& transitions);
 };

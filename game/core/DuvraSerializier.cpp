@@ -42,9 +42,10 @@ std::string DuvraSerializier::SerializeUntyped(const engine::TypeInfo* type, con
     return writer.Write(*type, object, nullptr);
 }
 
-void DuvraSerializier::ReadInto(const JsonDocument& document, const engine::TypeInfo& type, void* object) {
+void DuvraSerializier::ReadInto(const JsonDocument& document, const engine::TypeInfo& type, void* object,
+                                std::string_view source) {
     JsonObjectReader reader(Registry(), document);
-    reader.Read(document.Root(), type, object);
+    reader.Read(document.Root(), type, object, source);
 }
 
 ObjectRef DuvraSerializier::JSONDeserialize(std::string_view text) {
@@ -55,7 +56,7 @@ ObjectRef DuvraSerializier::JSONDeserialize(std::string_view text) {
         ReportUnregistered(typeid(ObjectRef));
         return result;
     }
-    ReadInto(document, *objectType, &result);
+    ReadInto(document, *objectType, &result, text);
     return result;
 }
 

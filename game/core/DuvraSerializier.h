@@ -45,8 +45,8 @@ public:
     static std::string JSONSerializeCN(std::nullptr_t) { return "null"; }
 
     // Parses the text and builds the type its root "$type" names (null for a name that is
-    // not registered). Throws JsonReadException for malformed text or a "$ref" to an
-    // object not defined earlier.
+    // not registered). Throws JsonReadException for malformed text, a "$ref" to an
+    // object not defined earlier, or a text that builds more than 16 values per byte of it.
     static ObjectRef JSONDeserialize(std::string_view text);
 
     // Parses the text and reads it as T (a root "$type" may name T or a type derived from it).
@@ -55,7 +55,7 @@ public:
         T result{};
         if (const engine::TypeInfo* type = TypeOf<T>()) {
             JsonDocument document = JsonDocument::Parse(text);
-            ReadInto(document, *type, &result);
+            ReadInto(document, *type, &result, text);
         }
         return result;
     }
@@ -74,7 +74,9 @@ public:
 
     // Type-erased forms of the calls above.
     static std::string SerializeUntyped(const engine::TypeInfo* type, const void* object, bool escapeStrings);
-    static void ReadInto(const JsonDocument& document, const engine::TypeInfo& type, void* object);
+    // `source` is the parsed text, when known, for the context of a failure's message.
+    static void ReadInto(const JsonDocument& document, const engine::TypeInfo& type, void* object,
+                         std::string_view source = {});
 
 private:
     template <class T>

@@ -104,6 +104,7 @@ public:
                         }
                         const bool object = c == '{';
                         JsonDocument::NodeId id = NewNode(object ? JsonDocument::Kind::Object : JsonDocument::Kind::Array);
+                        doc_.nodes_[id].at = static_cast<uint32_t>(std::min<std::size_t>(p_, UINT32_MAX));
                         open_.push_back({id, static_cast<uint32_t>(pending_.size()), object});
                         ++p_;
                         SkipSpace();
@@ -177,19 +178,7 @@ private:
     };
 
     [[noreturn]] void Fail(const std::string& reason) const {
-        const std::string message =
-            "Error while parsing: " + reason + "; context = <" + std::string(Excerpt(t_, p_)) + ">";
-        // A NUL would cut the message short wherever it is read as a C string.
-        std::string shown;
-        shown.reserve(message.size());
-        for (char c : message) {
-            if (c == '\0') {
-                shown += "\\0";
-            } else {
-                shown.push_back(c);
-            }
-        }
-        throw JsonReadException(shown);
+        throw JsonReadException(JsonDocument::ErrorMessage(t_, p_, reason));
     }
 
     void SkipSpace() {
@@ -401,9 +390,26 @@ private:
     uint32_t keyLength_ = 0;
 };
 
+std::string JsonDocument::ErrorMessage(std::string_view text, std::size_t pos, std::string_view reason) {
+    const std::string message = "Error while parsing: " + std::string(reason) + "; context = <" +
+                                std::string(Excerpt(text, pos)) + ">";
+    // A NUL would cut the message short wherever it is read as a C string.
+    std::string shown;
+    shown.reserve(message.size());
+    for (char c : message) {
+        if (c == '\0') {
+            shown += "\\0";
+        } else {
+            shown.push_back(c);
+        }
+    }
+    return shown;
+}
+
 JsonDocument JsonDocument::Parse(std::string_view text) {
     if (text.empty()) throw JsonReadException("No input");
     JsonDocument doc;
+    doc.textSize_ = text.size();
     JsonParser parser(text, doc);
     parser.Run();
     return doc;

@@ -27,10 +27,16 @@ public:
     // Throws JsonReadException: "No input" for the empty text, otherwise
     // "Error while parsing: <reason>; context = <excerpt>".
     static JsonDocument Parse(std::string_view text);
+    // "Error while parsing: <reason>; context = <excerpt of text around pos>".
+    static std::string ErrorMessage(std::string_view text, std::size_t pos, std::string_view reason);
 
     NodeId Root() const { return 0; }
     bool Empty() const { return nodes_.empty(); }
     std::size_t NodeCount() const { return nodes_.size(); }
+    // Bytes of the parsed text.
+    std::size_t TextSize() const { return textSize_; }
+    // Where an object or array begins in the text.
+    std::size_t Offset(NodeId n) const { return nodes_[n].at; }
 
     Kind KindOf(NodeId n) const { return nodes_[n].kind; }
     bool IsNumber(NodeId n) const {
@@ -63,6 +69,7 @@ private:
         Kind kind = Kind::Null;
         uint32_t first = 0;  // string offset, or first entry
         uint32_t count = 0;  // string length, or number of entries
+        uint32_t at = 0;     // text offset of an object or array
         union {
             bool b;
             int64_t i;
@@ -82,6 +89,7 @@ private:
     std::vector<Node> nodes_;
     std::vector<Entry> entries_;
     std::string strings_;
+    std::size_t textSize_ = 0;
 };
 
 }  // namespace Game::GlobalComponent

@@ -132,7 +132,14 @@ struct Defined {
     const TypeInfo* type = nullptr;
     void* object = nullptr;
     std::shared_ptr<void> owner;  // empty for an object held in place by its container
+    bool open = true;             // its members are still being read
+    std::size_t start = 0;        // the build count when it was defined
+    std::size_t weight = 0;       // what reading it built, once complete
 };
+
+// What one text may build, per byte of it: a "$ref" into a value slot copies its object,
+// so without a bound a small text could nest copies of copies into gigabytes.
+constexpr std::size_t kBuiltPerTextByte = 16;
 
 struct Reserved {
     bool ref = false, type = false, content = false, id = false;
@@ -140,7 +147,7 @@ struct Reserved {
 };
 
 struct Frame {
-    enum class Kind : uint8_t { Value, Record, List, DictObject, DictPairs, WriteBack };
+    enum class Kind : uint8_t { Value, Record, List, DictObject, DictPairs, WriteBack, Complete };
     Kind kind = Kind::Value;
     Node node = 0;
     Node valueNode = 0;
@@ -152,11 +159,13 @@ struct Frame {
     uint8_t phase = 0;
     engine::Box temp;
     const engine::MemberInfo* member = nullptr;
+    Defined* defined = nullptr;
 };
 
 class Reader {
 public:
-    Reader(JsonTypeCache& cache, const JsonDocument& doc) : cache_(cache), doc_(doc) {
+    Reader(JsonTypeCache& cache, const JsonDocument& doc, std::string_view source)
+        : cache_(cache), doc_(doc), source_(source), limit_(kBuiltPerTextByte * doc.TextSize()) {
         engine::TypeRegistry& r = cache.Registry();
         int64Type_ = r.Get<int64_t>();
         uint64Type_ = r.Get<uint64_t>();
@@ -183,6 +192,13 @@ public:
                 case Frame::Kind::List: StepList(); break;
                 case Frame::Kind::DictObject: StepDictObject(); break;
                 case Frame::Kind::DictPairs: StepDictPairs(); break;
+                case Frame::Kind::Complete: {
+                    Defined& d = *stack_.back().defined;
+                    d.open = false;
+                    d.weight = built_ - d.start;
+                    stack_.pop_back();
+                    break;
+                }
                 case Frame::Kind::WriteBack: {
                     Frame& f = stack_.back();
                     f.member->Write(f.object, f.temp.Get());
@@ -247,11 +263,29 @@ private:
         return {};
     }
 
+    // Known under its id from now; complete once the frames its members push are done.
     void Define(Node idNode, const TypeInfo* type, void* object, std::shared_ptr<void> owner) {
         Defined& d = ids_[IdText(idNode)];
         d.type = type;
         d.object = object;
         d.owner = std::move(owner);
+        d.open = true;
+        d.start = built_;
+        d.weight = 0;
+        Frame f;
+        f.kind = Frame::Kind::Complete;
+        f.defined = &d;
+        stack_.push_back(std::move(f));
+    }
+
+    std::size_t Weight(const Defined& d) const { return d.open ? built_ - d.start : d.weight; }
+
+    // Counts what the text builds; past its limit the whole read fails as malformed text does.
+    void Charge(std::size_t units, Node at) {
+        built_ += units;
+        if (built_ <= limit_) return;
+        throw JsonReadException(JsonDocument::ErrorMessage(
+            source_, doc_.Offset(at), "Text builds more than " + std::to_string(limit_) + " values"));
     }
 
     // A registered value type named by "$type"; anything else builds nothing.
@@ -295,10 +329,11 @@ private:
     }
 
     void ProcessValue(Node node, const TypeInfo* type, void* obj) {
+        Charge(1, node);
         const JsonTypeFacts& facts = cache_.Facts(*type);
         const Reserved r = Scan(node);
         if (r.ref) {
-            AssignReference(facts, obj, r.refNode);
+            AssignReference(facts, obj, node, r.refNode);
             return;
         }
         const Node content = r.content ? r.contentNode : node;
@@ -349,8 +384,9 @@ private:
     }
 
     // An object held in place gets a shared copy the first time a reference slot wants it.
-    bool EnsureOwner(Defined& d) {
+    bool EnsureOwner(Defined& d, Node at) {
         if (d.owner) return true;
+        Charge(Weight(d), at);
         ObjectRef copy = ObjectRef::Create(*d.type);
         if (!copy || !d.type->CopyValue(copy.Get(), d.object)) return false;
         d.object = copy.Get();
@@ -358,7 +394,7 @@ private:
         return true;
     }
 
-    void AssignReference(const JsonTypeFacts& facts, void* obj, Node refNode) {
+    void AssignReference(const JsonTypeFacts& facts, void* obj, Node node, Node refNode) {
         const std::string id = IdText(refNode);
         auto it = ids_.find(id);
         if (it == ids_.end()) {
@@ -370,17 +406,22 @@ private:
         Defined& d = it->second;
         const TypeInfo* type = facts.type;
         switch (facts.slot) {
-            case JsonSlot::Object:
-                if (!EnsureOwner(d)) return;
-                *static_cast<ObjectRef*>(obj) = ObjectRef(d.type, std::shared_ptr<void>(d.owner, d.object));
+            case JsonSlot::Object: {
+                // A reference into an object still being read would make it own itself; a
+                // copy of an object held in place is owned by nothing else.
+                const bool back = d.open && d.owner;
+                if (!EnsureOwner(d, node)) return;
+                *static_cast<ObjectRef*>(obj) = back ? ObjectRef::BackReference(d.type, d.owner, d.object)
+                                                     : ObjectRef(d.type, std::shared_ptr<void>(d.owner, d.object));
                 return;
+            }
             case JsonSlot::Shared:
                 if (!d.type->IsAssignableTo(*facts.pointee)) {
                     engine::Log::Warningf("DuvraSerializier: \"$ref\" {} is a '{}', which cannot stand for '{}'", id,
                                           d.type->FullName(), facts.pointee->FullName());
                     return;
                 }
-                if (!EnsureOwner(d)) return;
+                if (!EnsureOwner(d, node)) return;
                 facts.shared->assign(obj, d.owner, d.type->UpcastTo(d.object, *facts.pointee));
                 return;
             case JsonSlot::Value: break;
@@ -395,6 +436,7 @@ private:
                                   d.type->FullName(), type->FullName());
             return;
         }
+        Charge(Weight(d), node);
         type->CopyValue(obj, d.type->UpcastTo(d.object, *type));
     }
 
@@ -404,6 +446,7 @@ private:
             case TypeKind::Primitive:
             case TypeKind::String:
             case TypeKind::Enumeration:
+                if (k == JKind::String) Charge(doc_.String(node).size(), node);
                 if (!ReadScalar(cache_.Facts(*type), node, obj)) Mismatch(node, *type);
                 return;
             case TypeKind::Record:
@@ -686,6 +729,9 @@ private:
 
     JsonTypeCache& cache_;
     const JsonDocument& doc_;
+    std::string_view source_;
+    std::size_t built_ = 0;
+    std::size_t limit_;
     std::vector<Frame> stack_;
     std::unordered_map<std::string, Defined> ids_;
     std::vector<engine::Box> keepAlive_;
@@ -702,9 +748,10 @@ private:
 JsonObjectReader::JsonObjectReader(engine::TypeRegistry& registry, const JsonDocument& document)
     : registry_(registry), document_(document) {}
 
-void JsonObjectReader::Read(JsonDocument::NodeId node, const engine::TypeInfo& type, void* object) {
+void JsonObjectReader::Read(JsonDocument::NodeId node, const engine::TypeInfo& type, void* object,
+                            std::string_view source) {
     if (document_.Empty() || !object) return;
-    Reader r(JsonTypeCache::For(registry_), document_);
+    Reader r(JsonTypeCache::For(registry_), document_, source);
     r.Run(node, type, object);
 }
 

@@ -118,6 +118,7 @@ struct Frame {
     uint32_t index = 0;
     uint32_t count = 0;
     int32_t tracked = -1;
+    int32_t levels = 0;  // JSON nesting levels it opened
     bool typeTag = false;
     bool wrapped = false;
     bool any = false;
@@ -177,7 +178,38 @@ private:
     }
 
     void PushContainer(Frame f) {
+        depth_ += f.levels;
         stack_.push_back(std::move(f));
+    }
+
+    // JSON levels a value opens: a wrapped value ({"$content": ...}) one more, and an array
+    // that may be referred to later one more too, as it is wrapped once it gets its "$id".
+    static int32_t LevelsOf(TypeKind kind, bool typeTag, bool trackable) {
+        switch (kind) {
+            case TypeKind::Primitive:
+            case TypeKind::String:
+            case TypeKind::Enumeration: return typeTag ? 1 : 0;
+            case TypeKind::Record:
+            case TypeKind::KeyValuePair: return 1;
+            case TypeKind::List:
+            case TypeKind::Array:
+            case TypeKind::Dictionary: return typeTag || trackable ? 2 : 1;
+            case TypeKind::Nullable: break;
+        }
+        return 0;
+    }
+
+    // Whether a value opening `levels` more fits the reader's nesting limit; otherwise it
+    // is written as null, so that every text written can be read back.
+    bool Fits(int32_t levels) {
+        if (depth_ + levels <= JsonObjectWriter::MaxDepth) return true;
+        if (!depthReported_) {
+            engine::Log::Errorf("DuvraSerializier: values nested deeper than {} levels are written as null",
+                                JsonObjectWriter::MaxDepth);
+            depthReported_ = true;
+        }
+        out_.append("null");
+        return false;
     }
 
     void ProcessValue(Frame f) {
@@ -237,21 +269,11 @@ private:
         const JsonTypeFacts& facts = cache_.Facts(*type);
         const bool typeTag = !declared || (declared != type && !declared->IsSealed());
         const TypeKind kind = type->Kind();
-        const bool container = kind != TypeKind::Primitive && kind != TypeKind::String &&
-                               kind != TypeKind::Enumeration;
-        if (container && stack_.size() >= static_cast<std::size_t>(JsonObjectWriter::MaxDepth)) {
-            if (!depthReported_) {
-                engine::Log::Errorf("DuvraSerializier: values nested deeper than {} levels are written as null",
-                                    JsonObjectWriter::MaxDepth);
-                depthReported_ = true;
-            }
-            out_.append("null");
-            return;
-        }
-        int32_t tracked = -1;
-        if (viaReference && facts.tracked) {
-            auto [it, inserted] = seen_.try_emplace(IdentityKey{obj, type}, static_cast<int32_t>(tracked_.size()));
-            if (!inserted) {
+        const bool trackable = viaReference && facts.tracked;
+        if (trackable) {
+            auto it = seen_.find(IdentityKey{obj, type});
+            if (it != seen_.end()) {
+                if (!Fits(1)) return;
                 Tracked& t = tracked_[static_cast<std::size_t>(it->second)];
                 if (t.id < 0) t.id = nextId_++;
                 out_.append("{\"$ref\":\"");
@@ -259,7 +281,12 @@ private:
                 out_.append("\"}");
                 return;
             }
-            tracked = it->second;
+        }
+        if (!Fits(LevelsOf(kind, typeTag, trackable))) return;
+        int32_t tracked = -1;
+        if (trackable) {
+            tracked = static_cast<int32_t>(tracked_.size());
+            seen_.emplace(IdentityKey{obj, type}, tracked);
             tracked_.emplace_back();
         }
 
@@ -269,6 +296,7 @@ private:
         c.object = obj;
         c.typeTag = typeTag;
         c.tracked = tracked;
+        c.levels = LevelsOf(kind, typeTag, trackable);
         c.temp = std::move(f.temp);
         switch (kind) {
             case TypeKind::Primitive:
@@ -358,6 +386,7 @@ private:
             t.close = out_.size();
             t.closeSeq = seq_++;
         }
+        depth_ -= f.levels;
         stack_.pop_back();
     }
 
@@ -376,6 +405,7 @@ private:
             t.any = f.any;
         }
         out_.push_back('}');
+        depth_ -= f.levels;
         stack_.pop_back();
     }
 
@@ -460,9 +490,11 @@ private:
         if (f.index < f.count) {
             const uint32_t i = f.index++;
             if (i > 0) out_.push_back(',');
+            if (!Fits(1)) return;
             out_.push_back('{');
             Frame p;
             p.kind = Frame::Kind::Pair;
+            p.levels = 1;
             p.type = f.type;
             p.facts = f.facts;
             p.key = f.entries[i].first;
@@ -570,6 +602,7 @@ private:
     std::vector<Tracked> tracked_;
     std::unordered_map<IdentityKey, int32_t, IdentityHash> seen_;
     int32_t nextId_ = 0;
+    int32_t depth_ = 0;
     uint32_t seq_ = 0;
     bool depthReported_ = false;
 };

@@ -8,13 +8,15 @@
 #include <string_view>
 
 #include "engine/types/TypeRegistry.h"
+#include "game/core/JsonDocument.h"
 
 namespace Game::GlobalComponent {
 
 class JsonObjectWriter {
 public:
-    // Deeper values are written as null, with an error logged.
-    static constexpr int32_t MaxDepth = 100000;
+    // JSON nesting levels, the reader's own limit: deeper values are written as null, with
+    // an error logged, so that whatever is written can be read.
+    static constexpr int32_t MaxDepth = JsonDocument::MaxDepth;
 
     // `escapeStrings` false writes string values exactly as they are.
     explicit JsonObjectWriter(engine::TypeRegistry& registry, bool escapeStrings = true);

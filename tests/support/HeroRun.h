@@ -9,10 +9,10 @@ namespace testsupport {
 
 using HeroRun = CommandRun;
 
-// Leak reports are off so that a sanitizer build exits with the game's own status. A launcher
-// (a command that runs the binary, such as one changing the user) goes before it.
+// A sanitizer build reports leaks of the game too: a leak fails the run with the sanitizer's status.
+// A launcher (a command that runs the binary, such as one changing the user) goes before it.
 inline HeroRun RunHero(const std::string& args, const std::string& launcher = "") {
-    return RunCommand("ASAN_OPTIONS=detect_leaks=0 " + launcher + (launcher.empty() ? "" : " ") + HERO_BINARY + " " +
+    return RunCommand("ASAN_OPTIONS=detect_leaks=1 " + launcher + (launcher.empty() ? "" : " ") + HERO_BINARY + " " +
                       args);
 }
 

@@ -197,6 +197,43 @@ TEST_F(ConfigTest, BrokenFilesAreReportedAndTheBuiltInTableIsUsed) {
     }
 }
 
+// Values that would blank or break the view refuse the whole file, with its one error.
+TEST_F(ConfigTest, UnusableValuesRefuseTheFileAndKeepTheBuiltInTable) {
+    struct Case {
+        const char* param;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"("CollisionAlgorithm":["Selection",1e308,"Simple","Spherical"])",
+         "'CollisionAlgorithm' in 'Default' refused: selection index 1e+308 is outside its 2 options"},
+        {R"("CollisionAlgorithm":["Selection",NaN,"Simple","Spherical"])",
+         "'CollisionAlgorithm' in 'Default' refused: selection index nan is outside its 2 options"},
+        {R"("CollisionAlgorithm":["Selection",-1,"Simple","Spherical"])",
+         "'CollisionAlgorithm' in 'Default' refused: selection index -1 is outside its 2 options"},
+        {R"("FOV":["Range",0,0,100])", "'FOV' in 'Default' refused: field of view 0 is not between 0 and 180 degrees"},
+        {R"("FOV":["Range",-5,-10,100])",
+         "'FOV' in 'Default' refused: field of view -5 is not between 0 and 180 degrees"},
+        {R"("FOV":["Range",NaN,20,100])", "'FOV' in 'Default' refused: value 1 is nan, not a finite number"},
+        {R"("FOV":["Range",1e308,20,100])", "'FOV' in 'Default' refused: value 1 is inf, not a finite number"},
+        {R"("FOV":["Range",60,100,20])", "'FOV' in 'Default' refused: minimum 100 is above maximum 20"},
+        {R"("TargetOffset":["Vector3",0,Infinity,0])",
+         "'TargetOffset' in 'Default' refused: value 2 is inf, not a finite number"},
+    };
+    const std::string source = Config::ResourceDir() + "DeadConfig.json";
+    for (const Case& k : cases) {
+        // A good entry before the bad one is not merged either.
+        WriteFile("DeadConfig", std::string(R"({"Default":{"Distance":["Range",3,0,10],)") + k.param + "}}");
+        engine::LogCapture log;
+        auto* c = Make<DeadConfig>();
+        ASSERT_EQ(log.Entries().size(), 1u) << k.param;
+        EXPECT_EQ(log.Entries()[0].type, engine::LogType::Error) << k.param;
+        EXPECT_EQ(log.Entries()[0].message,
+                  "Camera config '" + source + "': " + k.message + "; built-in table kept")
+            << k.param;
+        EXPECT_TRUE(c->Params == ConfigTables::Dead()) << k.param;
+    }
+}
+
 TEST_F(ConfigTest, BadEntriesAreSkippedAndTheRestIsKept) {
     WriteFile("DebugConfig", R"({"Default":{"FOV":["Range",70,20,100],"MoveSpeed":["Range",1],
         "RotationSpeedX":["Spiral",1],"Orthographic":["Bool","yes"]}})");

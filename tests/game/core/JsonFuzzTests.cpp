@@ -16,8 +16,8 @@
 namespace JsonTests {
 namespace {
 
-// A document whose "$ref" points back into itself builds a reference cycle, which callers
-// break; fuzzed ones are left as they are.
+// A document whose "$ref" points back into itself through shared_ptr slots builds a
+// reference cycle, which callers break; fuzzed ones are left as they are.
 struct CyclesMayLeak {
 #if defined(__SANITIZE_ADDRESS__)
     CyclesMayLeak() { __lsan_disable(); }
