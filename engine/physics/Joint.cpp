@@ -14,29 +14,18 @@ namespace {
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
-Joint::Joint(const Joint& o)
-    : Component(o),
-      connectedBody_(o.connectedBody_),
-      anchor_(o.anchor_),
-      axis_(o.axis_),
-      autoConfigure_(o.autoConfigure_),
-      connectedAnchor_(o.connectedAnchor_),
-      breakForce_(o.breakForce_),
-      breakTorque_(o.breakTorque_),
-      enableCollision_(o.enableCollision_) {}
-
 Joint::~Joint() {
-    if (state_)
+    if (runtime_.state)
         if (PhysicsWorld* w = PhysicsWorld::Current()) w->Forget(*this);
 }
 
 void Joint::Rebuild() {
-    if (state_)
+    if (runtime_.state)
         if (PhysicsWorld* w = PhysicsWorld::Current()) w->JointRebuild(*this);
 }
 
 void Joint::Retune() {
-    if (state_)
+    if (runtime_.state)
         if (PhysicsWorld* w = PhysicsWorld::Current()) w->JointRetune(*this);
 }
 

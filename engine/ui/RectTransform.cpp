@@ -14,19 +14,6 @@ bool Stretches(const RectTransform& rt) {
 
 }  // namespace
 
-RectTransform::RectTransform(const RectTransform& o)
-    : Component(o),
-      anchorMin_(o.anchorMin_),
-      anchorMax_(o.anchorMax_),
-      pivot_(o.pivot_),
-      sizeDelta_(o.sizeDelta_),
-      anchoredPosition_(o.anchoredPosition_),
-      lastLocal_(o.lastLocal_),
-      lastParent_(o.lastParent_),
-      synced_(o.synced_) {}
-// A copy keeps the original's parent identity, so its first Sync sees a new parent and
-// keeps the anchored position, as an element placed under a new parent does.
-
 RectTransform* RectTransform::Of(GameObject* go) {
     if (!go) return nullptr;
     if (RectTransform* rt = Find(go)) return rt;

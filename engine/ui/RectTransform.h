@@ -22,7 +22,7 @@ public:
     enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
     RectTransform() = default;
-    RectTransform(const RectTransform& o);
+    RectTransform(const RectTransform&) = default;
 
     // The object's RectTransform, added when missing (null for a null object).
     static RectTransform* Of(GameObject* go);
@@ -82,9 +82,11 @@ private:
     mutable Vector2 anchoredPosition_;
     // What the Transform held when last written or read, and the parent it was relative to.
     mutable Vector3 lastLocal_;
+    // A copy keeps the original's parent identity, so its first Sync sees a new parent and
+    // keeps the anchored position, as an element placed under a new parent does.
     mutable HandleId lastParent_;
     mutable bool synced_ = false;
-    UINode node_;
+    NotCopied<UINode> node_;
 };
 
 }  // namespace engine
