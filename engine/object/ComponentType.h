@@ -29,6 +29,7 @@ public:
     std::string name;  // registered type name, dotted namespace form
     int32_t executionOrder = 0;
     bool isBehaviour = false;
+    size_t size = 0;  // sizeof the concrete type (developer checks walk its bytes)
     Component* (*clone)(const Component&) = nullptr;
     // Callbacks the type was found not to implement (learned on the first call).
     uint32_t missingCallbacks = 0;
@@ -69,6 +70,7 @@ ComponentTypeInfo& ComponentType() {
             clone = [](const Component& c) -> Component* { return new T(static_cast<const T&>(c)); };
         ComponentTypeInfo& created =
             ComponentTypeInfo::Create(typeid(T), std::move(name), order, std::is_base_of_v<Behaviour, T>, clone);
+        created.size = sizeof(T);
         if constexpr (detail::HasRegisterMessages<T>) T::RegisterMessages(created.messages);
         return created;
     }();

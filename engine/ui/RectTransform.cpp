@@ -53,11 +53,11 @@ void RectTransform::Sync() const {
         synced_ = true;
         anchoredPosition_ = Vector2(local.x, local.y) - AnchorReference();
         lastLocal_ = local;
-        lastParent_ = parentId;
+        lastParent_ = Handle<Transform>(parentId);
         return;
     }
     const bool moved = local.x != lastLocal_.x || local.y != lastLocal_.y;
-    const bool reparented = !(parentId == lastParent_);
+    const bool reparented = !(parentId == lastParent_.Id());
     if (!moved && !reparented) {
         lastLocal_.z = local.z;
         return;
@@ -67,7 +67,7 @@ void RectTransform::Sync() const {
         lastLocal_ = local;
         return;
     }
-    lastParent_ = parentId;
+    lastParent_ = Handle<Transform>(parentId);
     lastLocal_ = local;
     auto* self = const_cast<RectTransform*>(this);
     if (moved) {

@@ -82,9 +82,9 @@ private:
     mutable Vector2 anchoredPosition_;
     // What the Transform held when last written or read, and the parent it was relative to.
     mutable Vector3 lastLocal_;
-    // A copy keeps the original's parent identity, so its first Sync sees a new parent and
-    // keeps the anchored position, as an element placed under a new parent does.
-    mutable HandleId lastParent_;
+    // The parent last synced with; in a copy it names the copy's own parent (remapped),
+    // so a copy placed elsewhere sees a new parent and keeps its anchored position.
+    mutable Handle<Transform> lastParent_;
     mutable bool synced_ = false;
     NotCopied<UINode> node_;
 };

@@ -9,6 +9,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/object/HeldHandles.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicMaterial.h"
@@ -319,6 +320,53 @@ TEST_F(ComponentCopies, AClonedComponentKeepsEverySetting) {
         Destroy(copy);
         Frame();
     }
+}
+
+// Holds handles directly, in a container and in a nested record.
+class Holder : public Behaviour {
+public:
+    struct Link {
+        Handle<Transform> to;
+    };
+    Handle<GameObject> one;
+    std::vector<Handle<GameObject>> many;
+    Link link;
+};
+
+// Keeps a raw pointer, which no remap sees: the copy's pointer still points into the
+// original.
+class Rebuilder : public Behaviour {
+public:
+    Transform* raw = nullptr;
+};
+
+TEST_F(ComponentCopies, TheChecksSeeEveryCopiedHandleAndReferencesLeftPointingBack) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* child = GameObject::Create("child");
+    child->GetTransform()->SetParent(root->GetTransform());
+    auto* holder = root->AddComponent<Holder>();
+    holder->one = child;
+    holder->many = {Handle<GameObject>(root), Handle<GameObject>(), Handle<GameObject>(child)};
+    holder->link.to = child->GetTransform();
+    auto* rebuilder = root->AddComponent<Rebuilder>();
+
+    std::vector<HandleId> held = HeldHandles(*holder);
+    ASSERT_EQ(held.size(), 5u);
+    EXPECT_EQ(held[0], child->Id());
+    EXPECT_EQ(held[1], root->Id());
+    EXPECT_TRUE(held[2].IsNull());
+    EXPECT_EQ(held[4], child->GetTransform()->Id());
+
+    GameObject* copy = Instantiate(root);
+    GameObject* copyChild = copy->GetTransform()->GetChild(0)->GetGameObject();
+    EXPECT_EQ(HeldHandles(*copy->GetComponent<Holder>())[0], copyChild->Id());
+    const Object* originals[] = {root, root->GetTransform(), child, child->GetTransform(), holder};
+    EXPECT_TRUE(MembersReferring(*copy->GetComponent<Holder>(), originals).empty());
+    EXPECT_TRUE(MembersReferring(*copy->GetComponent<Rebuilder>(), originals).empty());
+    rebuilder->raw = root->GetTransform();
+    GameObject* second = Instantiate(root);
+    EXPECT_EQ(MembersReferring(*second->GetComponent<Rebuilder>(), originals),
+              std::vector<const Object*>{root->GetTransform()});
 }
 
 }  // namespace
