@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
             if (!opt.screenshot.empty()) {
                 // The window was closed: draw one more frame for the file.
                 engine::ScreenCapture::CaptureScreenshot(opt.screenshot);
-                engine.Step(1.0 / 60.0);
+                engine.Step(engine::kFixedFrameSeconds);
             }
         }
         engine.Quit();

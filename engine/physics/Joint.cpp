@@ -10,10 +10,6 @@ namespace engine {
 
 using detail::PhysicsWorld;
 
-namespace {
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
-
 Joint::~Joint() {
     if (runtime_.state)
         if (PhysicsWorld* w = PhysicsWorld::Current()) w->Forget(*this);
@@ -37,7 +33,7 @@ void Joint::SetConnectedBody(Rigidbody* body) {
 }
 
 void Joint::SetAnchor(const Vector3& anchor) {
-    if (!Finite(anchor)) {
+    if (!IsFinite(anchor)) {
         Log::Errorf("Joint anchor must be finite, got {}", anchor.ToString());
         return;
     }
@@ -46,7 +42,7 @@ void Joint::SetAnchor(const Vector3& anchor) {
 }
 
 void Joint::SetAxis(const Vector3& axis) {
-    if (!Finite(axis) || axis.SqrMagnitude() < 1e-12f) {
+    if (!IsFinite(axis) || axis.SqrMagnitude() < 1e-12f) {
         Log::Errorf("Joint axis must be a finite non-zero vector, got {}", axis.ToString());
         return;
     }
@@ -60,7 +56,7 @@ void Joint::SetAutoConfigureConnectedAnchor(bool v) {
 }
 
 void Joint::SetConnectedAnchor(const Vector3& anchor) {
-    if (!Finite(anchor)) {
+    if (!IsFinite(anchor)) {
         Log::Errorf("Joint connectedAnchor must be finite, got {}", anchor.ToString());
         return;
     }

@@ -391,12 +391,14 @@ void PhysicsWorld::ApplyBodySettings(PhysicsObject& obj, float dt) {
         b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b->setGravity(btVector3(0, 0, 0));
     }
-    const int32_t c = int32_t(rb.Constraints());
-    b->setLinearFactor(btVector3((c & 2) ? 0.f : 1.f, (c & 4) ? 0.f : 1.f, (c & 8) ? 0.f : 1.f));
-    const int32_t rot = c & 112;
-    b->setAngularFactor(rot == 112 ? 0.f : 1.f);
+    using C = RigidbodyConstraints;
+    const C c = rb.Constraints();
+    b->setLinearFactor(btVector3(HasAny(c, C::FreezePositionX) ? 0.f : 1.f, HasAny(c, C::FreezePositionY) ? 0.f : 1.f,
+                                 HasAny(c, C::FreezePositionZ) ? 0.f : 1.f));
+    const bool allRotation = HasAll(c, C::FreezeRotation);
+    b->setAngularFactor(allRotation ? 0.f : 1.f);
     EraseValue(rotationFrozen_, &obj);
-    if (rot != 0 && rot != 112) rotationFrozen_.push_back(&obj);
+    if (HasAny(c, C::FreezeRotation) && !allRotation) rotationFrozen_.push_back(&obj);
     const float v = std::sqrt(2.0f * std::max(rb.SleepThreshold(), 0.0f));
     b->setSleepingThresholds(v, v);
     if (rb.CollisionDetectionMode() != CollisionDetectionMode::Discrete && !obj.children.empty()) {
@@ -912,13 +914,13 @@ void PhysicsWorld::StripFrozenRotation(bool projectInertia) {
     for (PhysicsObject* obj : rotationFrozen_) {
         if (!obj->inWorld || IsKinematic(*obj)) continue;
         btRigidBody* b = obj->rigid;
-        const int32_t bits = int32_t(obj->rigidbody->Constraints());
+        const RigidbodyConstraints frozen = obj->rigidbody->Constraints();
         // The body's own axes: its Transform frame, not the principal frame.
         const btMatrix3x3 axes(b->getWorldTransform().getRotation() * obj->comInverse.getRotation());
         btVector3 w = b->getAngularVelocity();
         btMatrix3x3 project = btMatrix3x3::getIdentity();
         for (int k = 0; k < 3; ++k) {
-            if (!(bits & (16 << k))) continue;
+            if (!HasAny(frozen, FreezeRotationAbout(k))) continue;
             const btVector3 a = axes.getColumn(k);
             w -= a * a.dot(w);
             for (int i = 0; i < 3; ++i)

@@ -17,7 +17,6 @@ using detail::PhysicsWorld;
 using detail::ToBt;
 
 namespace {
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 PhysicsWorld* World() { return PhysicsWorld::Current(); }
 }  // namespace
 
@@ -113,7 +112,7 @@ void Rigidbody::SetSleepThreshold(float v) {
 Vector3 Rigidbody::Velocity() const { return runtime_.object ? FromBt(runtime_.object->rigid->getLinearVelocity()) : Vector3::Zero(); }
 
 void Rigidbody::SetVelocity(const Vector3& v) {
-    if (!Finite(v)) {
+    if (!IsFinite(v)) {
         Log::Errorf("Rigidbody velocity must be finite, got {}", v.ToString());
         return;
     }
@@ -128,7 +127,7 @@ Vector3 Rigidbody::AngularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
-    if (!Finite(w)) {
+    if (!IsFinite(w)) {
         Log::Errorf("Rigidbody angularVelocity must be finite, got {}", w.ToString());
         return;
     }
@@ -145,7 +144,7 @@ Vector3 Rigidbody::CenterOfMass() const {
 }
 
 void Rigidbody::SetCenterOfMass(const Vector3& local) {
-    if (!Finite(local)) {
+    if (!IsFinite(local)) {
         Log::Errorf("Rigidbody centerOfMass must be finite, got {}", local.ToString());
         return;
     }
@@ -172,7 +171,7 @@ Vector3 Rigidbody::InertiaTensor() const {
 }
 
 void Rigidbody::SetInertiaTensor(const Vector3& tensor) {
-    if (!Finite(tensor) || tensor.x <= 0 || tensor.y <= 0 || tensor.z <= 0) {
+    if (!IsFinite(tensor) || tensor.x <= 0 || tensor.y <= 0 || tensor.z <= 0) {
         Log::Errorf("Rigidbody inertiaTensor must be positive, got {}", tensor.ToString());
         return;
     }
@@ -205,7 +204,7 @@ Quaternion Rigidbody::Rotation() const { return GetTransform()->Rotation(); }
 void Rigidbody::SetRotation(const Quaternion& q) { GetTransform()->SetRotation(q); }
 
 void Rigidbody::MovePosition(const Vector3& p) {
-    if (!Finite(p)) {
+    if (!IsFinite(p)) {
         Log::Errorf("Rigidbody.MovePosition needs a finite position, got {}", p.ToString());
         return;
     }
@@ -245,7 +244,7 @@ void Rigidbody::WakeUp() {
 }
 
 void Rigidbody::Apply(const Vector3& force, const Vector3& torque, ForceMode mode) {
-    if (!Finite(force) || !Finite(torque)) {
+    if (!IsFinite(force) || !IsFinite(torque)) {
         Log::Errorf("Rigidbody force and torque must be finite, got {} and {}", force.ToString(), torque.ToString());
         return;
     }
@@ -307,7 +306,7 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosion
                                   float upwardsModifier, ForceMode mode) {
     if (!runtime_.object || isKinematic_) return;
     if (!std::isfinite(explosionForce) || !std::isfinite(explosionRadius) || !std::isfinite(upwardsModifier) ||
-        !Finite(explosionPosition)) {
+        !IsFinite(explosionPosition)) {
         Log::Error("Rigidbody.AddExplosionForce needs finite arguments");
         return;
     }

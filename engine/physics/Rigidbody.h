@@ -38,7 +38,7 @@ public:
     void SetDetectCollisions(bool detect);
     RigidbodyConstraints Constraints() const { return constraints_; }
     void SetConstraints(RigidbodyConstraints constraints);
-    bool FreezeRotation() const { return (int32_t(constraints_) & 112) == 112; }
+    bool FreezeRotation() const { return HasAll(constraints_, RigidbodyConstraints::FreezeRotation); }
     void SetFreezeRotation(bool freeze);
     RigidbodyInterpolation Interpolation() const { return interpolation_; }
     void SetInterpolation(RigidbodyInterpolation i) { interpolation_ = i; }

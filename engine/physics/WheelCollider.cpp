@@ -19,7 +19,7 @@ bool CheckFinite(float v, const char* what) {
 WheelCollider::WheelCollider() = default;
 
 void WheelCollider::SetCenter(const Vector3& center) {
-    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) {
+    if (!IsFinite(center)) {
         Log::Errorf("WheelCollider center must be finite, got {}", center.ToString());
         return;
     }
