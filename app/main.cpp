@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr double kFixedFrame = 1.0 / 60.0;
+constexpr double kFixedFrame = engine::kFixedFrameSeconds;
 
 std::string Join(const std::vector<std::string>& names) {
     std::string out;

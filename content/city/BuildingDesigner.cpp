@@ -173,7 +173,7 @@ std::optional<Building> BuildingDesigner::Design(const BuildingBrief& brief, eng
         case Arm::East: b.entrance = {m.maxX, base, m.CenterZ()}; break;
         case Arm::West: b.entrance = {m.minX, base, m.CenterZ()}; break;
     }
-    b.entranceYaw = std::atan2(out.x, out.z) * 57.29578f;
+    b.entranceYaw = std::atan2(out.x, out.z) * engine::Mathf::Rad2Deg;
     return b;
 }
 

@@ -274,7 +274,7 @@ private:
         SubwayEntrance s;
         s.name = "Metro_" + std::to_string(number);
         s.top = edge + in * 2.0f;
-        s.yaw = std::atan2(in.x, in.z) * 57.29578f;
+        s.yaw = std::atan2(in.x, in.z) * engine::Mathf::Rad2Deg;
         const Vector3 far = s.top + in * M::kStairwellLength;
         const Vector3 halfAcross = across * (M::kStairwellWidth * 0.5f);
         const Vector3 a = s.top - halfAcross, b = far + halfAcross;
@@ -282,7 +282,7 @@ private:
         s.bottom = s.top + in * (M::kStairwellLength - 1.0f);
         s.bottom.y = M::kKerbHeight - M::kStairwellDepth;
         s.enterPoint = s.top + across * (M::kStairwellWidth * 0.5f + 1.8f) + in * 1.0f;
-        s.enterYaw = std::atan2(out.x, out.z) * 57.29578f;
+        s.enterYaw = std::atan2(out.x, out.z) * engine::Mathf::Rad2Deg;
         s.clearArea = GroundRect::FromCenter(s.enterPoint.x, s.enterPoint.z, 8.0f, 8.0f);
         L.subways.push_back(s);
     }

@@ -10,7 +10,7 @@ namespace {
 using engine::Vector3;
 using M = CityMetrics;
 
-float YawOf(const Vector3& dir) { return std::atan2(dir.x, dir.z) * 57.29578f; }
+float YawOf(const Vector3& dir) { return std::atan2(dir.x, dir.z) * engine::Mathf::Rad2Deg; }
 
 struct Placer {
     CityLayout& L;

@@ -37,7 +37,7 @@ Vector3 CornerOffset(C c) {
     return {};
 }
 
-float YawOf(const Vector3& dir) { return std::atan2(dir.x, dir.z) * 57.29578f; }
+float YawOf(const Vector3& dir) { return std::atan2(dir.x, dir.z) * engine::Mathf::Rad2Deg; }
 
 float JunctionSpeedLimit(int32_t arms, uint8_t bits) {
     if (arms >= 3) return 40.0f;

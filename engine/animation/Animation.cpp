@@ -8,9 +8,6 @@
 
 namespace engine {
 
-Animation::Animation(const Animation& o)
-    : Behaviour(o), states_(o.states_), clip_(o.clip_), playAutomatically_(o.playAutomatically_), wrapMode_(o.wrapMode_) {}
-
 void Animation::AddClip(std::shared_ptr<const AnimationClip> clip, std::string name) {
     if (!clip) return;
     if (name.empty()) name = clip->Name();
@@ -22,12 +19,12 @@ void Animation::AddClip(std::shared_ptr<const AnimationClip> clip, std::string n
         st.clip = std::move(clip);
         states_.push_back(std::move(st));
     }
-    bound_ = false;
+    runtime_.bound = false;
 }
 
 void Animation::RemoveClip(std::string_view name) {
     std::erase_if(states_, [&](const AnimationState& s) { return s.name == name; });
-    bound_ = false;
+    runtime_.bound = false;
 }
 
 void Animation::SetClip(std::shared_ptr<const AnimationClip> clip) {
@@ -111,29 +108,29 @@ WrapMode Animation::EffectiveWrap(const AnimationState& s) const {
 }
 
 void Animation::EnsureBound() {
-    if (bound_ || !GetGameObject()) return;
-    bindings_.Clear();
-    tracks_.assign(states_.size(), {});
+    if (runtime_.bound || !GetGameObject()) return;
+    runtime_.bindings.Clear();
+    runtime_.tracks.assign(states_.size(), {});
     for (size_t i = 0; i < states_.size(); ++i) {
         const auto& tracks = states_[i].clip->Tracks();
-        tracks_[i].resize(tracks.size());
-        for (size_t k = 0; k < tracks.size(); ++k) tracks_[i][k] = bindings_.Bind(*GetTransform(), tracks[k].path);
+        runtime_.tracks[i].resize(tracks.size());
+        for (size_t k = 0; k < tracks.size(); ++k) runtime_.tracks[i][k] = runtime_.bindings.Bind(*GetTransform(), tracks[k].path);
     }
-    pose_.Resize(bindings_.Count());
-    scratch_.reserve(8);
-    events_.reserve(16);
-    bound_ = true;
+    runtime_.pose.Resize(runtime_.bindings.Count());
+    runtime_.scratch.reserve(8);
+    runtime_.events.reserve(16);
+    runtime_.bound = true;
 }
 
 void Animation::OnActivated() {
-    bound_ = false;
-    poseValid_ = false;
+    runtime_.bound = false;
+    runtime_.poseValid = false;
     Stop();
     if (playAutomatically_) Play();
 }
 
 void Animation::BuildPose() {
-    pose_.Clear();
+    runtime_.pose.Clear();
     float total = 0;
     for (auto& s : states_)
         if (s.enabled) total += s.weight;
@@ -150,23 +147,23 @@ void Animation::BuildPose() {
             else t = Mathf::Clamp(t, 0.f, len);
         }
         const float w = s.weight / total;
-        for (size_t k = 0; k < tracks_[i].size(); ++k) {
-            const int32_t b = tracks_[i][k];
+        for (size_t k = 0; k < runtime_.tracks[i].size(); ++k) {
+            const int32_t b = runtime_.tracks[i][k];
             if (b < 0) continue;
             Quaternion q;
             Vector3 p;
-            if (s.clip->SampleRotation(int32_t(k), t, q)) pose_.AddRotation(b, q, w);
-            if (s.clip->SamplePosition(int32_t(k), t, p)) pose_.AddPosition(b, p, w);
+            if (s.clip->SampleRotation(int32_t(k), t, q)) runtime_.pose.AddRotation(b, q, w);
+            if (s.clip->SamplePosition(int32_t(k), t, p)) runtime_.pose.AddPosition(b, p, w);
         }
     }
-    pose_.Finish(bindings_);
-    poseValid_ = true;
+    runtime_.pose.Finish(runtime_.bindings);
+    runtime_.poseValid = true;
 }
 
 void Animation::Evaluate(float dt) {
     if (!GetGameObject() || !IsPlaying()) return;
     EnsureBound();
-    events_.clear();
+    runtime_.events.clear();
     for (auto& s : states_) {
         if (!s.enabled) continue;
         const float from = s.time;
@@ -175,7 +172,7 @@ void Animation::Evaluate(float dt) {
         else s.weight = s.targetWeight;
         const WrapMode wrap = EffectiveWrap(s);
         s.clip->ForEachEventCrossed(from, s.time, wrap == WrapMode::Loop, [&](const AnimationEvent& e) {
-            if (events_.size() < 64) events_.push_back(&e);
+            if (runtime_.events.size() < 64) runtime_.events.push_back(&e);
         });
     }
     BuildPose();
@@ -191,7 +188,7 @@ void Animation::Evaluate(float dt) {
             s.weight = s.targetWeight = 0;
         }
     }
-    for (const AnimationEvent* e : events_) AnimationEventDispatch::Send(*GetGameObject(), *e, scratch_);
+    for (const AnimationEvent* e : runtime_.events) AnimationEventDispatch::Send(*GetGameObject(), *e, runtime_.scratch);
 }
 
 void Animation::Sample() {
@@ -201,7 +198,7 @@ void Animation::Sample() {
 }
 
 void Animation::WritePose() {
-    if (bound_ && poseValid_) bindings_.Write(pose_);
+    if (runtime_.bound && runtime_.poseValid) runtime_.bindings.Write(runtime_.pose);
 }
 
 }  // namespace engine

@@ -43,7 +43,7 @@ private:
 class Animation final : public Behaviour {
 public:
     Animation() = default;
-    Animation(const Animation& o);
+    Animation(const Animation&) = default;
 
     // The name defaults to the clip's.
     void AddClip(std::shared_ptr<const AnimationClip> clip, std::string name = {});
@@ -88,13 +88,16 @@ private:
     WrapMode wrapMode_ = WrapMode::Default;
 
     // Per copy, rebuilt on first use.
-    AnimationBindings bindings_;
-    std::vector<std::vector<int32_t>> tracks_;
-    AnimationPose pose_;
-    bool bound_ = false;
-    bool poseValid_ = false;
-    std::vector<HandleId> scratch_;
-    std::vector<const AnimationEvent*> events_;
+    struct Runtime {
+        AnimationBindings bindings;
+        std::vector<std::vector<int32_t>> tracks;
+        AnimationPose pose;
+        bool bound = false;
+        bool poseValid = false;
+        std::vector<HandleId> scratch;
+        std::vector<const AnimationEvent*> events;
+    };
+    NotCopied<Runtime> runtime_;
 };
 
 }  // namespace engine

@@ -41,15 +41,8 @@ uint8_t CallbackMask(const Behaviour* b) {
 
 Animator::Animator() = default;
 
-Animator::Animator(const Animator& o)
-    : Behaviour(o),
-      controller_(o.controller_),
-      avatar_(o.avatar_),
-      speed_(o.speed_),
-      updateMode_(o.updateMode_),
-      applyRootMotion_(o.applyRootMotion_),
-      fireEvents_(o.fireEvents_) {
-    if (controller_) SetController(controller_);
+Animator::Animator(const Animator& o) : Behaviour(o), settings_(o.settings_) {
+    if (settings_.controller) SetController(settings_.controller);
 }
 
 Animator::~Animator() = default;
@@ -83,11 +76,11 @@ bool Animator::SetController(std::shared_ptr<const AnimatorController> c) {
         r.pendingController = std::move(c);
         return ok;
     }
-    controller_ = std::move(c);
+    settings_.controller = std::move(c);
     rt_ = std::make_unique<Runtime>();
     Runtime& fresh = *rt_;
-    if (controller_) {
-        for (const std::string& name : controller_->BehaviourSlots())
+    if (settings_.controller) {
+        for (const std::string& name : settings_.controller->BehaviourSlots())
             fresh.behaviours.push_back(StateMachineBehaviourRegistry::Create(name));
     }
     ResetToDefaults();
@@ -105,20 +98,20 @@ bool Animator::SetController(std::string_view resourceName) {
 }
 
 bool Animator::IsInitialized() const {
-    return controller_ && rt_ && rt_->bound && GetGameObject() && GetGameObject()->ActiveInHierarchy();
+    return settings_.controller && rt_ && rt_->bound && GetGameObject() && GetGameObject()->ActiveInHierarchy();
 }
 
 void Animator::SetAvatar(std::shared_ptr<const Avatar> avatar) {
-    avatar_ = std::move(avatar);
+    settings_.avatar = std::move(avatar);
     if (rt_) rt_->bound = false;
 }
 
 Transform* Animator::GetBoneTransform(HumanBodyBones bone) const {
-    if (!avatar_ || !GetGameObject()) return nullptr;
+    if (!settings_.avatar || !GetGameObject()) return nullptr;
     const int32_t i = int32_t(bone);
     if (i < 0 || i >= kHumanBoneCount) return nullptr;
     if (rt_ && rt_->bound && rt_->humanBinding[i] >= 0) return rt_->bindings.Bone(rt_->humanBinding[i]);
-    const std::string& path = avatar_->BonePath(bone);
+    const std::string& path = settings_.avatar->BonePath(bone);
     return path.empty() ? nullptr : GetTransform()->Find(path);
 }
 
@@ -128,10 +121,10 @@ const std::vector<std::unique_ptr<StateMachineBehaviour>>& Animator::BehaviourIn
 
 void Animator::EnsureBound() {
     Runtime& r = Rt();
-    if (r.bound || !controller_ || !GetGameObject()) return;
+    if (r.bound || !settings_.controller || !GetGameObject()) return;
     Transform& root = *GetTransform();
     r.bindings.Clear();
-    const auto& clips = controller_->AnimationClips();
+    const auto& clips = settings_.controller->AnimationClips();
     r.clipTracks.assign(clips.size(), {});
     std::vector<std::string_view> missing;
     for (size_t ci = 0; ci < clips.size(); ++ci) {
@@ -145,10 +138,10 @@ void Animator::EnsureBound() {
         }
     }
     for (int32_t& b : r.humanBinding) b = -1;
-    if (avatar_) {
+    if (settings_.avatar) {
         const Quaternion rootInv = Quaternion::Inverse(root.Rotation());
         for (int32_t h = 0; h < kHumanBoneCount; ++h) {
-            const std::string& path = avatar_->BonePath(HumanBodyBones(h));
+            const std::string& path = settings_.avatar->BonePath(HumanBodyBones(h));
             if (path.empty()) continue;
             r.humanBinding[h] = r.bindings.Bind(root, path);
             if (Transform* t = r.humanBinding[h] >= 0 ? r.bindings.Bone(r.humanBinding[h]) : nullptr)
@@ -157,7 +150,7 @@ void Animator::EnsureBound() {
     }
     if (!missing.empty())
         Log::Warningf("Animator on '{}': {} bone path(s) of controller '{}' not found, first '{}'", Who(*this),
-                      missing.size(), controller_->Name(), missing.front());
+                      missing.size(), settings_.controller->Name(), missing.front());
     r.pose.Resize(r.bindings.Count());
     r.layerPose.Resize(r.bindings.Count());
     r.ikTouched.assign(size_t(r.bindings.Count()), 0);
@@ -190,15 +183,15 @@ void Animator::ResetToDefaults() {
     r.lookWeight = 0;
     r.params.clear();
     r.layers.clear();
-    if (!controller_) return;
-    for (const auto& p : controller_->Parameters()) {
+    if (!settings_.controller) return;
+    for (const auto& p : settings_.controller->Parameters()) {
         ParamValue v;
         v.f = p.type == AnimatorControllerParameterType::Int ? float(p.defaultInt) : p.defaultFloat;
         v.i = p.defaultInt;
         v.b = p.defaultBool;
         r.params.push_back(v);
     }
-    for (const auto& l : controller_->Layers()) {
+    for (const auto& l : settings_.controller->Layers()) {
         LayerRuntime lr;
         lr.cur.state = l.defaultState;
         lr.weight = l.defaultWeight;
@@ -210,14 +203,14 @@ void Animator::ResetToDefaults() {
 
 int32_t Animator::ParamIndex(int32_t id, std::string_view name, AnimatorControllerParameterType want,
                              bool writing) const {
-    if (!controller_) return -1;
-    const int32_t i = controller_->ParameterIndex(id);
+    if (!settings_.controller) return -1;
+    const int32_t i = settings_.controller->ParameterIndex(id);
     if (i < 0) {
         if (name.empty()) Log::Warningf("Animator on '{}': parameter with hash {} does not exist", Who(*this), id);
         else Log::Warningf("Animator on '{}': parameter '{}' does not exist", Who(*this), name);
         return -1;
     }
-    const auto& par = controller_->Parameters()[size_t(i)];
+    const auto& par = settings_.controller->Parameters()[size_t(i)];
     const bool compatible = par.type == want || (want == AnimatorControllerParameterType::Bool &&
                                                   par.type == AnimatorControllerParameterType::Trigger && !writing);
     if (!compatible) {
@@ -311,24 +304,24 @@ void Animator::ResetTrigger(int32_t id) {
     if (i >= 0) Rt().params[size_t(i)].b = false;
 }
 
-int32_t Animator::ParameterCount() const { return controller_ ? int32_t(controller_->Parameters().size()) : 0; }
+int32_t Animator::ParameterCount() const { return settings_.controller ? int32_t(settings_.controller->Parameters().size()) : 0; }
 
 const AnimatorControllerParameter& Animator::GetParameter(int32_t index) const {
     static const AnimatorControllerParameter none;
-    if (!controller_ || index < 0 || size_t(index) >= controller_->Parameters().size()) return none;
-    return controller_->Parameters()[size_t(index)];
+    if (!settings_.controller || index < 0 || size_t(index) >= settings_.controller->Parameters().size()) return none;
+    return settings_.controller->Parameters()[size_t(index)];
 }
 
 // ------------------------------------------------------------------ layers and states
 
-int32_t Animator::LayerCount() const { return controller_ ? int32_t(controller_->Layers().size()) : 0; }
+int32_t Animator::LayerCount() const { return settings_.controller ? int32_t(settings_.controller->Layers().size()) : 0; }
 
 std::string_view Animator::GetLayerName(int32_t layer) const {
     if (layer < 0 || layer >= LayerCount()) return {};
-    return controller_->Layers()[size_t(layer)].name;
+    return settings_.controller->Layers()[size_t(layer)].name;
 }
 
-int32_t Animator::GetLayerIndex(std::string_view name) const { return controller_ ? controller_->LayerIndex(name) : -1; }
+int32_t Animator::GetLayerIndex(std::string_view name) const { return settings_.controller ? settings_.controller->LayerIndex(name) : -1; }
 
 float Animator::GetLayerWeight(int32_t layer) const {
     if (layer < 0 || size_t(layer) >= Rt().layers.size()) return 0;
@@ -342,20 +335,20 @@ void Animator::SetLayerWeight(int32_t layer, float weight) {
 
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t layer) const {
-    if (!controller_ || layer < 0 || size_t(layer) >= Rt().layers.size()) return {};
-    return anim::AnimatorEvaluator(const_cast<Animator&>(*this), Rt(), *controller_).Info(layer, Rt().layers[size_t(layer)].cur);
+    if (!settings_.controller || layer < 0 || size_t(layer) >= Rt().layers.size()) return {};
+    return anim::AnimatorEvaluator(const_cast<Animator&>(*this), Rt(), *settings_.controller).Info(layer, Rt().layers[size_t(layer)].cur);
 }
 
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int32_t layer) const {
-    if (!controller_ || layer < 0 || size_t(layer) >= Rt().layers.size()) return {};
+    if (!settings_.controller || layer < 0 || size_t(layer) >= Rt().layers.size()) return {};
     const LayerRuntime& L = Rt().layers[size_t(layer)];
     if (!L.transitioning) return {};
-    return anim::AnimatorEvaluator(const_cast<Animator&>(*this), Rt(), *controller_).Info(layer, L.next);
+    return anim::AnimatorEvaluator(const_cast<Animator&>(*this), Rt(), *settings_.controller).Info(layer, L.next);
 }
 
 AnimatorTransitionInfo Animator::GetAnimatorTransitionInfo(int32_t layer) const {
     AnimatorTransitionInfo info;
-    if (!controller_ || layer < 0 || size_t(layer) >= Rt().layers.size()) return info;
+    if (!settings_.controller || layer < 0 || size_t(layer) >= Rt().layers.size()) return info;
     const LayerRuntime& L = Rt().layers[size_t(layer)];
     if (!L.transitioning) return info;
     info.nameHash = L.transHash;
@@ -366,25 +359,25 @@ AnimatorTransitionInfo Animator::GetAnimatorTransitionInfo(int32_t layer) const 
 }
 
 bool Animator::IsInTransition(int32_t layer) const {
-    if (!controller_ || layer < 0 || size_t(layer) >= Rt().layers.size()) return false;
+    if (!settings_.controller || layer < 0 || size_t(layer) >= Rt().layers.size()) return false;
     return Rt().layers[size_t(layer)].transitioning;
 }
 
 bool Animator::HasState(int32_t layer, int32_t stateId) const {
-    return controller_ && controller_->StateIndex(layer, stateId) >= 0;
+    return settings_.controller && settings_.controller->StateIndex(layer, stateId) >= 0;
 }
 
 void Animator::GetCurrentAnimatorClipInfo(int32_t layer, std::vector<AnimatorClipInfo>& out) const {
     out.clear();
-    if (!controller_ || layer < 0 || size_t(layer) >= Rt().layers.size()) return;
+    if (!settings_.controller || layer < 0 || size_t(layer) >= Rt().layers.size()) return;
     const int32_t s = Rt().layers[size_t(layer)].cur.state;
     if (s < 0) return;
-    anim::AnimatorEvaluator ev(const_cast<Animator&>(*this), Rt(), *controller_);
+    anim::AnimatorEvaluator ev(const_cast<Animator&>(*this), Rt(), *settings_.controller);
     const AnimatorMotion& m = ev.State(layer, s).motion;
     float w[kMaxBlendChildren];
     const int32_t n = ev.Weights(m, w);
     for (int32_t i = 0; i < n; ++i)
-        if (w[i] > 0) out.push_back({controller_->AnimationClips()[size_t(ev.ClipOf(m, i))].get(), w[i]});
+        if (w[i] > 0) out.push_back({settings_.controller->AnimationClips()[size_t(ev.ClipOf(m, i))].get(), w[i]});
 }
 
 std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int32_t layer) const {
@@ -422,26 +415,26 @@ static void QueueRequest(const Animator& a, const std::shared_ptr<const Animator
 }
 
 void Animator::Play(int32_t hash, int32_t layer, float t) {
-    QueueRequest(*this, controller_, Rt().layers, hash, layer, Request::Play, t, 0);
+    QueueRequest(*this, settings_.controller, Rt().layers, hash, layer, Request::Play, t, 0);
 }
 
 void Animator::PlayInFixedTime(std::string_view name, int32_t layer, float t) {
-    QueueRequest(*this, controller_, Rt().layers, StringToHash(name), layer, Request::PlayFixed, t, 0);
+    QueueRequest(*this, settings_.controller, Rt().layers, StringToHash(name), layer, Request::PlayFixed, t, 0);
 }
 
 void Animator::CrossFade(int32_t hash, float d, int32_t layer, float t) {
-    QueueRequest(*this, controller_, Rt().layers, hash, layer, Request::CrossFade, t, d);
+    QueueRequest(*this, settings_.controller, Rt().layers, hash, layer, Request::CrossFade, t, d);
 }
 
 void Animator::CrossFadeInFixedTime(int32_t hash, float seconds, int32_t layer, float t) {
-    QueueRequest(*this, controller_, Rt().layers, hash, layer, Request::CrossFadeFixed, t, seconds);
+    QueueRequest(*this, settings_.controller, Rt().layers, hash, layer, Request::CrossFadeFixed, t, seconds);
 }
 
 // ------------------------------------------------------------------ root motion and IK state
 
 bool Animator::HasRootMotion() const {
-    if (!controller_) return false;
-    for (const auto& c : controller_->AnimationClips())
+    if (!settings_.controller) return false;
+    for (const auto& c : settings_.controller->AnimationClips())
         if (c->HasRootMotion()) return true;
     return false;
 }
@@ -490,20 +483,20 @@ void Animator::Update(float deltaTime) {
 
 void Animator::Evaluate(float deltaTime) {
     GameObject* go = GetGameObject();
-    if (!controller_ || !go) return;
+    if (!settings_.controller || !go) return;
     EnsureBound();
     Runtime& r = Rt();
     if (r.evaluating) return;
     r.evaluating = true;
-    anim::AnimatorEvaluator ev(*this, r, *controller_);
-    const float dt = deltaTime * speed_;
+    anim::AnimatorEvaluator ev(*this, r, *settings_.controller);
+    const float dt = deltaTime * settings_.speed;
 
     for (size_t l = 0; l < r.layers.size(); ++l) ev.StepLayer(int32_t(l), dt);
     ev.SamplePose();
     bool moved = false;
-    const RootMotionDelta d = ev.MotionAndEvents(fireEvents_, moved);
+    const RootMotionDelta d = ev.MotionAndEvents(settings_.fireEvents, moved);
 
-    if (fireEvents_)
+    if (settings_.fireEvents)
         for (const AnimationEvent* e : r.pendingEvents) AnimationEventDispatch::Send(*go, *e, r.dispatchScratch);
 
     Transform* t = GetTransform();
@@ -542,7 +535,7 @@ void Animator::Evaluate(float deltaTime) {
         handled = true;
         Guarded("OnAnimatorMove", [&] { return b->ToString(); }, [&] { b->OnAnimatorMove(); });
     }
-    if (!handled && applyRootMotion_ && moved) {
+    if (!handled && settings_.applyRootMotion && moved) {
         Rigidbody* body = go->GetComponent<Rigidbody>();
         if (body && !body->IsKinematic()) {
             if (deltaTime > 0) {
@@ -566,7 +559,7 @@ void Animator::Evaluate(float deltaTime) {
     r.lookWeight = 0;
     bool ikCalled = false;
     for (size_t l = 0; l < r.layers.size(); ++l) {
-        if (!controller_->Layers()[l].ikPass) continue;
+        if (!settings_.controller->Layers()[l].ikPass) continue;
         for (auto [id, mask] : r.callbackTargets) {
             Behaviour* b = mask & kMaskIK ? live(id) : nullptr;
             if (!b) continue;
@@ -574,7 +567,7 @@ void Animator::Evaluate(float deltaTime) {
             Guarded("OnAnimatorIK", [&] { return b->ToString(); }, [&] { b->OnAnimatorIK(int32_t(l)); });
         }
     }
-    if (ikCalled && avatar_) ev.SolveIK();
+    if (ikCalled && settings_.avatar) ev.SolveIK();
 
     r.evaluating = false;
     if (r.hasPendingController) {
@@ -587,7 +580,7 @@ void Animator::Evaluate(float deltaTime) {
 }
 
 void Animator::WritePose() {
-    if (!controller_ || !rt_ || !rt_->bound || !rt_->poseValid) return;
+    if (!settings_.controller || !rt_ || !rt_->bound || !rt_->poseValid) return;
     rt_->bindings.Write(rt_->pose);
 }
 

@@ -36,17 +36,17 @@ public:
 
     // Controller. A refused controller (unknown behaviour) is logged and leaves the
     // animator without one, idle. A swap drops the old behaviour instances.
-    const std::shared_ptr<const AnimatorController>& Controller() const { return controller_; }
+    const std::shared_ptr<const AnimatorController>& Controller() const { return settings_.controller; }
     bool SetController(std::shared_ptr<const AnimatorController> controller);
     // Loads a controller resource ("Controllers/Player"); false and idle when refused.
     bool SetController(std::string_view resourceName);
-    bool HasController() const { return controller_ != nullptr; }
+    bool HasController() const { return settings_.controller != nullptr; }
     // Has a controller and is bound to its bones.
     bool IsInitialized() const;
 
-    const std::shared_ptr<const Avatar>& GetAvatar() const { return avatar_; }
+    const std::shared_ptr<const Avatar>& GetAvatar() const { return settings_.avatar; }
     void SetAvatar(std::shared_ptr<const Avatar> avatar);
-    bool IsHuman() const { return avatar_ && avatar_->IsHuman(); }
+    bool IsHuman() const { return settings_.avatar && settings_.avatar->IsHuman(); }
     Transform* GetBoneTransform(HumanBodyBones bone) const;
 
     // Parameters by name or hash. Unknown names log a warning and read as zero.
@@ -120,12 +120,12 @@ public:
     void StopPlayback() {}
 
     // Playback.
-    float Speed() const { return speed_; }
-    void SetSpeed(float s) { speed_ = s; }
-    AnimatorUpdateMode UpdateMode() const { return updateMode_; }
-    void SetUpdateMode(AnimatorUpdateMode m) { updateMode_ = m; }
-    bool FireEvents() const { return fireEvents_; }
-    void SetFireEvents(bool on) { fireEvents_ = on; }
+    float Speed() const { return settings_.speed; }
+    void SetSpeed(float s) { settings_.speed = s; }
+    AnimatorUpdateMode UpdateMode() const { return settings_.updateMode; }
+    void SetUpdateMode(AnimatorUpdateMode m) { settings_.updateMode = m; }
+    bool FireEvents() const { return settings_.fireEvents; }
+    void SetFireEvents(bool on) { settings_.fireEvents = on; }
     // One evaluation now with the given time step, pose written (tools, tests, benchmarks).
     using Behaviour::Update;
     void Update(float deltaTime);
@@ -133,8 +133,8 @@ public:
     // Root motion of the last evaluation (world space; rotation applies after the current one).
     // Applied when on and no behaviour of the object handles OnAnimatorMove: to a rigid body
     // on the object (its velocity), else to the transform.
-    bool ApplyRootMotion() const { return applyRootMotion_; }
-    void SetApplyRootMotion(bool on) { applyRootMotion_ = on; }
+    bool ApplyRootMotion() const { return settings_.applyRootMotion; }
+    void SetApplyRootMotion(bool on) { settings_.applyRootMotion = on; }
     bool HasRootMotion() const;
     Vector3 DeltaPosition() const;
     Quaternion DeltaRotation() const;
@@ -181,12 +181,16 @@ private:
     void EnsureBound();
     int32_t ParamIndex(int32_t id, std::string_view name, AnimatorControllerParameterType type, bool writing) const;
 
-    std::shared_ptr<const AnimatorController> controller_;
-    std::shared_ptr<const Avatar> avatar_;
-    float speed_ = 1;
-    AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
-    bool applyRootMotion_ = true;
-    bool fireEvents_ = true;
+    // What a copy takes over; the copy then builds its own state from the controller.
+    struct Settings {
+        std::shared_ptr<const AnimatorController> controller;
+        std::shared_ptr<const Avatar> avatar;
+        float speed = 1;
+        AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+        bool applyRootMotion = true;
+        bool fireEvents = true;
+    };
+    Settings settings_;
     mutable std::unique_ptr<Runtime> rt_;
 };
 

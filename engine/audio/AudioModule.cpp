@@ -55,7 +55,7 @@ AudioModule::~AudioModule() {
         p->index = -1;
         p->state = AudioPlayback::State::Stopped;
         p->clip.reset();
-        if (p->oneShot && p->source) p->source->oneShots_ = 0;
+        if (p->oneShot && p->source) p->source->runtime_.oneShots = 0;
     }
     live_.clear();
     if (g_current == this) g_current = nullptr;
@@ -73,7 +73,7 @@ void AudioModule::OnPhase(FramePhase phase) {
 
 void AudioModule::OnComponentActivated(Component& component) {
     if (auto* s = dynamic_cast<AudioSource*>(&component)) {
-        s->inPlay_ = true;
+        s->runtime_.inPlay = true;
         if (s->playOnAwake_ && s->clip_) s->Play();
     } else if (auto* l = dynamic_cast<AudioListener*>(&component)) {
         if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) return;
@@ -87,7 +87,7 @@ void AudioModule::OnComponentActivated(Component& component) {
 void AudioModule::OnComponentDeactivated(Component& component) {
     if (auto* s = dynamic_cast<AudioSource*>(&component)) {
         StopSource(*s);
-        s->inPlay_ = false;
+        s->runtime_.inPlay = false;
     } else if (auto* l = dynamic_cast<AudioListener*>(&component)) {
         std::erase(listeners_, l);
     }
@@ -126,9 +126,9 @@ void AudioModule::End(AudioPlayback& p) {
     if (p.oneShot) {
         p.source = nullptr;
         freeOneShots_.push_back(&p);
-        if (s) s->oneShots_ -= 1;
+        if (s) s->runtime_.oneShots -= 1;
     }
-    if (s && s->temporary_ && s->main_.state == AudioPlayback::State::Stopped && s->oneShots_ == 0)
+    if (s && s->runtime_.temporary && s->runtime_.main.state == AudioPlayback::State::Stopped && s->runtime_.oneShots == 0)
         toDestroy_.push_back(s->GetGameObject()->GetHandle());
 }
 
@@ -144,11 +144,11 @@ void AudioModule::ReleaseVoice(AudioPlayback& p) {
 }
 
 void AudioModule::StopSource(AudioSource& s) {
-    s.paused_ = false;
-    if (s.main_.state != AudioPlayback::State::Stopped || s.main_.index >= 0) End(s.main_);
-    for (size_t i = live_.size(); i-- > 0 && s.oneShots_ > 0;)
+    s.runtime_.paused = false;
+    if (s.runtime_.main.state != AudioPlayback::State::Stopped || s.runtime_.main.index >= 0) End(s.runtime_.main);
+    for (size_t i = live_.size(); i-- > 0 && s.runtime_.oneShots > 0;)
         if (live_[i]->oneShot && live_[i]->source == &s) End(*live_[i]);
-    s.main_.position = 0;
+    s.runtime_.main.position = 0;
 }
 
 void AudioModule::SilenceSource(AudioSource& s) {
@@ -171,7 +171,7 @@ void AudioModule::StartOneShot(AudioSource& s, const std::shared_ptr<AudioClip>&
     p->position = 0;
     p->volumeScale = volumeScale;
     p->state = AudioPlayback::State::Playing;
-    s.oneShots_ += 1;
+    s.runtime_.oneShots += 1;
     Begin(*p);
 }
 
@@ -179,7 +179,7 @@ void AudioModule::StartOneShot(AudioSource& s, const std::shared_ptr<AudioClip>&
 
 bool AudioModule::Held(const AudioPlayback& p) const {
     const AudioSource& s = *p.source;
-    return appPaused_ || s.paused_ || (AudioListener::Pause() && !s.ignoreListenerPause_);
+    return appPaused_ || s.runtime_.paused || (AudioListener::Pause() && !s.ignoreListenerPause_);
 }
 
 void AudioModule::PlaceListener() {

@@ -14,21 +14,15 @@ namespace {
 float Clamped(float v, float lo, float hi) { return std::isnan(v) ? lo : std::clamp(v, lo, hi); }
 }  // namespace
 
-AudioSource::AudioSource(const AudioSource& o)
-    : Behaviour(o), clip_(o.clip_), group_(o.group_), volume_(o.volume_), pitch_(o.pitch_),
-      spatialBlend_(o.spatialBlend_), minDistance_(o.minDistance_), maxDistance_(o.maxDistance_),
-      rolloffMode_(o.rolloffMode_), loop_(o.loop_), mute_(o.mute_), playOnAwake_(o.playOnAwake_),
-      ignoreListenerPause_(o.ignoreListenerPause_) {}
-
 AudioSource::~AudioSource() {
-    if (main_.index >= 0 || oneShots_ > 0)
+    if (runtime_.main.index >= 0 || runtime_.oneShots > 0)
         if (AudioModule* m = AudioModule::Current()) m->StopSource(*this);
 }
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
     if (clip == clip_) return;
-    if (AudioModule* m = AudioModule::Current(); m && main_.index >= 0) m->End(main_);
-    main_.position = 0;
+    if (AudioModule* m = AudioModule::Current(); m && runtime_.main.index >= 0) m->End(runtime_.main);
+    runtime_.main.position = 0;
     clip_ = std::move(clip);
 }
 
@@ -38,31 +32,31 @@ void AudioSource::SetSpatialBlend(float b) { spatialBlend_ = Clamped(b, 0.0f, 1.
 void AudioSource::SetMinDistance(float d) { minDistance_ = Clamped(d, 0.0f, INFINITY); }
 void AudioSource::SetMaxDistance(float d) { maxDistance_ = Clamped(d, 0.0f, INFINITY); }
 
-float AudioSource::Time() const { return clip_ ? float(main_.position / double(clip_->Frequency())) : 0.0f; }
+float AudioSource::Time() const { return clip_ ? float(runtime_.main.position / double(clip_->Frequency())) : 0.0f; }
 
 void AudioSource::SetTime(float seconds) {
     if (!clip_) return;
     SetTimeSamples(int32_t(std::floor(double(Clamped(seconds, 0.0f, INFINITY)) * clip_->Frequency())));
 }
 
-int32_t AudioSource::TimeSamples() const { return clip_ ? int32_t(main_.position) : 0; }
+int32_t AudioSource::TimeSamples() const { return clip_ ? int32_t(runtime_.main.position) : 0; }
 
 void AudioSource::SetTimeSamples(int32_t samples) {
     if (!clip_) return;
-    main_.position = double(std::clamp(samples, 0, clip_->Samples() - 1));
-    if (AudioModule* m = AudioModule::Current()) m->Seek(main_);
+    runtime_.main.position = double(std::clamp(samples, 0, clip_->Samples() - 1));
+    if (AudioModule* m = AudioModule::Current()) m->Seek(runtime_.main);
 }
 
 bool AudioSource::IsPlaying() const {
-    return !paused_ && (main_.state != AudioPlayback::State::Stopped || oneShots_ > 0);
+    return !runtime_.paused && (runtime_.main.state != AudioPlayback::State::Stopped || runtime_.oneShots > 0);
 }
 
 bool AudioSource::IsVirtual() const {
-    return !paused_ && main_.state == AudioPlayback::State::Playing && main_.culled;
+    return !runtime_.paused && runtime_.main.state == AudioPlayback::State::Playing && runtime_.main.culled;
 }
 
 bool AudioSource::Startable(const char* what) const {
-    if (!inPlay_) {
+    if (!runtime_.inPlay) {
         Log::Warningf("{}: can not play a disabled audio source ({})", what, ToString());
         return false;
     }
@@ -75,20 +69,20 @@ bool AudioSource::Startable(const char* what) const {
 
 void AudioSource::Schedule(AudioPlayback::State state, double startDsp) {
     AudioModule* m = AudioModule::Current();
-    paused_ = false;
+    runtime_.paused = false;
     if (!clip_) {
-        if (main_.index >= 0) m->End(main_);
+        if (runtime_.main.index >= 0) m->End(runtime_.main);
         return;
     }
     // A playing source starts over; a stopped one starts from where Time() was set.
-    const double from = main_.state == AudioPlayback::State::Stopped ? main_.position : 0.0;
-    main_.source = this;
-    main_.clip = clip_;
-    main_.position = from;
-    main_.startDsp = startDsp;
-    main_.volumeScale = 1.0f;
-    main_.state = state;
-    m->Begin(main_);
+    const double from = runtime_.main.state == AudioPlayback::State::Stopped ? runtime_.main.position : 0.0;
+    runtime_.main.source = this;
+    runtime_.main.clip = clip_;
+    runtime_.main.position = from;
+    runtime_.main.startDsp = startDsp;
+    runtime_.main.volumeScale = 1.0f;
+    runtime_.main.state = state;
+    m->Begin(runtime_.main);
 }
 
 void AudioSource::Play() {
@@ -110,12 +104,12 @@ void AudioSource::Stop() {
 
 void AudioSource::Pause() {
     if (!IsPlaying()) return;
-    paused_ = true;
+    runtime_.paused = true;
     // Silent at once; the voices go to other sounds until UnPause.
     if (AudioModule* m = AudioModule::Current()) m->SilenceSource(*this);
 }
 
-void AudioSource::UnPause() { paused_ = false; }
+void AudioSource::UnPause() { runtime_.paused = false; }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
     if (!clip) {
@@ -142,7 +136,7 @@ void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const 
     source->SetClip(clip);
     source->SetSpatialBlend(1.0f);
     source->SetVolume(volume);
-    source->temporary_ = true;
+    source->runtime_.temporary = true;
     source->Play();
     if (!source->IsPlaying()) engine->Destroy(go);
 }

@@ -16,7 +16,7 @@ namespace engine {
 class AudioSource : public Behaviour {
 public:
     AudioSource() = default;
-    AudioSource(const AudioSource& o);
+    AudioSource(const AudioSource&) = default;
     ~AudioSource() override;
 
     const std::shared_ptr<AudioClip>& Clip() const { return clip_; }
@@ -90,12 +90,15 @@ private:
     bool playOnAwake_ = true;
     bool ignoreListenerPause_ = false;
 
-    // Run-time state, owned by the audio module.
-    AudioPlayback main_;
-    int32_t oneShots_ = 0;
-    bool inPlay_ = false;
-    bool paused_ = false;
-    bool temporary_ = false;  // made by PlayClipAtPoint, destroyed when done
+    // Run-time state, owned by the audio module; a copy starts silent.
+    struct Runtime {
+        AudioPlayback main;
+        int32_t oneShots = 0;
+        bool inPlay = false;
+        bool paused = false;
+        bool temporary = false;  // made by PlayClipAtPoint, destroyed when done
+    };
+    NotCopied<Runtime> runtime_;
 };
 
 }  // namespace engine

@@ -83,7 +83,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options)
     b->window_ = window;
     b->context_ = context;
     b->offscreen_ = options.offscreen;
-    b->fixedFrame_ = options.fixedFrameSeconds > 0 ? options.fixedFrameSeconds : 1.0 / 60.0;
+    b->fixedFrame_ = options.fixedFrameSeconds > 0 ? options.fixedFrameSeconds : kFixedFrameSeconds;
     b->vsync_ = !options.offscreen && options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (options.offscreen) {
         SDL_GL_SetSwapInterval(0);

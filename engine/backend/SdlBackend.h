@@ -20,7 +20,7 @@ struct SdlBackendOptions {
     int32_t width = 1280;
     int32_t height = 720;
     bool offscreen = false;
-    double fixedFrameSeconds = 1.0 / 60.0;  // offscreen only
+    double fixedFrameSeconds = kFixedFrameSeconds;  // offscreen only
     bool vsync = true;
 };
 
@@ -57,7 +57,7 @@ private:
     void* context_ = nullptr;
     bool offscreen_ = false;
     bool vsync_ = false;
-    double fixedFrame_ = 1.0 / 60.0;
+    double fixedFrame_ = kFixedFrameSeconds;
     uint64_t lastCounter_ = 0;
     uint64_t frameStart_ = 0;
     int32_t lastLock_ = -1;

@@ -140,6 +140,9 @@ struct Vector3 {
     friend auto operator<<(OStream& os, const Vector3& v) -> decltype(os << std::string()) { return os << v.ToString(); }
 };
 
+// No component is NaN or infinite.
+inline bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 }  // namespace engine
 
 template <>

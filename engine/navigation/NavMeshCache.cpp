@@ -89,7 +89,6 @@ bool GetSettings(Reader& r, NavMeshBuildSettings& s) {
            r.Get(s.maxObstacles) && r.Get(s.worldBounds.center) && r.Get(s.worldBounds.extents);
 }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Tile layers are mostly runs of equal bytes (flat floors, one area), so the file
 // keeps them run-length coded: a control byte c < 128 is followed by c + 1 literal
@@ -208,7 +207,7 @@ std::shared_ptr<NavMeshData> NavMeshCache::Deserialize(const std::vector<uint8_t
     Bounds bounds;
     uint32_t count = 0;
     if (!GetSettings(r, settings) || !r.Get(bounds.center) || !r.Get(bounds.extents) || !r.Get(count) ||
-        count > kMaxLayers || !Finite(bounds.center) || !Finite(bounds.extents)) {
+        count > kMaxLayers || !IsFinite(bounds.center) || !IsFinite(bounds.extents)) {
         Log::Warning("NavMeshCache: the file's settings are malformed");
         return nullptr;
     }

@@ -58,7 +58,6 @@ bool Pending(const dtCrowdAgent* ag) {
 // How far from the mesh a destination may be and still be reached.
 Vector3 DestinationExtents() { return NavMesh::QueryExtents() * 3.0f; }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 float YawOf(const Quaternion& q) {
     const Vector3 f = q * Vector3::Forward();
@@ -330,7 +329,7 @@ void NavigationModule::PreUpdate(NavMeshAgent& a) {
         return;
     }
     if (!(tp == rt.observed)) {
-        if (Finite(tp)) {
+        if (IsFinite(tp)) {
             FollowTo(a, tp - Vector3::Up() * a.settings_.baseOffset);
         } else if (!rt.warned) {
             Log::Errorf("NavMeshAgent: {} was moved to {}; the agent stays where it was", a.ToString(), tp.ToString());
@@ -401,7 +400,7 @@ bool NavigationModule::SetDestination(NavMeshAgent& a, const Vector3& target) {
         Log::Errorf("NavMeshAgent: SetDestination on {} needs an active agent placed on a NavMesh", a.ToString());
         return false;
     }
-    if (!Finite(target)) {
+    if (!IsFinite(target)) {
         Log::Errorf("NavMeshAgent: SetDestination on {} to {}", a.ToString(), target.ToString());
         return false;
     }

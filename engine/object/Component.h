@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/object/ComponentType.h"
+#include "engine/object/NotCopied.h"
 #include "engine/object/Object.h"
 
 namespace engine {

@@ -35,6 +35,7 @@ public:
     std::string name;  // registered type name, dotted namespace form
     int32_t executionOrder = 0;
     bool isBehaviour = false;
+    size_t size = 0;  // sizeof the concrete type (developer checks walk its bytes)
     Component* (*clone)(const Component&) = nullptr;
     // Callbacks the type does not declare (CallbackBit), fixed when the type is registered.
     uint32_t missingCallbacks = 0;
@@ -97,6 +98,7 @@ ComponentTypeInfo& ComponentType() {
             clone = [](const Component& c) -> Component* { return new T(static_cast<const T&>(c)); };
         ComponentTypeInfo& created =
             ComponentTypeInfo::Create(typeid(T), std::move(name), order, std::is_base_of_v<Behaviour, T>, clone);
+        created.size = sizeof(T);
         if constexpr (std::is_base_of_v<Behaviour, T>) created.missingCallbacks = detail::MissingCallbacks<T>();
         if constexpr (detail::HasRegisterMessages<T>) T::RegisterMessages(created.messages);
         return created;

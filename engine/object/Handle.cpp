@@ -53,6 +53,7 @@ void HandleRemap::Sort() {
 }
 
 HandleId HandleRemap::Map(HandleId id) const {
+    if (record_) record_->push_back(id);
     uint64_t key = id.Key();
     auto it = std::lower_bound(entries_.begin(), entries_.end(), key, [](auto& e, uint64_t k) { return e.first < k; });
     if (it != entries_.end() && it->first == key) return it->second;

@@ -53,11 +53,14 @@ public:
     HandleId Map(HandleId id) const;
     void Clear() { entries_.clear(); }
     void Sort();
+    // Every id passed to Map from now on is appended to out (developer checks).
+    void RecordInto(std::vector<HandleId>* out) { record_ = out; }
     static const HandleRemap* Active();
     static void SetActive(const HandleRemap* remap);
 
 private:
     std::vector<std::pair<uint64_t, HandleId>> entries_;
+    std::vector<HandleId>* record_ = nullptr;
 };
 
 namespace detail {

@@ -6,6 +6,9 @@
 
 namespace engine {
 
+// The real frame time of headless runs, fixed-frame windows and extra frames (60 Hz).
+inline constexpr double kFixedFrameSeconds = 1.0 / 60.0;
+
 struct TimeState {
     double time = 0, unscaledTime = 0, fixedTime = 0, realtime = 0, levelLoadTime = 0;
     double fixedOwed = 0;

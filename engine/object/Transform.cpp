@@ -22,11 +22,11 @@ void Transform::UpdateWorld() const {
     if (!dirty_) return;
     if (parent_) {
         parent_->UpdateWorld();
-        localToWorld_ = parent_->localToWorld_ * Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        localToWorld_ = parent_->localToWorld_ * Matrix4x4::TRS(local_.position, local_.rotation, local_.scale);
+        worldRotation_ = parent_->worldRotation_ * local_.rotation;
     } else {
-        localToWorld_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-        worldRotation_ = localRotation_;
+        localToWorld_ = Matrix4x4::TRS(local_.position, local_.rotation, local_.scale);
+        worldRotation_ = local_.rotation;
     }
     dirty_ = false;
 }
@@ -37,17 +37,17 @@ const Matrix4x4& Transform::LocalToWorldMatrix() const {
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
-    localPosition_ = p;
+    local_.position = p;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = Quaternion::Normalize(q);
+    local_.rotation = Quaternion::Normalize(q);
     MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
-    localScale_ = s;
+    local_.scale = s;
     MarkDirty();
 }
 
@@ -57,7 +57,7 @@ Vector3 Transform::Position() const {
 }
 
 void Transform::SetPosition(const Vector3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    local_.position = parent_ ? parent_->InverseTransformPoint(p) : p;
     MarkDirty();
 }
 
@@ -67,28 +67,28 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    localRotation_ = Quaternion::Normalize(parent_ ? Quaternion::Inverse(parent_->Rotation()) * q : q);
+    local_.rotation = Quaternion::Normalize(parent_ ? Quaternion::Inverse(parent_->Rotation()) * q : q);
     MarkDirty();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    localRotation_ = Quaternion::Normalize(parent_ ? Quaternion::Inverse(parent_->Rotation()) * q : q);
+    local_.position = parent_ ? parent_->InverseTransformPoint(p) : p;
+    local_.rotation = Quaternion::Normalize(parent_ ? Quaternion::Inverse(parent_->Rotation()) * q : q);
     MarkDirty();
 }
 
 Vector3 Transform::LossyScale() const {
-    Vector3 s = localScale_;
-    for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(s, t->localScale_);
+    Vector3 s = local_.scale;
+    for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(s, t->local_.scale);
     return s;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     // Exact inverse of TRS per level (also for non-uniform scale without shear).
     Vector3 q = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Vector3 d = Quaternion::Inverse(localRotation_) * (q - localPosition_);
+    Vector3 d = Quaternion::Inverse(local_.rotation) * (q - local_.position);
     auto safe = [](float v, float s) { return s != 0 ? v / s : 0.f; };
-    return Vector3(safe(d.x, localScale_.x), safe(d.y, localScale_.y), safe(d.z, localScale_.z));
+    return Vector3(safe(d.x, local_.scale.x), safe(d.y, local_.scale.y), safe(d.z, local_.scale.z));
 }
 
 void Transform::Translate(const Vector3& t, Space space) {
@@ -98,12 +98,12 @@ void Transform::Translate(const Vector3& t, Space space) {
 
 void Transform::Rotate(const Vector3& eulers, Space space) {
     Quaternion q = Quaternion::Euler(eulers);
-    if (space == Space::Self) SetLocalRotation(localRotation_ * q);
+    if (space == Space::Self) SetLocalRotation(local_.rotation * q);
     else SetRotation(q * Rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float angle, Space space) {
-    if (space == Space::Self) SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angle, axis));
+    if (space == Space::Self) SetLocalRotation(local_.rotation * Quaternion::AngleAxis(angle, axis));
     else SetRotation(Quaternion::AngleAxis(angle, axis) * Rotation());
 }
 
@@ -210,11 +210,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Transform* old = parent_;
     AttachTo(parent);
     if (worldPositionStays) {
-        localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
-        localRotation_ = Quaternion::Normalize(parent_ ? Quaternion::Inverse(parent_->Rotation()) * wr : wr);
+        local_.position = parent_ ? parent_->InverseTransformPoint(wp) : wp;
+        local_.rotation = Quaternion::Normalize(parent_ ? Quaternion::Inverse(parent_->Rotation()) * wr : wr);
         Vector3 ps = parent_ ? parent_->LossyScale() : Vector3::One();
         auto safe = [](float v, float s) { return s != 0 ? v / s : v; };
-        localScale_ = Vector3(safe(ls.x, ps.x), safe(ls.y, ps.y), safe(ls.z, ps.z));
+        local_.scale = Vector3(safe(ls.x, ps.x), safe(ls.y, ps.y), safe(ls.z, ps.z));
         MarkDirty();
     }
     if (detail::EngineImpl* e = detail::EngineImpl::Current()) e->OnParentChanged(gameObject_, old);

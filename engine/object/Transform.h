@@ -20,8 +20,7 @@ class Transform : public Component {
 public:
     Transform() = default;
     // Copies the local pose only; the hierarchy is rebuilt by whoever copies.
-    Transform(const Transform& o)
-        : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
+    Transform(const Transform& o) : Component(o), local_(o.local_) {}
     ~Transform() override = default;
 
     Transform* Parent() const { return parent_; }
@@ -39,13 +38,13 @@ public:
     bool IsChildOf(const Transform* parent) const;
     void DetachChildren();
 
-    const Vector3& LocalPosition() const { return localPosition_; }
+    const Vector3& LocalPosition() const { return local_.position; }
     void SetLocalPosition(const Vector3& p);
-    const Quaternion& LocalRotation() const { return localRotation_; }
+    const Quaternion& LocalRotation() const { return local_.rotation; }
     void SetLocalRotation(const Quaternion& q);
-    const Vector3& LocalScale() const { return localScale_; }
+    const Vector3& LocalScale() const { return local_.scale; }
     void SetLocalScale(const Vector3& s);
-    Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    Vector3 LocalEulerAngles() const { return local_.rotation.EulerAngles(); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
     Vector3 Position() const;
@@ -95,9 +94,12 @@ private:
     void UpdateWorld() const;
     void AttachTo(Transform* parent);  // plain link change, no pose maths
 
-    Vector3 localPosition_ = Vector3::Zero();
-    Quaternion localRotation_ = Quaternion::Identity();
-    Vector3 localScale_ = Vector3::One();
+    struct LocalPose {
+        Vector3 position = Vector3::Zero();
+        Quaternion rotation = Quaternion::Identity();
+        Vector3 scale = Vector3::One();
+    };
+    LocalPose local_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable Matrix4x4 localToWorld_ = Matrix4x4::Identity();

@@ -6,12 +6,8 @@
 
 namespace engine {
 
-namespace {
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
-
 void BoxCollider::SetCenter(const Vector3& center) {
-    if (!Finite(center)) {
+    if (!IsFinite(center)) {
         Log::Errorf("BoxCollider center must be finite, got {}", center.ToString());
         return;
     }
@@ -20,7 +16,7 @@ void BoxCollider::SetCenter(const Vector3& center) {
 }
 
 void BoxCollider::SetSize(const Vector3& size) {
-    if (!Finite(size)) {
+    if (!IsFinite(size)) {
         Log::Errorf("BoxCollider size must be finite, got {}", size.ToString());
         return;
     }

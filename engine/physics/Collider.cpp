@@ -13,19 +13,11 @@ namespace engine {
 
 using detail::PhysicsWorld;
 
-Collider::Collider(const Collider& o)
-    : Component(o),
-      enabled_(o.enabled_),
-      isTrigger_(o.isTrigger_),
-      ownMaterial_(o.ownMaterial_),
-      contactOffset_(o.contactOffset_),
-      sharedMaterial_(o.sharedMaterial_) {
-    // An instance material stays the copy's own.
-    if (ownMaterial_ && o.sharedMaterial_) sharedMaterial_ = std::make_shared<PhysicMaterial>(*o.sharedMaterial_);
-}
+Collider::MaterialSlot::MaterialSlot(const MaterialSlot& o)
+    : shared(o.own && o.shared ? std::make_shared<PhysicMaterial>(*o.shared) : o.shared), own(o.own) {}
 
 Collider::~Collider() {
-    if (state_)
+    if (runtime_.state)
         if (PhysicsWorld* w = PhysicsWorld::Current()) w->Forget(*this);
 }
 
@@ -50,38 +42,38 @@ void Collider::SetContactOffset(float offset) {
 }
 
 void Collider::SetSharedMaterial(std::shared_ptr<PhysicMaterial> material) {
-    sharedMaterial_ = std::move(material);
-    ownMaterial_ = false;
+    material_.shared = std::move(material);
+    material_.own = false;
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->ColliderMaterialChanged(*this);
 }
 
 std::shared_ptr<PhysicMaterial> Collider::Material() {
-    if (!ownMaterial_) {
-        const PhysicMaterial& from = sharedMaterial_ ? *sharedMaterial_ : PhysicMaterial::Default();
-        sharedMaterial_ = std::make_shared<PhysicMaterial>(from);
-        sharedMaterial_->SetName(from.Name() + " (Instance)");
-        ownMaterial_ = true;
+    if (!material_.own) {
+        const PhysicMaterial& from = material_.shared ? *material_.shared : PhysicMaterial::Default();
+        material_.shared = std::make_shared<PhysicMaterial>(from);
+        material_.shared->SetName(from.Name() + " (Instance)");
+        material_.own = true;
     }
-    return sharedMaterial_;
+    return material_.shared;
 }
 
 void Collider::SetMaterial(std::shared_ptr<PhysicMaterial> material) {
-    sharedMaterial_ = std::move(material);
-    ownMaterial_ = sharedMaterial_ != nullptr;
+    material_.shared = std::move(material);
+    material_.own = material_.shared != nullptr;
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->ColliderMaterialChanged(*this);
 }
 
 const PhysicMaterial& Collider::EffectiveMaterial() const {
-    return sharedMaterial_ ? *sharedMaterial_ : PhysicMaterial::Default();
+    return material_.shared ? *material_.shared : PhysicMaterial::Default();
 }
 
 engine::Bounds Collider::GetBounds() const {
     PhysicsWorld* w = PhysicsWorld::Current();
-    if (!w || !state_) return engine::Bounds();
+    if (!w || !runtime_.state) return engine::Bounds();
     w->Sync();
-    if (!state_ || !state_->owner || !state_->Usable()) return engine::Bounds();
+    if (!runtime_.state || !runtime_.state->owner || !runtime_.state->Usable()) return engine::Bounds();
     btVector3 mn, mx;
-    state_->shape.shape->getAabb(w->ChildWorldTransform(*state_), mn, mx);
+    runtime_.state->shape.shape->getAabb(w->ChildWorldTransform(*runtime_.state), mn, mx);
     engine::Bounds b;
     b.SetMinMax(detail::FromBt(mn), detail::FromBt(mx));
     return b;
@@ -89,19 +81,19 @@ engine::Bounds Collider::GetBounds() const {
 
 Vector3 Collider::ClosestPoint(const Vector3& position) const {
     PhysicsWorld* w = PhysicsWorld::Current();
-    if (!w || !state_) {
+    if (!w || !runtime_.state) {
         Log::Warning(fmt::format("ClosestPoint on {}, which is not in the physics world", ToString()));
         return position;
     }
     w->Sync();
-    if (!state_) return position;
-    return detail::FromBt(w->Queries().ClosestPoint(*state_, detail::ToBt(position)));
+    if (!runtime_.state) return position;
+    return detail::FromBt(w->Queries().ClosestPoint(*runtime_.state, detail::ToBt(position)));
 }
 
 Vector3 Collider::ClosestPointOnBounds(const Vector3& position) const { return GetBounds().ClosestPoint(position); }
 
 Rigidbody* Collider::AttachedRigidbody() const {
-    if (state_ && state_->body) return state_->body->rigidbody;
+    if (runtime_.state && runtime_.state->body) return runtime_.state->body->rigidbody;
     for (Transform* t = GetTransform(); t; t = t->Parent())
         if (Rigidbody* rb = t->GetGameObject()->GetComponent<Rigidbody>()) return rb;
     return nullptr;
@@ -109,12 +101,12 @@ Rigidbody* Collider::AttachedRigidbody() const {
 
 bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
     PhysicsWorld* w = PhysicsWorld::Current();
-    if (!w || !state_) return false;
+    if (!w || !runtime_.state) return false;
     const float len = ray.direction.Magnitude();
     if (!(len > 1e-12f) || std::isnan(maxDistance) || maxDistance < 0) return false;
     w->Sync();
-    if (!state_) return false;
-    return w->Queries().CastCollider(*state_, detail::ToBt(ray.origin), detail::ToBt(ray.direction / len), 0.0f,
+    if (!runtime_.state) return false;
+    return w->Queries().CastCollider(*runtime_.state, detail::ToBt(ray.origin), detail::ToBt(ray.direction / len), 0.0f,
                                      std::min(maxDistance, Physics::kMaxQueryDistance), hit);
 }
 

@@ -23,7 +23,7 @@ class Collider : public Component {
 public:
     Collider() = default;
     // The copy is a new collider out of the world; it shares the original's material asset.
-    Collider(const Collider& o);
+    Collider(const Collider&) = default;
     ~Collider() override;
 
     virtual ColliderKind Kind() const = 0;
@@ -36,7 +36,7 @@ public:
     void SetContactOffset(float offset);
 
     // The shared asset (null: the default material).
-    const std::shared_ptr<PhysicMaterial>& SharedMaterial() const { return sharedMaterial_; }
+    const std::shared_ptr<PhysicMaterial>& SharedMaterial() const { return material_.shared; }
     void SetSharedMaterial(std::shared_ptr<PhysicMaterial> material);
     // This collider's own material: the shared one is copied on first access.
     std::shared_ptr<PhysicMaterial> Material();
@@ -54,8 +54,8 @@ public:
     // This collider alone, with the same rules as Physics::Raycast.
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
 
-    bool InWorld() const { return state_ != nullptr; }
-    detail::ColliderState* State() const { return state_; }
+    bool InWorld() const { return runtime_.state != nullptr; }
+    detail::ColliderState* State() const { return runtime_.state; }
 
 protected:
     // Derived setters call this after a shape parameter changed.
@@ -63,12 +63,22 @@ protected:
 
 private:
     friend class detail::PhysicsWorld;
-    detail::ColliderState* state_ = nullptr;
+    // The material in use; an instance material (made by Material()) stays the copy's own.
+    struct MaterialSlot {
+        std::shared_ptr<PhysicMaterial> shared;
+        bool own = false;
+        MaterialSlot() = default;
+        MaterialSlot(const MaterialSlot& o);
+        MaterialSlot& operator=(const MaterialSlot&) = delete;
+    };
+    struct Runtime {
+        detail::ColliderState* state = nullptr;  // the world's record while in play
+    };
+    NotCopied<Runtime> runtime_;
     bool enabled_ = true;
     bool isTrigger_ = false;
-    bool ownMaterial_ = false;
     float contactOffset_ = 0.01f;
-    std::shared_ptr<PhysicMaterial> sharedMaterial_;
+    MaterialSlot material_;
 };
 
 }  // namespace engine

@@ -10,33 +10,18 @@ namespace engine {
 
 using detail::PhysicsWorld;
 
-namespace {
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
-
-Joint::Joint(const Joint& o)
-    : Component(o),
-      connectedBody_(o.connectedBody_),
-      anchor_(o.anchor_),
-      axis_(o.axis_),
-      autoConfigure_(o.autoConfigure_),
-      connectedAnchor_(o.connectedAnchor_),
-      breakForce_(o.breakForce_),
-      breakTorque_(o.breakTorque_),
-      enableCollision_(o.enableCollision_) {}
-
 Joint::~Joint() {
-    if (state_)
+    if (runtime_.state)
         if (PhysicsWorld* w = PhysicsWorld::Current()) w->Forget(*this);
 }
 
 void Joint::Rebuild() {
-    if (state_)
+    if (runtime_.state)
         if (PhysicsWorld* w = PhysicsWorld::Current()) w->JointRebuild(*this);
 }
 
 void Joint::Retune() {
-    if (state_)
+    if (runtime_.state)
         if (PhysicsWorld* w = PhysicsWorld::Current()) w->JointRetune(*this);
 }
 
@@ -48,7 +33,7 @@ void Joint::SetConnectedBody(Rigidbody* body) {
 }
 
 void Joint::SetAnchor(const Vector3& anchor) {
-    if (!Finite(anchor)) {
+    if (!IsFinite(anchor)) {
         Log::Errorf("Joint anchor must be finite, got {}", anchor.ToString());
         return;
     }
@@ -57,7 +42,7 @@ void Joint::SetAnchor(const Vector3& anchor) {
 }
 
 void Joint::SetAxis(const Vector3& axis) {
-    if (!Finite(axis) || axis.SqrMagnitude() < 1e-12f) {
+    if (!IsFinite(axis) || axis.SqrMagnitude() < 1e-12f) {
         Log::Errorf("Joint axis must be a finite non-zero vector, got {}", axis.ToString());
         return;
     }
@@ -71,7 +56,7 @@ void Joint::SetAutoConfigureConnectedAnchor(bool v) {
 }
 
 void Joint::SetConnectedAnchor(const Vector3& anchor) {
-    if (!Finite(anchor)) {
+    if (!IsFinite(anchor)) {
         Log::Errorf("Joint connectedAnchor must be finite, got {}", anchor.ToString());
         return;
     }

@@ -19,7 +19,7 @@ class PhysicsWorld;
 class Joint : public Component {
 public:
     Joint() = default;
-    Joint(const Joint& o);
+    Joint(const Joint&) = default;
     ~Joint() override;
 
     virtual JointKind Kind() const = 0;
@@ -46,8 +46,8 @@ public:
     bool EnableCollision() const { return enableCollision_; }
     void SetEnableCollision(bool enable);
 
-    bool IsFormed() const { return state_ != nullptr && formed_; }
-    detail::JointState* State() const { return state_; }
+    bool IsFormed() const { return runtime_.state != nullptr && runtime_.formed; }
+    detail::JointState* State() const { return runtime_.state; }
 
 protected:
     // Derived setters call this: a formed joint is rebuilt with the new settings.
@@ -57,8 +57,11 @@ protected:
 
 private:
     friend class detail::PhysicsWorld;
-    detail::JointState* state_ = nullptr;
-    bool formed_ = false;
+    struct Runtime {
+        detail::JointState* state = nullptr;  // the world's record while in play
+        bool formed = false;
+    };
+    NotCopied<Runtime> runtime_;
     Handle<Rigidbody> connectedBody_;
     Vector3 anchor_;
     Vector3 axis_ = Vector3::Right();

@@ -64,23 +64,23 @@ float HingeVelocityDegrees(const JointState& js) {
 }
 
 void PhysicsWorld::AddJoint(Joint& j) {
-    if (j.state_) return;
+    if (j.runtime_.state) return;
     auto* js = new JointState;
     js->joint = &j;
     js->pending = true;
-    j.state_ = js;
+    j.runtime_.state = js;
     joints_.push_back(js);
     jointsPending_ = true;
 }
 
 void PhysicsWorld::RemoveJoint(Joint& j) {
-    JointState* js = j.state_;
+    JointState* js = j.runtime_.state;
     if (!js) return;
     DestroyConstraint(*js);
     joints_.erase(std::remove(joints_.begin(), joints_.end(), js), joints_.end());
     delete js;
-    j.state_ = nullptr;
-    j.formed_ = false;
+    j.runtime_.state = nullptr;
+    j.runtime_.formed = false;
 }
 
 void PhysicsWorld::DestroyConstraint(JointState& js) {
@@ -91,11 +91,11 @@ void PhysicsWorld::DestroyConstraint(JointState& js) {
     if (js.a) js.a->joints.erase(std::remove(js.a->joints.begin(), js.a->joints.end(), &js), js.a->joints.end());
     if (js.b) js.b->joints.erase(std::remove(js.b->joints.begin(), js.b->joints.end(), &js), js.b->joints.end());
     js.a = js.b = nullptr;
-    if (js.joint) js.joint->formed_ = false;
+    if (js.joint) js.joint->runtime_.formed = false;
 }
 
 void PhysicsWorld::JointRebuild(Joint& j) {
-    JointState* js = j.state_;
+    JointState* js = j.runtime_.state;
     if (!js) return;
     DestroyConstraint(*js);
     js->pending = true;
@@ -103,7 +103,7 @@ void PhysicsWorld::JointRebuild(Joint& j) {
 }
 
 void PhysicsWorld::JointRetune(Joint& j) {
-    JointState* js = j.state_;
+    JointState* js = j.runtime_.state;
     if (!js || !js->constraint) return;
     if (j.Kind() == JointKind::Hinge)
         ApplyHingeSettings(static_cast<HingeJoint&>(j), static_cast<btHingeConstraint&>(*js->constraint),
@@ -130,9 +130,9 @@ void PhysicsWorld::FormJoints() {
             continue;
         }
         // Waits until both bodies are in the world.
-        if (!own->object_ || (other && !other->object_)) continue;
-        PhysicsObject* a = own->object_;
-        PhysicsObject* b = other ? other->object_ : nullptr;
+        if (!own->runtime_.object || (other && !other->runtime_.object)) continue;
+        PhysicsObject* a = own->runtime_.object;
+        PhysicsObject* b = other ? other->runtime_.object : nullptr;
         btRigidBody& ra = *a->rigid;
         btRigidBody& rb = b ? *b->rigid : *fixedBody_;
         Transform* t = j.GetTransform();
@@ -185,7 +185,7 @@ void PhysicsWorld::FormJoints() {
         a->joints.push_back(js);
         if (b) b->joints.push_back(js);
         js->pending = false;
-        j.formed_ = true;
+        j.runtime_.formed = true;
         ra.activate();
         if (b) rb.activate();
     }
@@ -221,7 +221,7 @@ void PhysicsWorld::BreakJoints(float) {
         if (js->constraint && !js->constraint->isEnabled()) broken.push_back(js->joint);
     for (Joint* j : broken) {
         const float force = j->BreakForce();
-        if (j->state_) DestroyConstraint(*j->state_);
+        if (j->runtime_.state) DestroyConstraint(*j->runtime_.state);
         j->GetGameObject()->SendMessage("OnJointBreak", MessageArg(force), SendMessageOptions::DontRequireReceiver);
         if (Engine* e = Engine::Current()) e->Destroy(j);
     }

@@ -94,18 +94,18 @@ PhysicsWorld::~PhysicsWorld() {
     RemoveCollisionCallbacks();
     for (JointState* js : joints_) {
         DestroyConstraint(*js);
-        if (js->joint) js->joint->state_ = nullptr;
+        if (js->joint) js->joint->runtime_.state = nullptr;
         delete js;
     }
     joints_.clear();
     for (PhysicsObject* obj : objects_) RemoveFromWorld(*obj);
     for (ColliderState* cs : colliders_) {
-        cs->collider->state_ = nullptr;
+        cs->collider->runtime_.state = nullptr;
         delete cs;
     }
     colliders_.clear();
     for (PhysicsObject* obj : objects_) {
-        if (obj->rigidbody) obj->rigidbody->object_ = nullptr;
+        if (obj->rigidbody) obj->rigidbody->runtime_.object = nullptr;
         delete obj;
     }
     objects_.clear();
@@ -133,9 +133,9 @@ void PhysicsWorld::Deactivated(Component& c) {
 void PhysicsWorld::LayerChanged(GameObject& go) {
     for (auto& comp : go.Components()) {
         auto* col = dynamic_cast<Collider*>(comp.get());
-        if (!col || !col->state_ || !col->state_->owner) continue;
-        UpdateLayerBits(*col->state_->owner);
-        RefreshPairs(*col->state_->owner);
+        if (!col || !col->runtime_.state || !col->runtime_.state->owner) continue;
+        UpdateLayerBits(*col->runtime_.state->owner);
+        RefreshPairs(*col->runtime_.state->owner);
     }
 }
 
@@ -146,18 +146,18 @@ void PhysicsWorld::ColliderEnabledChanged(Collider& c) {
 }
 
 void PhysicsWorld::ColliderShapeChanged(Collider& c) {
-    if (c.state_) RebuildShape(*c.state_);
+    if (c.runtime_.state) RebuildShape(*c.runtime_.state);
 }
 
 void PhysicsWorld::ColliderTriggerChanged(Collider& c) {
     // A trigger and a solid collider are different objects: leave and come back.
-    if (!c.state_) return;
+    if (!c.runtime_.state) return;
     RemoveCollider(c);
     AddCollider(c);
 }
 
 void PhysicsWorld::ColliderMaterialChanged(Collider& c) {
-    if (c.state_ && c.state_->owner) RefreshPairs(*c.state_->owner);
+    if (c.runtime_.state && c.runtime_.state->owner) RefreshPairs(*c.runtime_.state->owner);
 }
 
 // ---------------------------------------------------------------- registry
@@ -237,7 +237,7 @@ btTransform PhysicsWorld::ChildWorldTransform(const ColliderState& cs) const {
 // ---------------------------------------------------------------- bodies
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
-    if (rb.object_) return;
+    if (rb.runtime_.object) return;
     auto* obj = new PhysicsObject;
     objects_.insert(obj);
     obj->rigidbody = &rb;
@@ -250,7 +250,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     obj->object = std::move(body);
     obj->rigid->setUserPointer(obj);
     obj->rigid->setFlags(0);
-    rb.object_ = obj;
+    rb.runtime_.object = obj;
     obj->rigid->setCollisionFlags(btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK |
                                   (rb.IsKinematic() ? btCollisionObject::CF_KINEMATIC_OBJECT : 0));
     obj->badPose = !PoseFinite(*obj->transform);
@@ -271,7 +271,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
-    PhysicsObject* obj = rb.object_;
+    PhysicsObject* obj = rb.runtime_.object;
     if (!obj) return;
     for (JointState* js : std::vector<JointState*>(obj->joints)) {
         DestroyConstraint(*js);
@@ -316,11 +316,11 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     EraseValue(rotationFrozen_, obj);
     objects_.erase(obj);
     delete obj;
-    rb.object_ = nullptr;
+    rb.runtime_.object = nullptr;
 }
 
 void PhysicsWorld::BodyMassChanged(Rigidbody& rb) {
-    if (PhysicsObject* obj = rb.object_) UpdateMassNow(*obj);
+    if (PhysicsObject* obj = rb.runtime_.object) UpdateMassNow(*obj);
 }
 
 void PhysicsWorld::UpdateMassNow(PhysicsObject& obj) {
@@ -329,7 +329,7 @@ void PhysicsWorld::UpdateMassNow(PhysicsObject& obj) {
 }
 
 void PhysicsWorld::BodyTypeChanged(Rigidbody& rb) {
-    PhysicsObject* obj = rb.object_;
+    PhysicsObject* obj = rb.runtime_.object;
     if (!obj) return;
     const bool wasInWorld = obj->inWorld;
     if (wasInWorld) RemoveFromWorld(*obj);
@@ -349,11 +349,11 @@ void PhysicsWorld::BodyTypeChanged(Rigidbody& rb) {
 }
 
 void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
-    if (PhysicsObject* obj = rb.object_) ApplyBodySettings(*obj, Time::FixedDeltaTime());
+    if (PhysicsObject* obj = rb.runtime_.object) ApplyBodySettings(*obj, Time::FixedDeltaTime());
 }
 
 void PhysicsWorld::BodyCollisionsChanged(Rigidbody& rb) {
-    PhysicsObject* obj = rb.object_;
+    PhysicsObject* obj = rb.runtime_.object;
     if (!obj) return;
     RefreshPairs(*obj);
     for (ColliderState* cs : obj->riders)
@@ -391,12 +391,14 @@ void PhysicsWorld::ApplyBodySettings(PhysicsObject& obj, float dt) {
         b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b->setGravity(btVector3(0, 0, 0));
     }
-    const int32_t c = int32_t(rb.Constraints());
-    b->setLinearFactor(btVector3((c & 2) ? 0.f : 1.f, (c & 4) ? 0.f : 1.f, (c & 8) ? 0.f : 1.f));
-    const int32_t rot = c & 112;
-    b->setAngularFactor(rot == 112 ? 0.f : 1.f);
+    using C = RigidbodyConstraints;
+    const C c = rb.Constraints();
+    b->setLinearFactor(btVector3(HasAny(c, C::FreezePositionX) ? 0.f : 1.f, HasAny(c, C::FreezePositionY) ? 0.f : 1.f,
+                                 HasAny(c, C::FreezePositionZ) ? 0.f : 1.f));
+    const bool allRotation = HasAll(c, C::FreezeRotation);
+    b->setAngularFactor(allRotation ? 0.f : 1.f);
     EraseValue(rotationFrozen_, &obj);
-    if (rot != 0 && rot != 112) rotationFrozen_.push_back(&obj);
+    if (HasAny(c, C::FreezeRotation) && !allRotation) rotationFrozen_.push_back(&obj);
     const float v = std::sqrt(2.0f * std::max(rb.SleepThreshold(), 0.0f));
     b->setSleepingThresholds(v, v);
     if (rb.CollisionDetectionMode() != CollisionDetectionMode::Discrete && !obj.children.empty()) {
@@ -473,7 +475,7 @@ void PhysicsWorld::RecomputeMass(PhysicsObject& obj) {
 void PhysicsWorld::ScanSubtree(PhysicsObject& body) {
     std::vector<Collider*> found = body.transform->GetGameObject()->GetComponentsInChildren<Collider>(false);
     for (Collider* c : found) {
-        ColliderState* cs = c->state_;
+        ColliderState* cs = c->runtime_.state;
         if (!cs || cs->pending || cs->body == &body) continue;
         if (FindBody(cs->transform) != &body) continue;
         contacts_.Forget(c);
@@ -485,12 +487,12 @@ void PhysicsWorld::ScanSubtree(PhysicsObject& body) {
 // ---------------------------------------------------------------- colliders
 
 void PhysicsWorld::AddCollider(Collider& c) {
-    if (c.state_) return;
+    if (c.runtime_.state) return;
     auto* cs = new ColliderState;
     colliders_.insert(cs);
     cs->collider = &c;
     cs->transform = c.GetTransform();
-    c.state_ = cs;
+    c.runtime_.state = cs;
     if (c.Kind() != ColliderKind::Wheel) BuildShape(c, cs->transform->LossyScale(), false, cs->shape);
     cs->shape.kind = c.Kind();
     if (cs->shape.shape) cs->shape.shape->setUserPointer(cs);
@@ -500,7 +502,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
-    ColliderState* cs = c.state_;
+    ColliderState* cs = c.runtime_.state;
     if (!cs) return;
     contacts_.Forget(&c);
     ForgetIgnores(*cs);
@@ -510,7 +512,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     EraseValue(dirtyColliders_, cs);
     colliders_.erase(cs);
     delete cs;
-    c.state_ = nullptr;
+    c.runtime_.state = nullptr;
 }
 
 void PhysicsWorld::RebuildShape(ColliderState& cs) {
@@ -912,13 +914,13 @@ void PhysicsWorld::StripFrozenRotation(bool projectInertia) {
     for (PhysicsObject* obj : rotationFrozen_) {
         if (!obj->inWorld || IsKinematic(*obj)) continue;
         btRigidBody* b = obj->rigid;
-        const int32_t bits = int32_t(obj->rigidbody->Constraints());
+        const RigidbodyConstraints frozen = obj->rigidbody->Constraints();
         // The body's own axes: its Transform frame, not the principal frame.
         const btMatrix3x3 axes(b->getWorldTransform().getRotation() * obj->comInverse.getRotation());
         btVector3 w = b->getAngularVelocity();
         btMatrix3x3 project = btMatrix3x3::getIdentity();
         for (int k = 0; k < 3; ++k) {
-            if (!(bits & (16 << k))) continue;
+            if (!HasAny(frozen, FreezeRotationAbout(k))) continue;
             const btVector3 a = axes.getColumn(k);
             w -= a * a.dot(w);
             for (int i = 0; i < 3; ++i)
@@ -1084,22 +1086,22 @@ uint64_t IgnoreKey(const Collider& a, const Collider& b) {
 }  // namespace
 
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
-    if (!a.state_ || !b.state_) {
+    if (!a.runtime_.state || !b.runtime_.state) {
         Log::Error("IgnoreCollision needs two colliders that are in the world (active and enabled)");
         return;
     }
     const uint64_t key = IgnoreKey(a, b);
     if (ignore) {
         if (ignored_.insert(key).second) {
-            ++a.state_->ignoreRefs;
-            ++b.state_->ignoreRefs;
+            ++a.runtime_.state->ignoreRefs;
+            ++b.runtime_.state->ignoreRefs;
         }
     } else {
         ignored_.erase(key);
     }
     Flush();
-    if (a.state_->owner) RefreshPairs(*a.state_->owner);
-    if (b.state_->owner) RefreshPairs(*b.state_->owner);
+    if (a.runtime_.state->owner) RefreshPairs(*a.runtime_.state->owner);
+    if (b.runtime_.state->owner) RefreshPairs(*b.runtime_.state->owner);
 }
 
 bool PhysicsWorld::IsIgnored(const Collider& a, const Collider& b) const {

@@ -17,34 +17,11 @@ using detail::PhysicsWorld;
 using detail::ToBt;
 
 namespace {
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 PhysicsWorld* World() { return PhysicsWorld::Current(); }
 }  // namespace
 
-Rigidbody::Rigidbody(const Rigidbody& o)
-    : Component(o),
-      mass_(o.mass_),
-      drag_(o.drag_),
-      angularDrag_(o.angularDrag_),
-      useGravity_(o.useGravity_),
-      isKinematic_(o.isKinematic_),
-      detectCollisions_(o.detectCollisions_),
-      constraints_(o.constraints_),
-      interpolation_(o.interpolation_),
-      detection_(o.detection_),
-      maxAngularVelocity_(o.maxAngularVelocity_),
-      maxDepenetrationVelocity_(o.maxDepenetrationVelocity_),
-      sleepThreshold_(o.sleepThreshold_),
-      solverIterations_(o.solverIterations_),
-      explicitCenterOfMass_(o.explicitCenterOfMass_),
-      explicitInertia_(o.explicitInertia_),
-      explicitInertiaRotation_(o.explicitInertiaRotation_),
-      centerOfMass_(o.centerOfMass_),
-      inertiaTensor_(o.inertiaTensor_),
-      inertiaRotation_(o.inertiaRotation_) {}
-
 Rigidbody::~Rigidbody() {
-    if (object_)
+    if (runtime_.object)
         if (PhysicsWorld* w = World()) w->Forget(*this);
 }
 
@@ -54,7 +31,7 @@ void Rigidbody::SetMass(float mass) {
         return;
     }
     mass_ = mass;
-    if (object_) World()->BodyMassChanged(*this);
+    if (runtime_.object) World()->BodyMassChanged(*this);
 }
 
 void Rigidbody::SetDrag(float drag) {
@@ -63,7 +40,7 @@ void Rigidbody::SetDrag(float drag) {
         return;
     }
     drag_ = drag;
-    if (object_) World()->BodySettingsChanged(*this);
+    if (runtime_.object) World()->BodySettingsChanged(*this);
 }
 
 void Rigidbody::SetAngularDrag(float drag) {
@@ -72,35 +49,35 @@ void Rigidbody::SetAngularDrag(float drag) {
         return;
     }
     angularDrag_ = drag;
-    if (object_) World()->BodySettingsChanged(*this);
+    if (runtime_.object) World()->BodySettingsChanged(*this);
 }
 
 void Rigidbody::SetUseGravity(bool use) {
     if (useGravity_ == use) return;
     useGravity_ = use;
-    if (object_) {
+    if (runtime_.object) {
         World()->BodySettingsChanged(*this);
-        object_->rigid->activate();
+        runtime_.object->rigid->activate();
     }
 }
 
 void Rigidbody::SetIsKinematic(bool kinematic) {
     if (isKinematic_ == kinematic) return;
     isKinematic_ = kinematic;
-    if (object_) World()->BodyTypeChanged(*this);
+    if (runtime_.object) World()->BodyTypeChanged(*this);
 }
 
 void Rigidbody::SetDetectCollisions(bool detect) {
     if (detectCollisions_ == detect) return;
     detectCollisions_ = detect;
-    if (object_) World()->BodyCollisionsChanged(*this);
+    if (runtime_.object) World()->BodyCollisionsChanged(*this);
 }
 
 void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
     constraints_ = constraints & RigidbodyConstraints::FreezeAll;
-    if (!object_) return;
+    if (!runtime_.object) return;
     World()->BodySettingsChanged(*this);
-    btRigidBody* b = object_->rigid;
+    btRigidBody* b = runtime_.object->rigid;
     b->setLinearVelocity(b->getLinearVelocity() * b->getLinearFactor());
     b->setAngularVelocity(b->getAngularVelocity() * b->getAngularFactor());
 }
@@ -112,7 +89,7 @@ void Rigidbody::SetFreezeRotation(bool freeze) {
 
 void Rigidbody::SetCollisionDetectionMode(engine::CollisionDetectionMode mode) {
     detection_ = mode;
-    if (object_) World()->BodySettingsChanged(*this);
+    if (runtime_.object) World()->BodySettingsChanged(*this);
 }
 
 void Rigidbody::SetMaxAngularVelocity(float v) {
@@ -129,96 +106,96 @@ void Rigidbody::SetSleepThreshold(float v) {
         return;
     }
     sleepThreshold_ = v;
-    if (object_) World()->BodySettingsChanged(*this);
+    if (runtime_.object) World()->BodySettingsChanged(*this);
 }
 
-Vector3 Rigidbody::Velocity() const { return object_ ? FromBt(object_->rigid->getLinearVelocity()) : Vector3::Zero(); }
+Vector3 Rigidbody::Velocity() const { return runtime_.object ? FromBt(runtime_.object->rigid->getLinearVelocity()) : Vector3::Zero(); }
 
 void Rigidbody::SetVelocity(const Vector3& v) {
-    if (!Finite(v)) {
+    if (!IsFinite(v)) {
         Log::Errorf("Rigidbody velocity must be finite, got {}", v.ToString());
         return;
     }
-    if (!object_ || isKinematic_) return;
-    btRigidBody* b = object_->rigid;
+    if (!runtime_.object || isKinematic_) return;
+    btRigidBody* b = runtime_.object->rigid;
     b->setLinearVelocity(ToBt(v) * b->getLinearFactor());
     if (v.SqrMagnitude() > 0) b->activate(true);
 }
 
 Vector3 Rigidbody::AngularVelocity() const {
-    return object_ ? FromBt(object_->rigid->getAngularVelocity()) : Vector3::Zero();
+    return runtime_.object ? FromBt(runtime_.object->rigid->getAngularVelocity()) : Vector3::Zero();
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
-    if (!Finite(w)) {
+    if (!IsFinite(w)) {
         Log::Errorf("Rigidbody angularVelocity must be finite, got {}", w.ToString());
         return;
     }
-    if (!object_ || isKinematic_) return;
-    btRigidBody* b = object_->rigid;
+    if (!runtime_.object || isKinematic_) return;
+    btRigidBody* b = runtime_.object->rigid;
     b->setAngularVelocity(ToBt(w) * b->getAngularFactor());
     if (w.SqrMagnitude() > 0) b->activate(true);
 }
 
 Vector3 Rigidbody::CenterOfMass() const {
-    if (!object_) return explicitCenterOfMass_ ? centerOfMass_ : Vector3::Zero();
+    if (!runtime_.object) return explicitCenterOfMass_ ? centerOfMass_ : Vector3::Zero();
     World()->Sync();
-    return FromBt(object_->com.getOrigin());
+    return FromBt(runtime_.object->com.getOrigin());
 }
 
 void Rigidbody::SetCenterOfMass(const Vector3& local) {
-    if (!Finite(local)) {
+    if (!IsFinite(local)) {
         Log::Errorf("Rigidbody centerOfMass must be finite, got {}", local.ToString());
         return;
     }
     explicitCenterOfMass_ = true;
     centerOfMass_ = local;
-    if (object_) World()->BodyMassChanged(*this);
+    if (runtime_.object) World()->BodyMassChanged(*this);
 }
 
 void Rigidbody::ResetCenterOfMass() {
     explicitCenterOfMass_ = false;
-    if (object_) World()->BodyMassChanged(*this);
+    if (runtime_.object) World()->BodyMassChanged(*this);
 }
 
 Vector3 Rigidbody::WorldCenterOfMass() const {
-    if (!object_) return GetTransform()->TransformPoint(CenterOfMass());
+    if (!runtime_.object) return GetTransform()->TransformPoint(CenterOfMass());
     World()->Sync();
-    return FromBt(object_->rigid->getCenterOfMassPosition());
+    return FromBt(runtime_.object->rigid->getCenterOfMassPosition());
 }
 
 Vector3 Rigidbody::InertiaTensor() const {
-    if (!object_) return inertiaTensor_;
+    if (!runtime_.object) return inertiaTensor_;
     World()->Sync();
-    return FromBt(object_->inertia);
+    return FromBt(runtime_.object->inertia);
 }
 
 void Rigidbody::SetInertiaTensor(const Vector3& tensor) {
-    if (!Finite(tensor) || tensor.x <= 0 || tensor.y <= 0 || tensor.z <= 0) {
+    if (!IsFinite(tensor) || tensor.x <= 0 || tensor.y <= 0 || tensor.z <= 0) {
         Log::Errorf("Rigidbody inertiaTensor must be positive, got {}", tensor.ToString());
         return;
     }
     explicitInertia_ = true;
     inertiaTensor_ = tensor;
-    if (object_) World()->BodyMassChanged(*this);
+    if (runtime_.object) World()->BodyMassChanged(*this);
 }
 
 Quaternion Rigidbody::InertiaTensorRotation() const {
-    if (!object_) return inertiaRotation_;
+    if (!runtime_.object) return inertiaRotation_;
     World()->Sync();
-    return FromBt(object_->com.getRotation());
+    return FromBt(runtime_.object->com.getRotation());
 }
 
 void Rigidbody::SetInertiaTensorRotation(const Quaternion& rotation) {
     explicitInertiaRotation_ = true;
     inertiaRotation_ = Quaternion::Normalize(rotation);
-    if (object_) World()->BodyMassChanged(*this);
+    if (runtime_.object) World()->BodyMassChanged(*this);
 }
 
 void Rigidbody::ResetInertiaTensor() {
     explicitInertia_ = false;
     explicitInertiaRotation_ = false;
-    if (object_) World()->BodyMassChanged(*this);
+    if (runtime_.object) World()->BodyMassChanged(*this);
 }
 
 Vector3 Rigidbody::Position() const { return GetTransform()->Position(); }
@@ -227,52 +204,52 @@ Quaternion Rigidbody::Rotation() const { return GetTransform()->Rotation(); }
 void Rigidbody::SetRotation(const Quaternion& q) { GetTransform()->SetRotation(q); }
 
 void Rigidbody::MovePosition(const Vector3& p) {
-    if (!Finite(p)) {
+    if (!IsFinite(p)) {
         Log::Errorf("Rigidbody.MovePosition needs a finite position, got {}", p.ToString());
         return;
     }
-    if (!object_) {
+    if (!runtime_.object) {
         SetPosition(p);
         return;
     }
-    object_->hasMovePosition = true;
-    object_->movePosition = p;
-    World()->QueueMove(*object_);
+    runtime_.object->hasMovePosition = true;
+    runtime_.object->movePosition = p;
+    World()->QueueMove(*runtime_.object);
 }
 
 void Rigidbody::MoveRotation(const Quaternion& q) {
-    if (!object_) {
+    if (!runtime_.object) {
         SetRotation(q);
         return;
     }
-    object_->hasMoveRotation = true;
-    object_->moveRotation = Quaternion::Normalize(q);
-    World()->QueueMove(*object_);
+    runtime_.object->hasMoveRotation = true;
+    runtime_.object->moveRotation = Quaternion::Normalize(q);
+    World()->QueueMove(*runtime_.object);
 }
 
 bool Rigidbody::IsSleeping() const {
-    return object_ && !isKinematic_ && object_->rigid->getActivationState() == ISLAND_SLEEPING;
+    return runtime_.object && !isKinematic_ && runtime_.object->rigid->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::Sleep() {
-    if (!object_ || isKinematic_) return;
-    btRigidBody* b = object_->rigid;
+    if (!runtime_.object || isKinematic_) return;
+    btRigidBody* b = runtime_.object->rigid;
     b->setLinearVelocity(btVector3(0, 0, 0));
     b->setAngularVelocity(btVector3(0, 0, 0));
     b->setActivationState(ISLAND_SLEEPING);
 }
 
 void Rigidbody::WakeUp() {
-    if (object_ && !isKinematic_) object_->rigid->activate(true);
+    if (runtime_.object && !isKinematic_) runtime_.object->rigid->activate(true);
 }
 
 void Rigidbody::Apply(const Vector3& force, const Vector3& torque, ForceMode mode) {
-    if (!Finite(force) || !Finite(torque)) {
+    if (!IsFinite(force) || !IsFinite(torque)) {
         Log::Errorf("Rigidbody force and torque must be finite, got {} and {}", force.ToString(), torque.ToString());
         return;
     }
-    if (!object_ || isKinematic_) return;
-    detail::PhysicsObject& o = *object_;
+    if (!runtime_.object || isKinematic_) return;
+    detail::PhysicsObject& o = *runtime_.object;
     const btVector3 f = ToBt(force), t = ToBt(torque);
     switch (mode) {
         case ForceMode::Force:
@@ -311,7 +288,7 @@ void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
-    if (!object_ || isKinematic_) return;
+    if (!runtime_.object || isKinematic_) return;
     // Mass-free modes become their mass-scaled counterparts, so that the lever arm acts alike.
     Vector3 f = force;
     if (mode == ForceMode::Acceleration) {
@@ -327,9 +304,9 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position
 
 void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosionPosition, float explosionRadius,
                                   float upwardsModifier, ForceMode mode) {
-    if (!object_ || isKinematic_) return;
+    if (!runtime_.object || isKinematic_) return;
     if (!std::isfinite(explosionForce) || !std::isfinite(explosionRadius) || !std::isfinite(upwardsModifier) ||
-        !Finite(explosionPosition)) {
+        !IsFinite(explosionPosition)) {
         Log::Error("Rigidbody.AddExplosionForce needs finite arguments");
         return;
     }
@@ -338,9 +315,9 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosion
     const Vector3 com = WorldCenterOfMass();
     // Distance to the nearest point of the body's colliders (0 from inside).
     float distance = Vector3::Distance(explosionPosition, com);
-    if (!object_->children.empty()) {
+    if (!runtime_.object->children.empty()) {
         distance = std::numeric_limits<float>::infinity();
-        for (detail::ColliderState* cs : object_->children) {
+        for (detail::ColliderState* cs : runtime_.object->children) {
             Vector3 p = FromBt(w->Queries().ClosestPoint(*cs, ToBt(explosionPosition)));
             distance = std::min(distance, Vector3::Distance(p, explosionPosition));
         }
@@ -353,8 +330,8 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosion
 }
 
 Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
-    if (!object_) return Vector3::Zero();
-    const btRigidBody* b = object_->rigid;
+    if (!runtime_.object) return Vector3::Zero();
+    const btRigidBody* b = runtime_.object->rigid;
     return FromBt(b->getLinearVelocity() + b->getAngularVelocity().cross(ToBt(worldPoint) - b->getCenterOfMassPosition()));
 }
 
@@ -363,9 +340,9 @@ Vector3 Rigidbody::GetRelativePointVelocity(const Vector3& localPoint) const {
 }
 
 Vector3 Rigidbody::ClosestPointOnBounds(const Vector3& position) const {
-    if (!object_ || object_->children.empty()) return Position();
-    Bounds all = object_->children.front()->collider->GetBounds();
-    for (detail::ColliderState* cs : object_->children) all.Encapsulate(cs->collider->GetBounds());
+    if (!runtime_.object || runtime_.object->children.empty()) return Position();
+    Bounds all = runtime_.object->children.front()->collider->GetBounds();
+    for (detail::ColliderState* cs : runtime_.object->children) all.Encapsulate(cs->collider->GetBounds());
     return all.ClosestPoint(position);
 }
 

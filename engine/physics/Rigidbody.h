@@ -21,7 +21,7 @@ class Rigidbody : public Component {
 public:
     Rigidbody() = default;
     // The copy is a new body out of the world, with the original's settings and no motion.
-    Rigidbody(const Rigidbody& o);
+    Rigidbody(const Rigidbody&) = default;
     ~Rigidbody() override;
 
     float Mass() const { return mass_; }
@@ -38,7 +38,7 @@ public:
     void SetDetectCollisions(bool detect);
     RigidbodyConstraints Constraints() const { return constraints_; }
     void SetConstraints(RigidbodyConstraints constraints);
-    bool FreezeRotation() const { return (int32_t(constraints_) & 112) == 112; }
+    bool FreezeRotation() const { return HasAll(constraints_, RigidbodyConstraints::FreezeRotation); }
     void SetFreezeRotation(bool freeze);
     RigidbodyInterpolation Interpolation() const { return interpolation_; }
     void SetInterpolation(RigidbodyInterpolation i) { interpolation_ = i; }
@@ -104,14 +104,17 @@ public:
     Vector3 GetRelativePointVelocity(const Vector3& localPoint) const;
     Vector3 ClosestPointOnBounds(const Vector3& position) const;
 
-    bool InWorld() const { return object_ != nullptr; }
-    detail::PhysicsObject* PhysicsRecord() const { return object_; }
+    bool InWorld() const { return runtime_.object != nullptr; }
+    detail::PhysicsObject* PhysicsRecord() const { return runtime_.object; }
 
 private:
     friend class detail::PhysicsWorld;
     void Apply(const Vector3& force, const Vector3& torque, ForceMode mode);
 
-    detail::PhysicsObject* object_ = nullptr;
+    struct Runtime {
+        detail::PhysicsObject* object = nullptr;  // the world's record while in play
+    };
+    NotCopied<Runtime> runtime_;
     float mass_ = 1.0f;
     float drag_ = 0.0f;
     float angularDrag_ = 0.05f;

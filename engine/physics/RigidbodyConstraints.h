@@ -25,5 +25,12 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
 }
 constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) { return RigidbodyConstraints(~int32_t(a) & 126); }
 constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints bits) { return (int32_t(set) & int32_t(bits)) != 0; }
+constexpr bool HasAll(RigidbodyConstraints set, RigidbodyConstraints bits) {
+    return (int32_t(set) & int32_t(bits)) == int32_t(bits);
+}
+// The freeze of rotation about the body's own axis k (0 x, 1 y, 2 z).
+constexpr RigidbodyConstraints FreezeRotationAbout(int k) {
+    return RigidbodyConstraints(int32_t(RigidbodyConstraints::FreezeRotationX) << k);
+}
 
 }  // namespace engine

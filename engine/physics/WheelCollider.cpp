@@ -18,23 +18,8 @@ bool CheckFinite(float v, const char* what) {
 
 WheelCollider::WheelCollider() = default;
 
-WheelCollider::WheelCollider(const WheelCollider& o)
-    : Collider(o),
-      center_(o.center_),
-      radius_(o.radius_),
-      suspensionDistance_(o.suspensionDistance_),
-      spring_(o.spring_),
-      mass_(o.mass_),
-      dampingRate_(o.dampingRate_),
-      forceAppPointDistance_(o.forceAppPointDistance_),
-      forwardFriction_(o.forwardFriction_),
-      sidewaysFriction_(o.sidewaysFriction_),
-      motorTorque_(o.motorTorque_),
-      brakeTorque_(o.brakeTorque_),
-      steerAngle_(o.steerAngle_) {}
-
 void WheelCollider::SetCenter(const Vector3& center) {
-    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) {
+    if (!IsFinite(center)) {
         Log::Errorf("WheelCollider center must be finite, got {}", center.ToString());
         return;
     }
@@ -82,27 +67,23 @@ void WheelCollider::SetSteerAngle(float degrees) {
 }
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
-    if (!grounded_) return false;
-    hit = hit_;
+    if (!run_.grounded) return false;
+    hit = run_.hit;
     return true;
 }
 
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
     const Transform* t = GetTransform();
     const Vector3 top = t->TransformPoint(center_);
-    const float extension = InWorld() ? suspensionLength_ : suspensionDistance_;
+    const float extension = InWorld() ? run_.suspensionLength : suspensionDistance_;
     position = top - t->Up() * extension;
     rotation = t->Rotation() * Quaternion::AngleAxis(steerAngle_, Vector3::Up()) *
-               Quaternion::AngleAxis(spinDegrees_, Vector3::Right());
+               Quaternion::AngleAxis(run_.spinDegrees, Vector3::Right());
 }
 
 void WheelCollider::SetRunState(const RunState& s) {
-    grounded_ = s.grounded;
-    rpm_ = s.rpm;
-    spinDegrees_ = std::fmod(s.spinDegrees, 360.0f);
-    suspensionLength_ = s.suspensionLength;
-    sprungMass_ = s.sprungMass;
-    hit_ = s.hit;
+    run_ = s;
+    run_.spinDegrees = std::fmod(s.spinDegrees, 360.0f);
 }
 
 void WheelCollider::ResetRunState() { SetRunState(RunState{false, 0.0f, 0.0f, suspensionDistance_, 0.0f, WheelHit{}}); }

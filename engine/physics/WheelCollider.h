@@ -11,7 +11,7 @@ namespace engine {
 class WheelCollider : public Collider {
 public:
     WheelCollider();
-    WheelCollider(const WheelCollider& o);
+    WheelCollider(const WheelCollider&) = default;
     ColliderKind Kind() const override { return ColliderKind::Wheel; }
 
     // Wheel centre at full compression, in the object's local space.
@@ -46,15 +46,15 @@ public:
     void SetSteerAngle(float degrees);
 
     // 60 × rolling speed / (2π r) on the ground; off it, decays by 1 % a step.
-    float Rpm() const { return rpm_; }
-    bool IsGrounded() const { return grounded_; }
+    float Rpm() const { return run_.rpm; }
+    bool IsGrounded() const { return run_.grounded; }
     bool GetGroundHit(WheelHit& hit) const;
     // Wheel centre and rotation (steer, then spin about the axle).
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
     // Load on the spring divided by gravity, kg.
-    float SprungMass() const { return sprungMass_; }
+    float SprungMass() const { return run_.sprungMass; }
     // Accumulated spin about the axle, degrees.
-    float SpinAngle() const { return spinDegrees_; }
+    float SpinAngle() const { return run_.spinDegrees; }
 
     // Written by the vehicle after each step.
     struct RunState {
@@ -82,12 +82,7 @@ private:
     float brakeTorque_ = 0.0f;
     float steerAngle_ = 0.0f;
 
-    bool grounded_ = false;
-    float rpm_ = 0.0f;
-    float spinDegrees_ = 0.0f;
-    float suspensionLength_ = 0.0f;
-    float sprungMass_ = 0.0f;
-    WheelHit hit_;
+    NotCopied<RunState> run_;  // a copy starts off the ground, at rest
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // The platform back end drives the frame loop: the desktop window or headless. The engine
 // core runs frames through this interface; the desktop implementation lives in engine/backend.
+#include "engine/object/Time.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ public:
 // A fixed frame time, so that headless runs repeat exactly.
 class HeadlessBackend final : public PlatformBackend {
 public:
-    explicit HeadlessBackend(double frameSeconds = 1.0 / 60.0) : frame_(frameSeconds) {}
+    explicit HeadlessBackend(double frameSeconds = kFixedFrameSeconds) : frame_(frameSeconds) {}
     const char* BackendName() const override { return "headless"; }
     bool IsHeadless() const override { return true; }
     bool PumpEvents() override { return true; }

@@ -3,9 +3,9 @@
 namespace engine {
 
 Mesh* MeshFilter::GetMesh() {
-    if (!own_) {
+    if (!runtime_.own) {
         mesh_ = mesh_ ? std::make_shared<Mesh>(*mesh_) : std::make_shared<Mesh>();
-        own_ = true;
+        runtime_.own = true;
     }
     return mesh_.get();
 }

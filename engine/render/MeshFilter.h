@@ -12,18 +12,21 @@ public:
     const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
     void SetSharedMesh(std::shared_ptr<Mesh> m) {
         mesh_ = std::move(m);
-        own_ = false;
+        runtime_.own = false;
     }
     // This filter's own copy (copied from the shared mesh on first call).
     Mesh* GetMesh();
     void SetMesh(std::shared_ptr<Mesh> m) { SetSharedMesh(std::move(m)); }
 
     MeshFilter() = default;
-    MeshFilter(const MeshFilter& o) : Component(o), mesh_(o.mesh_) {}
+    MeshFilter(const MeshFilter&) = default;
 
 private:
     std::shared_ptr<Mesh> mesh_;
-    bool own_ = false;
+    struct Runtime {
+        bool own = false;  // mesh_ is this filter's instance; a copy shares it until it asks
+    };
+    NotCopied<Runtime> runtime_;
 };
 
 }  // namespace engine

@@ -6,10 +6,10 @@
 namespace engine {
 
 const Mesh* MeshRenderer::DrawnMesh() const {
-    MeshFilter* f = filter_.Get();
+    MeshFilter* f = runtime_.filter.Get();
     if (!f || f->GetGameObject() != GetGameObject()) {
         f = GetGameObject()->GetComponent<MeshFilter>();
-        filter_ = f;
+        runtime_.filter = f;
     }
     return f ? f->SharedMesh().get() : nullptr;
 }

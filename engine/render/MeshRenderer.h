@@ -10,7 +10,7 @@ namespace engine {
 class MeshRenderer final : public RendererComponent {
 public:
     MeshRenderer() = default;
-    MeshRenderer(const MeshRenderer& o) : RendererComponent(o) {}
+    MeshRenderer(const MeshRenderer&) = default;
 
     Bounds WorldBounds() const override;
     void CollectDraws(DrawSink& sink) const override;
@@ -20,7 +20,10 @@ public:
 
 private:
     const Mesh* DrawnMesh() const;
-    mutable Handle<MeshFilter> filter_;
+    struct Runtime {
+        Handle<MeshFilter> filter;  // cached look-up
+    };
+    mutable NotCopied<Runtime> runtime_;
 };
 
 }  // namespace engine

@@ -45,23 +45,17 @@ const std::shared_ptr<Material>& ParticleSystem::DefaultMaterial() {
     return m;
 }
 
-ParticleSystem::ParticleSystem() : seed_(NextSeed()) {
-    random_.InitState(seed_);
+ParticleSystem::Runtime::Runtime() : seed(NextSeed()) { random.InitState(seed); }
+
+ParticleSystem::ParticleSystem() {
     SetSharedMaterial(DefaultMaterial());
     SetCastShadows(false);
     SetReceiveShadows(false);
 }
 
-ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : RendererComponent(o), main_(o.main_), emission_(o.emission_), shape_(o.shape_),
-      colorOverLifetime_(o.colorOverLifetime_), sizeOverLifetime_(o.sizeOverLifetime_), seed_(NextSeed()),
-      scale_(o.scale_) {
-    random_.InitState(seed_);
-}
-
 void ParticleSystem::SetRandomSeed(uint32_t seed) {
-    seed_ = seed;
-    random_.InitState(seed);
+    runtime_.seed = seed;
+    runtime_.random.InitState(seed);
 }
 
 template <typename F>
@@ -75,40 +69,40 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
 
 void ParticleSystem::Play(bool withChildren) {
     ForSelfAndChildren(withChildren, [](ParticleSystem& p) {
-        if (p.paused_) {
-            p.paused_ = false;
+        if (p.runtime_.paused) {
+            p.runtime_.paused = false;
             return;
         }
-        if (p.playing_ && !p.stoppedEmitting_) return;
-        p.playing_ = true;
-        p.stoppedEmitting_ = false;
-        p.time_ = 0.0f;
-        p.emitDebt_ = 0.0f;
-        p.nextBurst_ = 0;
-        p.particles_.reserve(size_t(std::max(p.main_.maxParticles, 0)));
+        if (p.runtime_.playing && !p.runtime_.stoppedEmitting) return;
+        p.runtime_.playing = true;
+        p.runtime_.stoppedEmitting = false;
+        p.runtime_.time = 0.0f;
+        p.runtime_.emitDebt = 0.0f;
+        p.runtime_.nextBurst = 0;
+        p.runtime_.particles.reserve(size_t(std::max(p.main_.maxParticles, 0)));
     });
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
     ForSelfAndChildren(withChildren, [behavior](ParticleSystem& p) {
-        p.stoppedEmitting_ = true;
-        p.paused_ = false;
+        p.runtime_.stoppedEmitting = true;
+        p.runtime_.paused = false;
         if (behavior == ParticleStopBehavior::StopEmittingAndClear) {
-            p.particles_.clear();
-            p.playing_ = false;
+            p.runtime_.particles.clear();
+            p.runtime_.playing = false;
         }
     });
 }
 
 void ParticleSystem::Pause(bool withChildren) {
     ForSelfAndChildren(withChildren, [](ParticleSystem& p) {
-        if (p.playing_) p.paused_ = true;
+        if (p.runtime_.playing) p.runtime_.paused = true;
     });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
     ForSelfAndChildren(withChildren, [](ParticleSystem& p) {
-        p.particles_.clear();
+        p.runtime_.particles.clear();
         p.RebuildMesh();
     });
 }
@@ -121,11 +115,11 @@ void ParticleSystem::Emit(int32_t count) {
 void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
     ForSelfAndChildren(withChildren, [t, restart](ParticleSystem& p) {
         if (restart) {
-            p.particles_.clear();
-            p.playing_ = false;
-            p.random_.InitState(p.seed_);
+            p.runtime_.particles.clear();
+            p.runtime_.playing = false;
+            p.runtime_.random.InitState(p.runtime_.seed);
         }
-        if (!p.playing_) p.Play(false);
+        if (!p.runtime_.playing) p.Play(false);
         // Fixed sub-steps keep long simulations stable.
         float left = t;
         while (left > 0) {
@@ -133,7 +127,7 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
             p.Step(dt);
             left -= dt;
         }
-        p.paused_ = true;
+        p.runtime_.paused = true;
         p.RebuildMesh();
     });
 }
@@ -143,11 +137,11 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::OnDisable() {
-    particles_.clear();
-    playing_ = false;
-    paused_ = false;
-    stoppedEmitting_ = false;
-    mesh_->Clear();
+    runtime_.particles.clear();
+    runtime_.playing = false;
+    runtime_.paused = false;
+    runtime_.stoppedEmitting = false;
+    runtime_.mesh->Clear();
 }
 
 float ParticleSystem::EffectiveScale() const {
@@ -159,49 +153,49 @@ void ParticleSystem::Spawn(int32_t count) {
     const Transform* t = GetTransform();
     const float scale = EffectiveScale();
     const bool world = main_.simulationSpace == ParticleSimulationSpace::World;
-    for (int32_t i = 0; i < count && int32_t(particles_.size()) < main_.maxParticles; ++i) {
+    for (int32_t i = 0; i < count && int32_t(runtime_.particles.size()) < main_.maxParticles; ++i) {
         Vector3 pos = Vector3::Zero(), dir = Vector3::Forward();
         if (shape_.enabled) {
             switch (shape_.shape) {
-                case ParticleShape::Point: dir = random_.OnUnitSphere(); break;
+                case ParticleShape::Point: dir = runtime_.random.OnUnitSphere(); break;
                 case ParticleShape::Sphere:
-                    pos = random_.InsideUnitSphere() * shape_.radius;
+                    pos = runtime_.random.InsideUnitSphere() * shape_.radius;
                     dir = pos.Normalized();
-                    if (dir == Vector3::Zero()) dir = random_.OnUnitSphere();
+                    if (dir == Vector3::Zero()) dir = runtime_.random.OnUnitSphere();
                     break;
                 case ParticleShape::Hemisphere: {
-                    pos = random_.InsideUnitSphere() * shape_.radius;
+                    pos = runtime_.random.InsideUnitSphere() * shape_.radius;
                     pos.z = std::fabs(pos.z);
                     dir = pos.Normalized();
                     if (dir == Vector3::Zero()) dir = Vector3::Forward();
                     break;
                 }
                 case ParticleShape::Cone: {
-                    const Vector2 c = random_.InsideUnitCircle();
+                    const Vector2 c = runtime_.random.InsideUnitCircle();
                     pos = Vector3(c.x, c.y, 0) * shape_.radius;
                     const float spread = std::tan(std::clamp(shape_.angle, 0.0f, 89.0f) * Mathf::Deg2Rad);
                     dir = Vector3(c.x * spread, c.y * spread, 1.0f).Normalized();
                     break;
                 }
                 case ParticleShape::Box:
-                    pos = Vector3(random_.Range(-0.5f, 0.5f) * shape_.boxSize.x,
-                                  random_.Range(-0.5f, 0.5f) * shape_.boxSize.y,
-                                  random_.Range(-0.5f, 0.5f) * shape_.boxSize.z);
+                    pos = Vector3(runtime_.random.Range(-0.5f, 0.5f) * shape_.boxSize.x,
+                                  runtime_.random.Range(-0.5f, 0.5f) * shape_.boxSize.y,
+                                  runtime_.random.Range(-0.5f, 0.5f) * shape_.boxSize.z);
                     break;
                 case ParticleShape::Circle: {
-                    const float a = random_.Range(0.0f, 2 * Mathf::PI);
-                    const float r = std::sqrt(random_.Value()) * shape_.radius;
+                    const float a = runtime_.random.Range(0.0f, 2 * Mathf::PI);
+                    const float r = std::sqrt(runtime_.random.Value()) * shape_.radius;
                     pos = Vector3(std::cos(a) * r, std::sin(a) * r, 0);
                     dir = Vector3(std::cos(a), std::sin(a), 0);
                     break;
                 }
             }
-            if (shape_.randomDirection) dir = random_.OnUnitSphere();
+            if (shape_.randomDirection) dir = runtime_.random.OnUnitSphere();
         }
         Particle p;
         // Local particles are drawn through the object's matrix, which already scales positions.
         const float moveScale = world ? scale : scale_;
-        const float speed = main_.startSpeed.Sample(random_) * moveScale;
+        const float speed = main_.startSpeed.Sample(runtime_.random) * moveScale;
         pos = pos * moveScale;
         if (world) {
             p.position = t->Position() + t->Rotation() * pos;
@@ -210,12 +204,12 @@ void ParticleSystem::Spawn(int32_t count) {
             p.position = pos;
             p.velocity = dir * speed;
         }
-        p.lifetime = p.remaining = std::max(main_.startLifetime.Sample(random_), 1e-3f);
-        p.size = main_.startSize.Sample(random_) * scale;
-        p.rotation = main_.startRotation.Sample(random_);
-        p.angularVelocity = main_.angularVelocity.Sample(random_);
-        p.color = Color::LerpUnclamped(main_.startColorMin, main_.startColorMax, random_.Value());
-        particles_.push_back(p);
+        p.lifetime = p.remaining = std::max(main_.startLifetime.Sample(runtime_.random), 1e-3f);
+        p.size = main_.startSize.Sample(runtime_.random) * scale;
+        p.rotation = main_.startRotation.Sample(runtime_.random);
+        p.angularVelocity = main_.angularVelocity.Sample(runtime_.random);
+        p.color = Color::LerpUnclamped(main_.startColorMin, main_.startColorMax, runtime_.random.Value());
+        runtime_.particles.push_back(p);
     }
 }
 
@@ -228,54 +222,54 @@ void ParticleSystem::Step(float dt) {
     if (!world) gravity = GetTransform()->InverseTransformDirection(gravity);
     const float damp = std::max(0.0f, 1.0f - main_.drag * dt);
     size_t kept = 0;
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        Particle p = particles_[i];
+    for (size_t i = 0; i < runtime_.particles.size(); ++i) {
+        Particle p = runtime_.particles[i];
         p.remaining -= dt;
         if (p.remaining <= 0) continue;
         p.velocity = (p.velocity + gravity * dt) * damp;
         p.position += p.velocity * dt;
         p.rotation += p.angularVelocity * dt;
-        particles_[kept++] = p;
+        runtime_.particles[kept++] = p;
     }
-    particles_.resize(kept);
+    runtime_.particles.resize(kept);
 
-    if (!playing_ || stoppedEmitting_) {
-        if (playing_ && stoppedEmitting_ && particles_.empty()) playing_ = false;
+    if (!runtime_.playing || runtime_.stoppedEmitting) {
+        if (runtime_.playing && runtime_.stoppedEmitting && runtime_.particles.empty()) runtime_.playing = false;
         return;
     }
     // Emission over the system's clock, after its start delay.
-    const float before = time_;
-    time_ += dt;
+    const float before = runtime_.time;
+    runtime_.time += dt;
     const float start = main_.startDelay;
-    if (time_ < start) return;
-    const float from = std::max(before, start) - start, to = time_ - start;
+    if (runtime_.time < start) return;
+    const float from = std::max(before, start) - start, to = runtime_.time - start;
     if (emission_.enabled) {
-        emitDebt_ += emission_.rateOverTime * QualitySettings::Current().particleBudget * (to - from);
-        const int32_t whole = int32_t(emitDebt_);
-        emitDebt_ -= float(whole);
+        runtime_.emitDebt += emission_.rateOverTime * QualitySettings::Current().particleBudget * (to - from);
+        const int32_t whole = int32_t(runtime_.emitDebt);
+        runtime_.emitDebt -= float(whole);
         Spawn(whole);
-        while (nextBurst_ < int32_t(emission_.bursts.size()) && emission_.bursts[size_t(nextBurst_)].time <= to) {
-            Spawn(emission_.bursts[size_t(nextBurst_)].count);
-            ++nextBurst_;
+        while (runtime_.nextBurst < int32_t(emission_.bursts.size()) && emission_.bursts[size_t(runtime_.nextBurst)].time <= to) {
+            Spawn(emission_.bursts[size_t(runtime_.nextBurst)].count);
+            ++runtime_.nextBurst;
         }
     }
     if (to >= main_.duration) {
         if (main_.loop) {
-            time_ = start + std::fmod(to, std::max(main_.duration, 1e-3f));
-            nextBurst_ = 0;
-            while (nextBurst_ < int32_t(emission_.bursts.size()) &&
-                   emission_.bursts[size_t(nextBurst_)].time <= time_ - start)
-                ++nextBurst_;
+            runtime_.time = start + std::fmod(to, std::max(main_.duration, 1e-3f));
+            runtime_.nextBurst = 0;
+            while (runtime_.nextBurst < int32_t(emission_.bursts.size()) &&
+                   emission_.bursts[size_t(runtime_.nextBurst)].time <= runtime_.time - start)
+                ++runtime_.nextBurst;
         } else {
-            stoppedEmitting_ = true;
+            runtime_.stoppedEmitting = true;
         }
     }
 }
 
 void ParticleSystem::PrepareFrame(float dt) {
-    if (paused_) return;
-    if (!playing_ && particles_.empty()) {
-        if (mesh_->VertexCount() != 0) RebuildMesh();
+    if (runtime_.paused) return;
+    if (!runtime_.playing && runtime_.particles.empty()) {
+        if (runtime_.mesh->VertexCount() != 0) RebuildMesh();
         return;
     }
     Step(dt);
@@ -283,7 +277,7 @@ void ParticleSystem::PrepareFrame(float dt) {
 }
 
 void ParticleSystem::RebuildMesh() {
-    Mesh& m = mesh_.Get();
+    Mesh& m = runtime_.mesh.Get();
     auto& v = m.EditVertices();
     auto& n = m.EditNormals();
     auto& uv = m.EditUV();
@@ -294,8 +288,8 @@ void ParticleSystem::RebuildMesh() {
     float maxHalf = 0.0f;
     static constexpr float kCorner[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
     static constexpr float kUV[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        const Particle& p = particles_[i];
+    for (size_t i = 0; i < runtime_.particles.size(); ++i) {
+        const Particle& p = runtime_.particles[i];
         const float age = 1.0f - p.remaining / p.lifetime;
         float size = p.size;
         if (sizeOverLifetime_.enabled)
@@ -321,20 +315,20 @@ void ParticleSystem::RebuildMesh() {
     b.SetMinMax(lo - Vector3::One() * maxHalf, hi + Vector3::One() * maxHalf);
     m.SetBounds(b);
     m.MarkChanged();
-    mesh_.SetBuilt();
+    runtime_.mesh.SetBuilt();
 }
 
 Bounds ParticleSystem::WorldBounds() const {
-    if (mesh_->VertexCount() == 0) return Bounds(GetTransform()->Position(), Vector3::Zero());
-    if (main_.simulationSpace == ParticleSimulationSpace::World) return mesh_->GetBounds();
-    return TransformBounds(mesh_->GetBounds(), GetTransform()->LocalToWorldMatrix());
+    if (runtime_.mesh->VertexCount() == 0) return Bounds(GetTransform()->Position(), Vector3::Zero());
+    if (main_.simulationSpace == ParticleSimulationSpace::World) return runtime_.mesh->GetBounds();
+    return TransformBounds(runtime_.mesh->GetBounds(), GetTransform()->LocalToWorldMatrix());
 }
 
 void ParticleSystem::CollectDraws(DrawSink& sink) const {
-    if (mesh_->VertexCount() == 0) return;
+    if (runtime_.mesh->VertexCount() == 0) return;
     const bool world = main_.simulationSpace == ParticleSimulationSpace::World;
     const Matrix4x4 m = world ? Matrix4x4::Identity() : GetTransform()->LocalToWorldMatrix();
-    sink.Add(&mesh_.Get(), 0, MaterialAt(0), m, GeometryKind::Billboard);
+    sink.Add(&runtime_.mesh.Get(), 0, MaterialAt(0), m, GeometryKind::Billboard);
 }
 
 }  // namespace engine

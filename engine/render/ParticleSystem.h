@@ -86,7 +86,7 @@ public:
     };
 
     ParticleSystem();
-    ParticleSystem(const ParticleSystem& o);
+    ParticleSystem(const ParticleSystem&) = default;
 
     MainSettings& Main() { return main_; }
     EmissionSettings& Emission() { return emission_; }
@@ -104,19 +104,19 @@ public:
     // Advances by t seconds (restart first when asked), without drawing.
     void Simulate(float t, bool withChildren = true, bool restart = true);
 
-    bool IsPlaying() const { return playing_ && !paused_; }
-    bool IsPaused() const { return paused_; }
-    bool IsEmitting() const { return playing_ && !paused_ && !stoppedEmitting_; }
-    bool IsStopped() const { return !playing_ && particles_.empty(); }
-    bool IsAlive() const { return IsEmitting() || !particles_.empty(); }
-    int32_t ParticleCount() const { return int32_t(particles_.size()); }
-    std::span<const Particle> Particles() const { return particles_; }
-    float Time() const { return time_; }
+    bool IsPlaying() const { return runtime_.playing && !runtime_.paused; }
+    bool IsPaused() const { return runtime_.paused; }
+    bool IsEmitting() const { return runtime_.playing && !runtime_.paused && !runtime_.stoppedEmitting; }
+    bool IsStopped() const { return !runtime_.playing && runtime_.particles.empty(); }
+    bool IsAlive() const { return IsEmitting() || !runtime_.particles.empty(); }
+    int32_t ParticleCount() const { return int32_t(runtime_.particles.size()); }
+    std::span<const Particle> Particles() const { return runtime_.particles; }
+    float Time() const { return runtime_.time; }
 
     // Multiplies sizes, speeds and the emitter's shape (on top of the object's scale).
     float Scale() const { return scale_; }
     void SetScale(float s) { scale_ = s; }
-    uint32_t RandomSeed() const { return seed_; }
+    uint32_t RandomSeed() const { return runtime_.seed; }
     void SetRandomSeed(uint32_t seed);
 
     Bounds WorldBounds() const override;
@@ -124,7 +124,7 @@ public:
     void PrepareFrame(float dt) override;
     void OnEnable() override;
     void OnDisable() override;
-    const Mesh& BuiltMesh() const { return mesh_.Get(); }
+    const Mesh& BuiltMesh() const { return runtime_.mesh.Get(); }
 
     static const std::shared_ptr<Material>& DefaultMaterial();
 
@@ -141,17 +141,22 @@ private:
     ShapeSettings shape_;
     ColorOverLifetime colorOverLifetime_;
     SizeOverLifetime sizeOverLifetime_;
-    std::vector<Particle> particles_;
-    RandomStream random_;
-    uint32_t seed_;
     float scale_ = 1.0f;
-    float time_ = 0.0f;
-    float emitDebt_ = 0.0f;
-    int32_t nextBurst_ = 0;
-    bool playing_ = false;
-    bool paused_ = false;
-    bool stoppedEmitting_ = false;
-    RuntimeMesh mesh_;
+    // Playback; every system, a copy included, draws its own seed.
+    struct Runtime {
+        Runtime();
+        std::vector<Particle> particles;
+        RandomStream random;
+        uint32_t seed;
+        float time = 0.0f;
+        float emitDebt = 0.0f;
+        int32_t nextBurst = 0;
+        bool playing = false;
+        bool paused = false;
+        bool stoppedEmitting = false;
+        RuntimeMesh mesh;
+    };
+    NotCopied<Runtime> runtime_;
 };
 
 }  // namespace engine

@@ -46,7 +46,7 @@ RenderModule::RenderModule(std::unique_ptr<Renderer> renderer) : renderer_(std::
 }
 
 RenderModule::~RenderModule() {
-    for (RendererComponent* r : renderers_) r->moduleSlot_ = -1;
+    for (RendererComponent* r : renderers_) r->runtime_.moduleSlot = -1;
     if (current_ == this) current_ = nullptr;
 }
 
@@ -65,21 +65,21 @@ void RenderModule::SetRenderer(std::unique_ptr<Renderer> renderer) {
 
 void RenderModule::OnComponentActivated(Component& c) {
     auto* r = dynamic_cast<RendererComponent*>(&c);
-    if (!r || r->moduleSlot_ >= 0) return;
-    r->moduleSlot_ = int32_t(renderers_.size());
+    if (!r || r->runtime_.moduleSlot >= 0) return;
+    r->runtime_.moduleSlot = int32_t(renderers_.size());
     renderers_.push_back(r);
     bounds_.emplace_back();
 }
 
 void RenderModule::Remove(RendererComponent* r) {
-    const int32_t slot = r->moduleSlot_;
+    const int32_t slot = r->runtime_.moduleSlot;
     if (slot < 0 || slot >= int32_t(renderers_.size()) || renderers_[size_t(slot)] != r) return;
     RendererComponent* last = renderers_.back();
     renderers_[size_t(slot)] = last;
-    last->moduleSlot_ = slot;
+    last->runtime_.moduleSlot = slot;
     renderers_.pop_back();
     bounds_.pop_back();
-    r->moduleSlot_ = -1;
+    r->runtime_.moduleSlot = -1;
 }
 
 void RenderModule::OnComponentDeactivated(Component& c) {

@@ -6,51 +6,41 @@
 
 namespace engine {
 
-RendererComponent::RendererComponent(const RendererComponent& o)
-    : Behaviour(o), materials_(o.materials_), owned_(o.materials_.size(), false), shadowMode_(o.shadowMode_),
-      receiveShadows_(o.receiveShadows_), sortingOrder_(o.sortingOrder_), lightmapIndex_(o.lightmapIndex_),
-      lightmapScaleOffset_(o.lightmapScaleOffset_) {}
-
 void RendererComponent::SetSharedMaterial(std::shared_ptr<Material> m) {
-    if (materials_.empty()) {
-        materials_.push_back(std::move(m));
-        owned_.push_back(false);
-    } else {
-        materials_[0] = std::move(m);
-        owned_[0] = false;
-    }
+    if (materials_.empty()) materials_.push_back(std::move(m));
+    else materials_[0] = std::move(m);
+    runtime_.owned.resize(materials_.size(), false);
+    runtime_.owned[0] = false;
 }
 
 void RendererComponent::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     materials_ = std::move(materials);
-    owned_.assign(materials_.size(), false);
+    runtime_.owned.assign(materials_.size(), false);
+}
+
+void RendererComponent::OwnMaterial(size_t i) {
+    runtime_.owned.resize(materials_.size(), false);
+    if (runtime_.owned[i]) return;
+    materials_[i] = materials_[i] ? materials_[i]->Clone() : Material::Create("Standard");
+    runtime_.owned[i] = true;
 }
 
 Material* RendererComponent::GetMaterial() {
-    if (materials_.empty()) {
-        materials_.push_back(Material::Create("Standard"));
-        owned_.push_back(true);
-    }
-    if (!owned_[0]) {
-        materials_[0] = materials_[0] ? materials_[0]->Clone() : Material::Create("Standard");
-        owned_[0] = true;
-    }
+    if (materials_.empty()) materials_.push_back(nullptr);
+    OwnMaterial(0);
     return materials_[0].get();
 }
 
 std::vector<Material*> RendererComponent::GetMaterials() {
     std::vector<Material*> out;
     for (size_t i = 0; i < materials_.size(); ++i) {
-        if (!owned_[i]) {
-            materials_[i] = materials_[i] ? materials_[i]->Clone() : Material::Create("Standard");
-            owned_[i] = true;
-        }
+        OwnMaterial(i);
         out.push_back(materials_[i].get());
     }
     return out;
 }
 
-bool RendererComponent::IsVisible() const { return lastVisibleFrame_ >= int64_t(Time::FrameCount()) - 1; }
+bool RendererComponent::IsVisible() const { return runtime_.lastVisibleFrame >= int64_t(Time::FrameCount()) - 1; }
 
 const Material* RendererComponent::MaterialAt(size_t i) const {
     if (materials_.empty()) return ErrorMaterial().get();

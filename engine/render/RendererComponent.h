@@ -18,7 +18,7 @@ class RendererComponent : public Behaviour {
 public:
     RendererComponent() = default;
     // A copy shares the original's materials and owns none of them.
-    RendererComponent(const RendererComponent& o);
+    RendererComponent(const RendererComponent&) = default;
 
     // Shared materials: edits show on every renderer that uses them.
     std::shared_ptr<Material> SharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
@@ -48,7 +48,7 @@ public:
 
     // Drawn by at least one camera in the last rendered frame.
     bool IsVisible() const;
-    void MarkVisible(int64_t frame) const { lastVisibleFrame_ = frame; }
+    void MarkVisible(int64_t frame) const { runtime_.lastVisibleFrame = frame; }
 
     // World-space box around what is drawn.
     virtual Bounds WorldBounds() const = 0;
@@ -65,16 +65,22 @@ public:
 protected:
     friend class RenderModule;
     const Material* MaterialAt(size_t i) const;
+    // Replaces material i by an instance of this renderer's own, once.
+    void OwnMaterial(size_t i);
 
     std::vector<std::shared_ptr<Material>> materials_;
-    std::vector<bool> owned_;
     ShadowCastingMode shadowMode_ = ShadowCastingMode::On;
     bool receiveShadows_ = true;
     int32_t sortingOrder_ = 0;
     int32_t lightmapIndex_ = -1;
     Vector4 lightmapScaleOffset_{1, 1, 0, 0};
-    mutable int64_t lastVisibleFrame_ = -2;
-    int32_t moduleSlot_ = -1;  // index in the render module's list while in play
+    // A copy shares the original's materials until it asks for its own.
+    struct Runtime {
+        std::vector<bool> owned;  // per material: an instance of this renderer's own
+        int64_t lastVisibleFrame = -2;
+        int32_t moduleSlot = -1;  // index in the render module's list while in play
+    };
+    mutable NotCopied<Runtime> runtime_;
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@ public:
     using ButtonClickedEvent = UIEvent<>;
 
     Button() = default;
-    Button(const Button& o) : IEventSystemHandler(o), Selectable(o), IPointerClickHandler(o), onClick_(o.onClick_) {}
+    Button(const Button&) = default;
 
     ButtonClickedEvent& OnClick() { return onClick_; }
     const ButtonClickedEvent& OnClick() const { return onClick_; }

@@ -9,19 +9,10 @@
 
 namespace engine {
 
-Canvas::Canvas(const Canvas& o)
-    : UIBehaviour(o),
-      renderMode_(o.renderMode_),
-      sortingOrder_(o.sortingOrder_),
-      overrideSorting_(o.overrideSorting_),
-      pixelPerfect_(o.pixelPerfect_),
-      scaleFactor_(o.scaleFactor_),
-      referencePixelsPerUnit_(o.referencePixelsPerUnit_) {}
-
 void Canvas::SetRenderMode(RenderMode mode) {
     renderMode_ = mode;
-    if (mode != RenderMode::ScreenSpaceOverlay && !warnedMode_) {
-        warnedMode_ = true;
+    if (mode != RenderMode::ScreenSpaceOverlay && !runtime_.warnedMode) {
+        runtime_.warnedMode = true;
         Log::Warningf("Canvas '{}': only screen-space overlay canvases are supported; drawing it as an overlay",
                       Name());
     }

@@ -15,7 +15,7 @@ enum class RenderMode : int32_t { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1,
 class Canvas final : public UIBehaviour {
 public:
     Canvas() = default;
-    Canvas(const Canvas& o);
+    Canvas(const Canvas&) = default;
 
     RenderMode GetRenderMode() const { return renderMode_; }
     // Only overlays are drawn; other modes are drawn as overlays (with a warning).
@@ -44,8 +44,8 @@ public:
     // Places the root rectangle over a screen of the given size (UI module).
     void UpdateRootRect(int32_t screenWidth, int32_t screenHeight);
     // Order of activation, which breaks sort-order ties (UI module).
-    uint64_t ActivationOrder() const { return activationOrder_; }
-    void SetActivationOrder(uint64_t v) { activationOrder_ = v; }
+    uint64_t ActivationOrder() const { return runtime_.activationOrder; }
+    void SetActivationOrder(uint64_t v) { runtime_.activationOrder = v; }
 
     void AddToNode(UINode& node) override;
 
@@ -54,10 +54,13 @@ private:
     int32_t sortingOrder_ = 0;
     bool overrideSorting_ = false;
     bool pixelPerfect_ = false;
-    bool warnedMode_ = false;
     float scaleFactor_ = 1.0f;
     float referencePixelsPerUnit_ = 100.0f;
-    uint64_t activationOrder_ = 0;
+    struct Runtime {
+        bool warnedMode = false;
+        uint64_t activationOrder = 0;
+    };
+    NotCopied<Runtime> runtime_;
 };
 
 }  // namespace engine

@@ -7,10 +7,6 @@
 
 namespace engine {
 
-// Selection belongs to the live system; a copy starts with none.
-EventSystem::EventSystem(const EventSystem& o)
-    : UIBehaviour(o), firstSelected_(o.firstSelected_), dragThreshold_(o.dragThreshold_) {}
-
 EventSystem* EventSystem::Current() {
     UIModule* m = UIModule::Get();
     return m ? m->CurrentEventSystem() : nullptr;
@@ -21,22 +17,22 @@ void EventSystem::SetCurrent(EventSystem* es) {
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* go) {
-    dummy_.Reset();
-    SetSelectedGameObject(go, dummy_);
+    runtime_.dummy.Reset();
+    SetSelectedGameObject(go, runtime_.dummy);
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* go, BaseEventData& data) {
-    if (selecting_) {
+    if (runtime_.selecting) {
         Log::Errorf("EventSystem: attempting to select {} while already selecting an object",
                     go ? go->Name() : std::string("nothing"));
         return;
     }
-    if (go == selected_.Get()) return;
-    selecting_ = true;
-    ExecuteEvents::Execute<IDeselectHandler>(selected_.Get(), data);
-    selected_ = go;
+    if (go == runtime_.selected.Get()) return;
+    runtime_.selecting = true;
+    ExecuteEvents::Execute<IDeselectHandler>(runtime_.selected.Get(), data);
+    runtime_.selected = go;
     ExecuteEvents::Execute<ISelectHandler>(go, data);
-    selecting_ = false;
+    runtime_.selecting = false;
 }
 
 bool EventSystem::IsPointerOverGameObject(int32_t pointerId) const {
@@ -50,9 +46,9 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
 }
 
 void EventSystem::Start() {
-    if (GameObject* first = firstSelected_.Get(); first && !selected_) SetSelectedGameObject(first);
+    if (GameObject* first = firstSelected_.Get(); first && !runtime_.selected) SetSelectedGameObject(first);
 }
 
-void EventSystem::OnDisable() { selecting_ = false; }
+void EventSystem::OnDisable() { runtime_.selecting = false; }
 
 }  // namespace engine

@@ -18,19 +18,19 @@ class GameObject;
 class EventSystem final : public UIBehaviour {
 public:
     EventSystem() = default;
-    EventSystem(const EventSystem& o);
+    EventSystem(const EventSystem&) = default;
 
     // The most recently enabled event system in play, or null.
     static EventSystem* Current();
     static void SetCurrent(EventSystem* es);
 
-    GameObject* CurrentSelectedGameObject() const { return selected_.Get(); }
+    GameObject* CurrentSelectedGameObject() const { return runtime_.selected.Get(); }
     GameObject* FirstSelectedGameObject() const { return firstSelected_.Get(); }
     void SetFirstSelectedGameObject(GameObject* go) { firstSelected_ = go; }
     // Sends deselect to the old object and select to the new one.
     void SetSelectedGameObject(GameObject* go);
     void SetSelectedGameObject(GameObject* go, BaseEventData& data);
-    bool AlreadySelecting() const { return selecting_; }
+    bool AlreadySelecting() const { return runtime_.selecting; }
 
     // Pixels a pointer must move before a drag begins.
     int32_t PixelDragThreshold() const { return dragThreshold_; }
@@ -45,10 +45,15 @@ public:
     void OnDisable() override;
 
 private:
-    Handle<GameObject> selected_, firstSelected_;
+    Handle<GameObject> firstSelected_;
     int32_t dragThreshold_ = 10;
-    bool selecting_ = false;
-    BaseEventData dummy_;
+    // Selection belongs to the live system; a copy starts with none.
+    struct Runtime {
+        Handle<GameObject> selected;
+        bool selecting = false;
+        BaseEventData dummy;
+    };
+    NotCopied<Runtime> runtime_;
 };
 
 }  // namespace engine

@@ -8,9 +8,6 @@
 
 namespace engine {
 
-// A copy starts with no fade running, as a fade belongs to the live object.
-Graphic::Graphic(const Graphic& o) : UIBehaviour(o), color_(o.color_), tint_(o.tint_), raycastTarget_(o.raycastTarget_) {}
-
 void Graphic::AddToNode(UINode& node) { UINode::Claim(node.graphic, this); }
 
 void Graphic::SetCanvasRendererColor(const engine::Color& c) {

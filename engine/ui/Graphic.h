@@ -17,7 +17,7 @@ class UIPainter;
 class Graphic : public UIBehaviour {
 public:
     Graphic() = default;
-    Graphic(const Graphic& o);
+    Graphic(const Graphic&) = default;
 
     const engine::Color& GetColor() const { return color_; }
     void SetColor(const engine::Color& c) { color_ = c; }
@@ -75,7 +75,7 @@ private:
     engine::Color color_ = engine::Color::White();
     engine::Color tint_ = engine::Color::White();
     bool raycastTarget_ = true;
-    Fade tween_;
+    NotCopied<Fade> tween_;  // a fade belongs to the live object, not to its copies
 };
 
 }  // namespace engine

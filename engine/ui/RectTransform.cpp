@@ -14,19 +14,6 @@ bool Stretches(const RectTransform& rt) {
 
 }  // namespace
 
-RectTransform::RectTransform(const RectTransform& o)
-    : Component(o),
-      anchorMin_(o.anchorMin_),
-      anchorMax_(o.anchorMax_),
-      pivot_(o.pivot_),
-      sizeDelta_(o.sizeDelta_),
-      anchoredPosition_(o.anchoredPosition_),
-      lastLocal_(o.lastLocal_),
-      lastParent_(o.lastParent_),
-      synced_(o.synced_) {}
-// A copy keeps the original's parent identity, so its first Sync sees a new parent and
-// keeps the anchored position, as an element placed under a new parent does.
-
 RectTransform* RectTransform::Of(GameObject* go) {
     if (!go) return nullptr;
     if (RectTransform* rt = Find(go)) return rt;
@@ -66,11 +53,11 @@ void RectTransform::Sync() const {
         synced_ = true;
         anchoredPosition_ = Vector2(local.x, local.y) - AnchorReference();
         lastLocal_ = local;
-        lastParent_ = parentId;
+        lastParent_ = Handle<Transform>(parentId);
         return;
     }
     const bool moved = local.x != lastLocal_.x || local.y != lastLocal_.y;
-    const bool reparented = !(parentId == lastParent_);
+    const bool reparented = !(parentId == lastParent_.Id());
     if (!moved && !reparented) {
         lastLocal_.z = local.z;
         return;
@@ -80,7 +67,7 @@ void RectTransform::Sync() const {
         lastLocal_ = local;
         return;
     }
-    lastParent_ = parentId;
+    lastParent_ = Handle<Transform>(parentId);
     lastLocal_ = local;
     auto* self = const_cast<RectTransform*>(this);
     if (moved) {

@@ -22,7 +22,7 @@ public:
     enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
     RectTransform() = default;
-    RectTransform(const RectTransform& o);
+    RectTransform(const RectTransform&) = default;
 
     // The object's RectTransform, added when missing (null for a null object).
     static RectTransform* Of(GameObject* go);
@@ -82,9 +82,11 @@ private:
     mutable Vector2 anchoredPosition_;
     // What the Transform held when last written or read, and the parent it was relative to.
     mutable Vector3 lastLocal_;
-    mutable HandleId lastParent_;
+    // The parent last synced with; in a copy it names the copy's own parent (remapped),
+    // so a copy placed elsewhere sees a new parent and keeps its anchored position.
+    mutable Handle<Transform> lastParent_;
     mutable bool synced_ = false;
-    UINode node_;
+    NotCopied<UINode> node_;
 };
 
 }  // namespace engine

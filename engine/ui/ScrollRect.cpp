@@ -8,25 +8,6 @@
 
 namespace engine {
 
-ScrollRect::ScrollRect(const ScrollRect& o)
-    : IEventSystemHandler(o),
-      UIBehaviour(o),
-      IInitializePotentialDragHandler(o),
-      IBeginDragHandler(o),
-      IDragHandler(o),
-      IEndDragHandler(o),
-      IScrollHandler(o),
-      content_(o.content_),
-      viewport_(o.viewport_),
-      horizontal_(o.horizontal_),
-      vertical_(o.vertical_),
-      movementType_(o.movementType_),
-      elasticity_(o.elasticity_),
-      inertia_(o.inertia_),
-      decelerationRate_(o.decelerationRate_),
-      scrollSensitivity_(o.scrollSensitivity_),
-      onValueChanged_(o.onValueChanged_) {}
-
 RectTransform* ScrollRect::ViewRect() const {
     if (RectTransform* v = viewport_.Get()) return v;
     return RectTransform::Find(GetGameObject());
@@ -36,9 +17,9 @@ void ScrollRect::UpdateBounds() {
     RectTransform* view = ViewRect();
     RectTransform* content = content_.Get();
     if (!view) return;
-    viewBounds_ = view->GetRect();
+    runtime_.viewBounds = view->GetRect();
     if (!content) {
-        contentBounds_ = Rect();
+        runtime_.contentBounds = Rect();
         return;
     }
     // Content corners in the viewport's space.
@@ -56,33 +37,33 @@ void ScrollRect::UpdateBounds() {
     // Content smaller than the view is treated as the view's size, placed by its pivot.
     const Vector2 pivot = content->Pivot();
     Vector2 size = b.Size(), centre = b.Center();
-    const Vector2 excess = viewBounds_.Size() - size;
+    const Vector2 excess = runtime_.viewBounds.Size() - size;
     if (excess.x > 0.0f) {
         centre.x -= excess.x * (pivot.x - 0.5f);
-        size.x = viewBounds_.width;
+        size.x = runtime_.viewBounds.width;
     }
     if (excess.y > 0.0f) {
         centre.y -= excess.y * (pivot.y - 0.5f);
-        size.y = viewBounds_.height;
+        size.y = runtime_.viewBounds.height;
     }
-    contentBounds_ = Rect(centre - size * 0.5f, size);
+    runtime_.contentBounds = Rect(centre - size * 0.5f, size);
 }
 
 Vector2 ScrollRect::CalculateOffset(const Vector2& delta) const {
     Vector2 offset;
     if (movementType_ == MovementType::Unrestricted) return offset;
-    Vector2 mn = contentBounds_.Min(), mx = contentBounds_.Max();
+    Vector2 mn = runtime_.contentBounds.Min(), mx = runtime_.contentBounds.Max();
     if (horizontal_) {
         mn.x += delta.x;
         mx.x += delta.x;
-        const float maxOffset = viewBounds_.XMax() - mx.x, minOffset = viewBounds_.XMin() - mn.x;
+        const float maxOffset = runtime_.viewBounds.XMax() - mx.x, minOffset = runtime_.viewBounds.XMin() - mn.x;
         if (minOffset < -0.001f) offset.x = minOffset;
         else if (maxOffset > 0.001f) offset.x = maxOffset;
     }
     if (vertical_) {
         mn.y += delta.y;
         mx.y += delta.y;
-        const float maxOffset = viewBounds_.YMax() - mx.y, minOffset = viewBounds_.YMin() - mn.y;
+        const float maxOffset = runtime_.viewBounds.YMax() - mx.y, minOffset = runtime_.viewBounds.YMin() - mn.y;
         if (maxOffset > 0.001f) offset.y = maxOffset;
         else if (minOffset < -0.001f) offset.y = minOffset;
     }
@@ -107,38 +88,38 @@ void ScrollRect::SetContentAnchoredPosition(const Vector2& p) {
 
 void ScrollRect::OnInitializePotentialDrag(PointerEventData& e) {
     if (e.Button() != InputButton::Left) return;
-    velocity_ = Vector2::Zero();
+    runtime_.velocity = Vector2::Zero();
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (e.Button() != InputButton::Left || !IsActive()) return;
     UpdateBounds();
-    pointerStartLocal_ = Vector2::Zero();
+    runtime_.pointerStartLocal = Vector2::Zero();
     RectTransform* view = ViewRect();
-    if (view) RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, e.Position(), nullptr, pointerStartLocal_);
-    if (RectTransform* c = content_.Get()) contentStartPosition_ = c->AnchoredPosition();
-    dragging_ = true;
+    if (view) RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, e.Position(), nullptr, runtime_.pointerStartLocal);
+    if (RectTransform* c = content_.Get()) runtime_.contentStartPosition = c->AnchoredPosition();
+    runtime_.dragging = true;
 }
 
 void ScrollRect::OnEndDrag(PointerEventData& e) {
     if (e.Button() != InputButton::Left) return;
-    dragging_ = false;
+    runtime_.dragging = false;
 }
 
 void ScrollRect::OnDrag(PointerEventData& e) {
-    if (!dragging_ || e.Button() != InputButton::Left || !IsActive()) return;
+    if (!runtime_.dragging || e.Button() != InputButton::Left || !IsActive()) return;
     RectTransform* view = ViewRect();
     RectTransform* content = content_.Get();
     if (!view || !content) return;
     Vector2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, e.Position(), nullptr, local)) return;
     UpdateBounds();
-    Vector2 position = contentStartPosition_ + (local - pointerStartLocal_);
+    Vector2 position = runtime_.contentStartPosition + (local - runtime_.pointerStartLocal);
     const Vector2 offset = CalculateOffset(position - content->AnchoredPosition());
     position += offset;
     if (movementType_ == MovementType::Elastic) {
-        if (offset.x != 0.0f) position.x -= RubberDelta(offset.x, viewBounds_.width);
-        if (offset.y != 0.0f) position.y -= RubberDelta(offset.y, viewBounds_.height);
+        if (offset.x != 0.0f) position.x -= RubberDelta(offset.x, runtime_.viewBounds.width);
+        if (offset.y != 0.0f) position.y -= RubberDelta(offset.y, runtime_.viewBounds.height);
     }
     SetContentAnchoredPosition(position);
 }
@@ -158,9 +139,9 @@ void ScrollRect::OnScroll(PointerEventData& e) {
 }
 
 void ScrollRect::OnDisable() {
-    dragging_ = false;
-    velocity_ = Vector2::Zero();
-    havePrev_ = false;
+    runtime_.dragging = false;
+    runtime_.velocity = Vector2::Zero();
+    runtime_.havePrev = false;
 }
 
 void ScrollRect::LateUpdate() {
@@ -169,47 +150,47 @@ void ScrollRect::LateUpdate() {
     UpdateBounds();
     const float dt = Time::UnscaledDeltaTime();
     const Vector2 offset = CalculateOffset(Vector2::Zero());
-    if (!dragging_ && dt > 0.0f && (offset.x != 0.0f || offset.y != 0.0f || velocity_.x != 0.0f || velocity_.y != 0.0f)) {
+    if (!runtime_.dragging && dt > 0.0f && (offset.x != 0.0f || offset.y != 0.0f || runtime_.velocity.x != 0.0f || runtime_.velocity.y != 0.0f)) {
         Vector2 position = content->AnchoredPosition();
         for (int axis = 0; axis < 2; ++axis) {
             if (movementType_ == MovementType::Elastic && offset[axis] != 0.0f) {
-                float speed = velocity_[axis];
+                float speed = runtime_.velocity[axis];
                 position[axis] = Mathf::SmoothDamp(content->AnchoredPosition()[axis],
                                                    content->AnchoredPosition()[axis] + offset[axis], speed, elasticity_,
                                                    Mathf::Infinity, dt);
                 if (std::fabs(speed) < 1.0f) speed = 0.0f;
-                velocity_[axis] = speed;
+                runtime_.velocity[axis] = speed;
             } else if (inertia_) {
-                velocity_[axis] *= std::pow(decelerationRate_, dt);
-                if (std::fabs(velocity_[axis]) < 1.0f) velocity_[axis] = 0.0f;
-                position[axis] += velocity_[axis] * dt;
+                runtime_.velocity[axis] *= std::pow(decelerationRate_, dt);
+                if (std::fabs(runtime_.velocity[axis]) < 1.0f) runtime_.velocity[axis] = 0.0f;
+                position[axis] += runtime_.velocity[axis] * dt;
             } else {
-                velocity_[axis] = 0.0f;
+                runtime_.velocity[axis] = 0.0f;
             }
         }
         if (movementType_ == MovementType::Clamped) position += CalculateOffset(position - content->AnchoredPosition());
         SetContentAnchoredPosition(position);
     }
-    if (dragging_ && inertia_ && dt > 0.0f) {
-        const Vector2 newVelocity = (content->AnchoredPosition() - prevPosition_) / dt;
-        velocity_ = Vector2::Lerp(velocity_, newVelocity, dt * 10.0f);
+    if (runtime_.dragging && inertia_ && dt > 0.0f) {
+        const Vector2 newVelocity = (content->AnchoredPosition() - runtime_.prevPosition) / dt;
+        runtime_.velocity = Vector2::Lerp(runtime_.velocity, newVelocity, dt * 10.0f);
     }
     const Vector2 pos = content->AnchoredPosition();
-    if (!havePrev_ || !(viewBounds_ == prevViewBounds_) || !(contentBounds_ == prevContentBounds_) ||
-        pos.x != prevPosition_.x || pos.y != prevPosition_.y) {
-        const bool notify = havePrev_;
-        prevViewBounds_ = viewBounds_;
-        prevContentBounds_ = contentBounds_;
-        prevPosition_ = pos;
-        havePrev_ = true;
+    if (!runtime_.havePrev || !(runtime_.viewBounds == runtime_.prevViewBounds) || !(runtime_.contentBounds == runtime_.prevContentBounds) ||
+        pos.x != runtime_.prevPosition.x || pos.y != runtime_.prevPosition.y) {
+        const bool notify = runtime_.havePrev;
+        runtime_.prevViewBounds = runtime_.viewBounds;
+        runtime_.prevContentBounds = runtime_.contentBounds;
+        runtime_.prevPosition = pos;
+        runtime_.havePrev = true;
         if (notify) onValueChanged_.Invoke(NormalizedPosition());
     }
 }
 
 float ScrollRect::NormalizedAxis(int axis) {
     UpdateBounds();
-    const float cs = contentBounds_.Size()[axis], vs = viewBounds_.Size()[axis];
-    const float cmin = contentBounds_.Min()[axis], vmin = viewBounds_.Min()[axis];
+    const float cs = runtime_.contentBounds.Size()[axis], vs = runtime_.viewBounds.Size()[axis];
+    const float cmin = runtime_.contentBounds.Min()[axis], vmin = runtime_.viewBounds.Min()[axis];
     if (cs <= vs || Mathf::Approximately(cs, vs)) return vmin > cmin ? 1.0f : 0.0f;
     return (vmin - cmin) / (cs - vs);
 }
@@ -221,15 +202,15 @@ void ScrollRect::SetNormalizedPositionAxis(float value, int axis) {
     RectTransform* content = content_.Get();
     if (!content) return;
     UpdateBounds();
-    const float hidden = contentBounds_.Size()[axis] - viewBounds_.Size()[axis];
-    const float minPosition = viewBounds_.Min()[axis] - value * hidden;
+    const float hidden = runtime_.contentBounds.Size()[axis] - runtime_.viewBounds.Size()[axis];
+    const float minPosition = runtime_.viewBounds.Min()[axis] - value * hidden;
     const Vector2 ap = content->AnchoredPosition();
-    const float newPos = ap[axis] + minPosition - contentBounds_.Min()[axis];
+    const float newPos = ap[axis] + minPosition - runtime_.contentBounds.Min()[axis];
     if (std::fabs(ap[axis] - newPos) > 0.01f) {
         Vector2 p = ap;
         p[axis] = newPos;
         content->SetAnchoredPosition(p);
-        velocity_[axis] = 0.0f;
+        runtime_.velocity[axis] = 0.0f;
         UpdateBounds();
     }
 }

@@ -24,7 +24,7 @@ public:
     using ScrollRectEvent = UIEvent<Vector2>;
 
     ScrollRect() = default;
-    ScrollRect(const ScrollRect& o);
+    ScrollRect(const ScrollRect&) = default;
 
     RectTransform* Content() const;
     void SetContent(RectTransform* rt) { content_ = rt; }
@@ -45,8 +45,8 @@ public:
     void SetDecelerationRate(float v) { decelerationRate_ = v; }
     float ScrollSensitivity() const { return scrollSensitivity_; }
     void SetScrollSensitivity(float v) { scrollSensitivity_ = v; }
-    const Vector2& Velocity() const { return velocity_; }
-    void SetVelocity(const Vector2& v) { velocity_ = v; }
+    const Vector2& Velocity() const { return runtime_.velocity; }
+    void SetVelocity(const Vector2& v) { runtime_.velocity = v; }
     ScrollRectEvent& OnValueChanged() { return onValueChanged_; }
 
     Vector2 NormalizedPosition() { return {HorizontalNormalizedPosition(), VerticalNormalizedPosition()}; }
@@ -58,7 +58,7 @@ public:
     void SetHorizontalNormalizedPosition(float v) { SetNormalizedPositionAxis(v, 0); }
     float VerticalNormalizedPosition();
     void SetVerticalNormalizedPosition(float v) { SetNormalizedPositionAxis(v, 1); }
-    void StopMovement() { velocity_ = Vector2::Zero(); }
+    void StopMovement() { runtime_.velocity = Vector2::Zero(); }
 
     void OnInitializePotentialDrag(PointerEventData& eventData) override;
     void OnBeginDrag(PointerEventData& eventData) override;
@@ -86,13 +86,17 @@ private:
     float scrollSensitivity_ = 1.0f;
     ScrollRectEvent onValueChanged_;
 
-    Vector2 velocity_;
-    bool dragging_ = false;
-    Vector2 pointerStartLocal_, contentStartPosition_;
-    // Bounds in the viewport's local space.
-    Rect viewBounds_, contentBounds_, prevViewBounds_, prevContentBounds_;
-    Vector2 prevPosition_;
-    bool havePrev_ = false;
+    // Motion and drag state; a copy starts at rest.
+    struct Runtime {
+        Vector2 velocity;
+        bool dragging = false;
+        Vector2 pointerStartLocal, contentStartPosition;
+        // Bounds in the viewport's local space.
+        Rect viewBounds, contentBounds, prevViewBounds, prevContentBounds;
+        Vector2 prevPosition;
+        bool havePrev = false;
+    };
+    NotCopied<Runtime> runtime_;
 };
 
 }  // namespace engine

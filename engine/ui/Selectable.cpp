@@ -10,21 +10,6 @@
 
 namespace engine {
 
-// Pointer and selection state belong to the live object; a copy starts clear.
-Selectable::Selectable(const Selectable& o)
-    : UIBehaviour(o),
-      IPointerDownHandler(o),
-      IPointerUpHandler(o),
-      IPointerEnterHandler(o),
-      IPointerExitHandler(o),
-      ISelectHandler(o),
-      IDeselectHandler(o),
-      interactable_(o.interactable_),
-      transition_(o.transition_),
-      colors_(o.colors_),
-      spriteState_(o.spriteState_),
-      targetGraphic_(o.targetGraphic_) {}
-
 void Selectable::AddToNode(UINode& node) { UINode::Claim(node.selectable, this); }
 
 void Selectable::Awake() {
@@ -66,9 +51,9 @@ bool Selectable::IsInteractable() const {
 
 Selectable::SelectionState Selectable::CurrentSelectionState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
-    if (isPointerDown_) return SelectionState::Pressed;
-    if (hasSelection_) return SelectionState::Selected;
-    if (isPointerInside_) return SelectionState::Highlighted;
+    if (runtime_.isPointerDown) return SelectionState::Pressed;
+    if (runtime_.hasSelection) return SelectionState::Selected;
+    if (runtime_.isPointerInside) return SelectionState::Highlighted;
     return SelectionState::Normal;
 }
 
@@ -82,49 +67,49 @@ void Selectable::OnPointerDown(PointerEventData& e) {
     if (e.Button() != InputButton::Left) return;
     EventSystem* es = EventSystem::Current();
     if (IsInteractable() && es) es->SetSelectedGameObject(GetGameObject(), e);
-    isPointerDown_ = true;
+    runtime_.isPointerDown = true;
     EvaluateAndTransitionToSelectionState();
 }
 
 void Selectable::OnPointerUp(PointerEventData& e) {
     if (e.Button() != InputButton::Left) return;
-    isPointerDown_ = false;
+    runtime_.isPointerDown = false;
     EvaluateAndTransitionToSelectionState();
 }
 
 void Selectable::OnPointerEnter(PointerEventData&) {
-    isPointerInside_ = true;
+    runtime_.isPointerInside = true;
     EvaluateAndTransitionToSelectionState();
 }
 
 void Selectable::OnPointerExit(PointerEventData&) {
-    isPointerInside_ = false;
+    runtime_.isPointerInside = false;
     EvaluateAndTransitionToSelectionState();
 }
 
 void Selectable::OnSelect(BaseEventData&) {
-    hasSelection_ = true;
+    runtime_.hasSelection = true;
     EvaluateAndTransitionToSelectionState();
 }
 
 void Selectable::OnDeselect(BaseEventData&) {
-    hasSelection_ = false;
+    runtime_.hasSelection = false;
     EvaluateAndTransitionToSelectionState();
 }
 
 void Selectable::OnEnable() {
     EventSystem* es = EventSystem::Current();
-    hasSelection_ = es && es->CurrentSelectedGameObject() == GetGameObject();
+    runtime_.hasSelection = es && es->CurrentSelectedGameObject() == GetGameObject();
     DoStateTransition(CurrentSelectionState(), true);
 }
 
 void Selectable::OnDisable() {
-    isPointerInside_ = isPointerDown_ = hasSelection_ = false;
+    runtime_.isPointerInside = runtime_.isPointerDown = runtime_.hasSelection = false;
     InstantClearState();
 }
 
 void Selectable::InstantClearState() {
-    shownValid_ = false;
+    runtime_.shownValid = false;
     switch (transition_) {
         case Transition::ColorTint:
             if (Graphic* g = targetGraphic_.Get()) g->CrossFadeColor(Color::White(), 0.0f, true, true);
@@ -142,15 +127,15 @@ void Selectable::EvaluateAndTransitionToSelectionState() {
 }
 
 void Selectable::RefreshTransition() {
-    if (!shownValid_) return;
+    if (!runtime_.shownValid) return;
     const SelectionState s = CurrentSelectionState();
-    if (s != shown_) DoStateTransition(s, false);
+    if (s != runtime_.shown) DoStateTransition(s, false);
 }
 
 void Selectable::DoStateTransition(SelectionState state, bool instant) {
     if (!GetGameObject()->ActiveInHierarchy()) return;
-    shown_ = state;
-    shownValid_ = true;
+    runtime_.shown = state;
+    runtime_.shownValid = true;
     Color tint = colors_.normalColor;
     std::shared_ptr<Sprite> sprite;
     switch (state) {

@@ -44,7 +44,7 @@ public:
     enum class SelectionState : int32_t { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
 
     Selectable() = default;
-    Selectable(const Selectable& o);
+    Selectable(const Selectable&) = default;
 
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool v);
@@ -61,7 +61,7 @@ public:
 
     // Interactable and not switched off by a canvas group above.
     bool IsInteractable() const;
-    bool IsPressed() const { return IsActive() && isPointerDown_; }
+    bool IsPressed() const { return IsActive() && runtime_.isPointerDown; }
     SelectionState CurrentSelectionState() const;
     virtual void Select();
 
@@ -92,11 +92,15 @@ private:
     ColorBlock colors_;
     engine::SpriteState spriteState_;
     Handle<Graphic> targetGraphic_;
-    bool isPointerInside_ = false;
-    bool isPointerDown_ = false;
-    bool hasSelection_ = false;
-    bool shownValid_ = false;
-    SelectionState shown_ = SelectionState::Normal;
+    // Pointer and selection state belong to the live object; a copy starts clear.
+    struct Runtime {
+        bool isPointerInside = false;
+        bool isPointerDown = false;
+        bool hasSelection = false;
+        bool shownValid = false;
+        SelectionState shown = SelectionState::Normal;
+    };
+    NotCopied<Runtime> runtime_;
 };
 
 }  // namespace engine

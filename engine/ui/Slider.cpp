@@ -6,20 +6,6 @@
 
 namespace engine {
 
-Slider::Slider(const Slider& o)
-    : IEventSystemHandler(o),
-      Selectable(o),
-      IDragHandler(o),
-      IInitializePotentialDragHandler(o),
-      fillRect_(o.fillRect_),
-      handleRect_(o.handleRect_),
-      direction_(o.direction_),
-      minValue_(o.minValue_),
-      maxValue_(o.maxValue_),
-      wholeNumbers_(o.wholeNumbers_),
-      value_(o.value_),
-      onValueChanged_(o.onValueChanged_) {}
-
 void Slider::SetFillRect(RectTransform* rt) {
     fillRect_ = rt;
     UpdateVisuals();
@@ -132,20 +118,20 @@ void Slider::UpdateDrag(const PointerEventData& e) {
     Vector2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*clickRect, e.Position(), nullptr, local)) return;
     local -= r.Position();
-    const float v = Mathf::Clamp01((local - offset_)[axis] / r.Size()[axis]);
+    const float v = Mathf::Clamp01((local - runtime_.offset)[axis] / r.Size()[axis]);
     SetNormalizedValue(Reversed() ? 1.0f - v : v);
 }
 
 void Slider::OnPointerDown(PointerEventData& e) {
     if (!MayDrag(e)) return;
     Selectable::OnPointerDown(e);
-    offset_ = Vector2::Zero();
+    runtime_.offset = Vector2::Zero();
     RectTransform* handle = handleRect_.Get();
     const Vector2 at = e.PointerPressRaycast().IsValid() ? e.PointerPressRaycast().screenPosition : e.Position();
     if (handle && handle->ParentRect() && RectTransformUtility::RectangleContainsScreenPoint(*handle, at)) {
         // Grabbing the handle keeps it where it was grabbed instead of jumping to the pointer.
         Vector2 local;
-        if (RectTransformUtility::ScreenPointToLocalPointInRectangle(*handle, at, nullptr, local)) offset_ = local;
+        if (RectTransformUtility::ScreenPointToLocalPointInRectangle(*handle, at, nullptr, local)) runtime_.offset = local;
     } else {
         UpdateDrag(e);
     }

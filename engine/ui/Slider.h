@@ -19,7 +19,7 @@ public:
     using SliderEvent = UIEvent<float>;
 
     Slider() = default;
-    Slider(const Slider& o);
+    Slider(const Slider&) = default;
 
     RectTransform* FillRect() const;
     void SetFillRect(RectTransform* rt);
@@ -62,7 +62,10 @@ private:
     float minValue_ = 0.0f, maxValue_ = 1.0f;
     bool wholeNumbers_ = false;
     float value_ = 0.0f;
-    Vector2 offset_;
+    struct Runtime {
+        Vector2 offset;  // grab point within the handle during a drag
+    };
+    NotCopied<Runtime> runtime_;
     SliderEvent onValueChanged_;
 };
 

@@ -37,24 +37,6 @@ void WarnMissingFontOnce() {
 
 Text::Text() { SetColor(engine::Color(50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f)); }
 
-Text::Text(const Text& o)
-    : Graphic(o),
-      ILayoutElement(o),
-      text_(o.text_),
-      display_(o.display_),
-      fontName_(o.fontName_),
-      fontSize_(o.fontSize_),
-      alignment_(o.alignment_),
-      bestFit_(o.bestFit_),
-      minSize_(o.minSize_),
-      maxSize_(o.maxSize_),
-      hWrap_(o.hWrap_),
-      vWrap_(o.vWrap_),
-      lineSpacing_(o.lineSpacing_),
-      richText_(o.richText_),
-      fontStyle_(o.fontStyle_),
-      resolvedSize_(o.resolvedSize_) {}
-
 void Text::AddToNode(UINode& node) {
     Graphic::AddToNode(node);
     node.AddLayoutElement(this);
@@ -79,7 +61,7 @@ void Text::SetText(std::string_view text) {
     text_.assign(text);
     if (richText_ && text_.find('<') != std::string::npos) StripRichText(text_, display_);
     else display_.assign(text_);
-    ++version_;
+    ++layout_.version;
 }
 
 void Text::SetSupportRichText(bool v) {
@@ -100,18 +82,18 @@ void Text::SetFontSize(int32_t size) {
 
 bool Text::Fits(int32_t size, float width, float height) {
     const float wrap = hWrap_ == HorizontalWrapMode::Wrap ? width : 0.0f;
-    TextGenerator::BreakLines(display_, float(size), wrap, lines_);
-    if (float(lines_.size()) * TextGenerator::LineHeight(float(size), lineSpacing_) > height + 0.001f) return false;
-    for (const TextLine& l : lines_)
+    TextGenerator::BreakLines(display_, float(size), wrap, layout_.lines);
+    if (float(layout_.lines.size()) * TextGenerator::LineHeight(float(size), lineSpacing_) > height + 0.001f) return false;
+    for (const TextLine& l : layout_.lines)
         if (l.width > width + 0.001f) return false;
     return true;
 }
 
 void Text::UpdateLayout(float width, float height) {
-    if (layoutVersion_ == version_ && layoutWidth_ == width && layoutHeight_ == height) return;
-    layoutVersion_ = version_;
-    layoutWidth_ = width;
-    layoutHeight_ = height;
+    if (layout_.layoutVersion == layout_.version && layout_.layoutWidth == width && layout_.layoutHeight == height) return;
+    layout_.layoutVersion = layout_.version;
+    layout_.layoutWidth = width;
+    layout_.layoutHeight = height;
     int32_t size = fontSize_;
     if (bestFit_) {
         // The largest size that fits, by bisection (sizes that fit form a prefix).
@@ -129,13 +111,13 @@ void Text::UpdateLayout(float width, float height) {
         size = best;
     }
     resolvedSize_ = size;
-    TextGenerator::BreakLines(display_, float(size), hWrap_ == HorizontalWrapMode::Wrap ? width : 0.0f, lines_);
+    TextGenerator::BreakLines(display_, float(size), hWrap_ == HorizontalWrapMode::Wrap ? width : 0.0f, layout_.lines);
 }
 
 const std::vector<TextLine>& Text::Lines() {
     const Rect r = GetRectTransform()->GetRect();
     UpdateLayout(r.width, r.height);
-    return lines_;
+    return layout_.lines;
 }
 
 int32_t Text::ResolvedFontSize() {
@@ -144,24 +126,24 @@ int32_t Text::ResolvedFontSize() {
 }
 
 float Text::PreferredWidth() const {
-    if (prefVersion_ != version_) {
-        prefVersion_ = version_;
-        prefWidthAt_ = -1.0f;
-        prefWidth_ = TextGenerator::PreferredWidth(display_, float(fontSize_));
+    if (layout_.prefVersion != layout_.version) {
+        layout_.prefVersion = layout_.version;
+        layout_.prefWidthAt = -1.0f;
+        layout_.prefWidth = TextGenerator::PreferredWidth(display_, float(fontSize_));
     }
-    return prefWidth_;
+    return layout_.prefWidth;
 }
 
 float Text::PreferredHeight() const {
     PreferredWidth();
     const RectTransform* rt = RectTransform::Find(GetGameObject());
     const float width = rt ? rt->GetRect().width : 0.0f;
-    if (prefWidthAt_ != width) {
-        prefWidthAt_ = width;
-        prefHeight_ = TextGenerator::PreferredHeight(
+    if (layout_.prefWidthAt != width) {
+        layout_.prefWidthAt = width;
+        layout_.prefHeight = TextGenerator::PreferredHeight(
             display_, float(fontSize_), hWrap_ == HorizontalWrapMode::Wrap ? width : 0.0f, lineSpacing_);
     }
-    return prefHeight_;
+    return layout_.prefHeight;
 }
 
 void Text::Draw(UIPainter& p, float inheritedAlpha) {
@@ -172,7 +154,7 @@ void Text::Draw(UIPainter& p, float inheritedAlpha) {
     UpdateLayout(r.width, r.height);
     const float size = float(resolvedSize_);
     const float lineH = TextGenerator::LineHeight(size, lineSpacing_);
-    size_t shown = lines_.size();
+    size_t shown = layout_.lines.size();
     if (vWrap_ == VerticalWrapMode::Truncate && lineH > 0.0f) {
         const size_t fit = size_t(Mathf::Max(0, Mathf::FloorToInt(r.height / lineH + 0.001f)));
         if (fit < shown) shown = fit;
@@ -184,7 +166,7 @@ void Text::Draw(UIPainter& p, float inheritedAlpha) {
     const float scale = GetTransform()->LossyScale().y;
     const char* base = display_.data();
     for (size_t i = 0; i < shown; ++i) {
-        const TextLine& l = lines_[i];
+        const TextLine& l = layout_.lines[i];
         const float x = r.XMin() + (r.width - l.width) * hAlign;
         const float y = top - float(i) * lineH;
         p.Text(base + l.begin, base + l.end, ToScreen(m, x, y), size * scale, c);

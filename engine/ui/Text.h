@@ -21,7 +21,7 @@ public:
     enum class FontStyle : int32_t { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
     Text();
-    Text(const Text& o);
+    Text(const Text&) = default;
 
     const std::string& GetText() const { return text_; }
     void SetText(std::string_view text);
@@ -75,7 +75,7 @@ private:
     void Change(T& field, const T& v) {
         if (field == v) return;
         field = v;
-        ++version_;
+        ++layout_.version;
     }
     void UpdateLayout(float width, float height);
     bool Fits(int32_t size, float width, float height);
@@ -94,15 +94,19 @@ private:
     bool richText_ = true;
     FontStyle fontStyle_ = FontStyle::Normal;
 
-    // Layout cache, keyed by the settings version and the rectangle size.
-    uint64_t version_ = 1;
-    uint64_t layoutVersion_ = 0;
-    float layoutWidth_ = -1.0f, layoutHeight_ = -1.0f;
     int32_t resolvedSize_ = 14;
-    std::vector<TextLine> lines_;
-    mutable uint64_t prefVersion_ = 0;
-    mutable float prefWidthAt_ = -1.0f;
-    mutable float prefWidth_ = 0.0f, prefHeight_ = 0.0f;
+    // Layout cache, keyed by the settings version and the rectangle size; a copy lays
+    // itself out again.
+    struct Layout {
+        uint64_t version = 1;
+        uint64_t layoutVersion = 0;
+        float layoutWidth = -1.0f, layoutHeight = -1.0f;
+        std::vector<TextLine> lines;
+        uint64_t prefVersion = 0;
+        float prefWidthAt = -1.0f;
+        float prefWidth = 0.0f, prefHeight = 0.0f;
+    };
+    mutable NotCopied<Layout> layout_;
 };
 
 }  // namespace engine

@@ -7,15 +7,6 @@
 
 namespace engine {
 
-Toggle::Toggle(const Toggle& o)
-    : IEventSystemHandler(o),
-      Selectable(o),
-      IPointerClickHandler(o),
-      isOn_(o.isOn_),
-      group_(o.group_),
-      graphic_(o.graphic_),
-      toggleTransition_(o.toggleTransition_),
-      onValueChanged_(o.onValueChanged_) {}
 
 void Toggle::SetGroup(ToggleGroup* group) {
     if (ToggleGroup* old = group_.Get()) old->UnregisterToggle(this);

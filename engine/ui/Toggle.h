@@ -17,7 +17,7 @@ public:
     using ToggleEvent = UIEvent<bool>;
 
     Toggle() = default;
-    Toggle(const Toggle& o);
+    Toggle(const Toggle&) = default;
 
     bool IsOn() const { return isOn_; }
     void SetIsOn(bool value) { Set(value, true); }

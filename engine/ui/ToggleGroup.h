@@ -13,7 +13,7 @@ class ToggleGroup final : public UIBehaviour {
 public:
     ToggleGroup() = default;
     // Toggles register themselves again with a copy when they come into play.
-    ToggleGroup(const ToggleGroup& o) : UIBehaviour(o), allowSwitchOff_(o.allowSwitchOff_) {}
+    ToggleGroup(const ToggleGroup&) = default;
 
     bool AllowSwitchOff() const { return allowSwitchOff_; }
     void SetAllowSwitchOff(bool v) { allowSwitchOff_ = v; }
@@ -35,7 +35,10 @@ public:
 
 private:
     bool allowSwitchOff_ = false;
-    std::vector<Handle<Toggle>> toggles_;
+    struct Runtime {
+        std::vector<Handle<Toggle>> toggles;  // the members that registered themselves
+    };
+    NotCopied<Runtime> runtime_;
 };
 
 }  // namespace engine

@@ -11,7 +11,7 @@ struct UINode;
 class UIBehaviour : public Behaviour {
 public:
     UIBehaviour() = default;
-    UIBehaviour(const UIBehaviour& o) : Behaviour(o) {}
+    UIBehaviour(const UIBehaviour&) = default;
 
     bool IsActive() const { return IsActiveAndEnabled(); }
     // The object's RectTransform, added when missing.

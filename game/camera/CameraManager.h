@@ -82,7 +82,7 @@ public:
 private:
     engine::Handle<engine::Camera> nexilCamera;
     engine::Handle<engine::Transform> cameraTarget;
-    std::array<engine::Handle<CameraMode>, 13> cameraModes{};
+    std::array<engine::Handle<CameraMode>, kTypeCount> cameraModes{};
     bool transition = false;
     engine::Handle<CameraMode> currMode;
     CameraTransform oldModeTransform;

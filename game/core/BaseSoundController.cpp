@@ -8,7 +8,7 @@ namespace Game::GlobalComponent {
 void BaseSoundController::Awake() {
     engine::AudioSource* source = GetComponent<engine::AudioSource>();
     if (!source) return;
-    source_ = engine::Handle<engine::AudioSource>(source);
+    runtime_.source = engine::Handle<engine::AudioSource>(source);
     SoundManager& sounds = SoundManager::instance();
     float volume = sounds.GetSoundValue() * VolumeEffect;
     if (IsMusicPlayer) volume *= sounds.GetMusicValue();
@@ -19,7 +19,7 @@ void BaseSoundController::Awake() {
 }
 
 void BaseSoundController::OnValueChanged(float v) {
-    engine::AudioSource* source = source_.Get();
+    engine::AudioSource* source = runtime_.source.Get();
     if (!source) return;
     float volume = VolumeEffect * v;
     if (IsMusicPlayer) volume *= SoundManager::instance().GetMusicValue();

@@ -15,15 +15,16 @@ public:
 
     BaseSoundController() = default;
     // A copy listens from its own creation step.
-    BaseSoundController(const BaseSoundController& o)
-        : engine::Behaviour(o), VolumeEffect(o.VolumeEffect), IsInGameSound(o.IsInGameSound),
-          IsMusicPlayer(o.IsMusicPlayer) {}
+    BaseSoundController(const BaseSoundController&) = default;
 
     void Awake() override;
 
 private:
     void OnValueChanged(float v);
-    engine::Handle<engine::AudioSource> source_;
+    struct Runtime {
+        engine::Handle<engine::AudioSource> source;
+    };
+    engine::NotCopied<Runtime> runtime_;
 };
 
 }  // namespace Game::GlobalComponent

@@ -32,7 +32,7 @@ void MainThreadExecuter::Run(Runnable runnable) {
         engine::Log::Error("MainThreadExecuter: empty runnable ignored");
         return;
     }
-    runnables->Push(std::move(runnable));
+    runtime_.runnables->Push(std::move(runnable));
 }
 
 void MainThreadExecuter::Awake() {
@@ -41,7 +41,7 @@ void MainThreadExecuter::Awake() {
 
 void MainThreadExecuter::Update() {
     Runnable next;
-    for (int32_t i = 0; i < RunsPerFrame && runnables->TryPop(next); ++i) {
+    for (int32_t i = 0; i < RunsPerFrame && runtime_.runnables->TryPop(next); ++i) {
         Runnable run = std::move(next);
         next = nullptr;
         run();

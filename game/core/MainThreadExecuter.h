@@ -32,7 +32,7 @@ public:
 
     MainThreadExecuter() = default;
     // A copy is a new executer with its own queue.
-    MainThreadExecuter(const MainThreadExecuter& o) : Behaviour(o), RunsPerFrame(o.RunsPerFrame) {}
+    MainThreadExecuter(const MainThreadExecuter&) = default;
 
     int32_t RunsPerFrame = 5;
 
@@ -40,14 +40,17 @@ public:
     static MainThreadExecuter* Instance();
 
     void Run(Runnable runnable);
-    const std::shared_ptr<RunQueue>& Queue() const { return runnables; }
+    const std::shared_ptr<RunQueue>& Queue() const { return runtime_.runnables; }
 
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
 
 private:
-    std::shared_ptr<RunQueue> runnables = std::make_shared<RunQueue>();
+    struct Runtime {
+        std::shared_ptr<RunQueue> runnables = std::make_shared<RunQueue>();  // each executer its own
+    };
+    engine::NotCopied<Runtime> runtime_;
     static Game::GlobalComponent::PersistentSingleton<MainThreadExecuter> instance;
 };
 

@@ -4,14 +4,14 @@ namespace Game::GlobalComponent {
 
 void QualityButton::Awake() {
     QualityManager::updateQuality() += engine::Bind(this, &QualityButton::UpdateButtonState);
-    subscribed_ = true;
+    runtime_.subscribed = true;
 }
 
 void QualityButton::OnEnable() { UpdateButtonState(); }
 
 void QualityButton::OnDestroy() {
-    if (subscribed_) QualityManager::updateQuality() -= engine::Bind(this, &QualityButton::UpdateButtonState);
-    subscribed_ = false;
+    if (runtime_.subscribed) QualityManager::updateQuality() -= engine::Bind(this, &QualityButton::UpdateButtonState);
+    runtime_.subscribed = false;
 }
 
 void QualityButton::SetQualityLvl() { QualityManager::ChangeQuality(QualityLvl, ApplyNow); }

@@ -16,9 +16,7 @@ public:
 
     QualityButton() = default;
     // A copy subscribes in its own creation step.
-    QualityButton(const QualityButton& o)
-        : engine::Behaviour(o), ApplyNow(o.ApplyNow), QualityLvl(o.QualityLvl), OnStateObject(o.OnStateObject),
-          OffStateObject(o.OffStateObject) {}
+    QualityButton(const QualityButton&) = default;
 
     // Bound to the button's click.
     void SetQualityLvl();
@@ -29,7 +27,10 @@ public:
     void OnDestroy() override;
 
 private:
-    bool subscribed_ = false;
+    struct Runtime {
+        bool subscribed = false;
+    };
+    engine::NotCopied<Runtime> runtime_;
 };
 
 }  // namespace Game::GlobalComponent

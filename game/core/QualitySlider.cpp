@@ -26,14 +26,14 @@ void QualitySlider::Awake() {
         engine::Log::Warning("QualitySlider: no slider under " + GetGameObject()->Name());
     }
     QualityManager::updateQuality() += engine::Bind(this, &QualitySlider::UpdateSlider);
-    subscribed_ = true;
+    runtime_.subscribed = true;
 }
 
 void QualitySlider::OnEnable() { UpdateSlider(); }
 
 void QualitySlider::OnDestroy() {
-    if (subscribed_) QualityManager::updateQuality() -= engine::Bind(this, &QualitySlider::UpdateSlider);
-    subscribed_ = false;
+    if (runtime_.subscribed) QualityManager::updateQuality() -= engine::Bind(this, &QualitySlider::UpdateSlider);
+    runtime_.subscribed = false;
 }
 
 void QualitySlider::UpdateSlider() {

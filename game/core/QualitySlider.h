@@ -13,7 +13,7 @@ public:
 
     QualitySlider() = default;
     // A copy finds its own slider and subscribes in its own creation step.
-    QualitySlider(const QualitySlider& o) : engine::Behaviour(o), ApplyNow(o.ApplyNow) {}
+    QualitySlider(const QualitySlider&) = default;
 
     // Bound to the slider's change. Without a quality manager in the scene the value is
     // stored for the next game start (and the missing manager logged).
@@ -25,7 +25,10 @@ public:
     void OnDestroy() override;
 
 private:
-    bool subscribed_ = false;
+    struct Runtime {
+        bool subscribed = false;
+    };
+    engine::NotCopied<Runtime> runtime_;
 };
 
 }  // namespace Game::GlobalComponent

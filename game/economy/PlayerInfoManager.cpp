@@ -38,9 +38,6 @@ PlayerInfoManager::InfoItem PlayerInfoManager::DefaultItem(PlayerInfoType type) 
     return InfoItem(0, UniversalMaxValue, 0, 1);
 }
 
-PlayerInfoManager::PlayerInfoManager(const PlayerInfoManager& o)
-    : engine::Behaviour(o), InfoItems(o.InfoItems), infoEvents(o.infoEvents), written_(o.written_) {}
-
 PlayerInfoManager* PlayerInfoManager::Instance() { return instance.Get(); }
 
 namespace {
@@ -230,7 +227,7 @@ void PlayerInfoManager::AddSpendMoney(int32_t money) {
 }
 
 void PlayerInfoManager::SaveAllInfoValues() {
-    if (!isInstance_ || instance.Get() != this) return;
+    if (!runtime_.isInstance || instance.Get() != this) return;
     for (auto& [type, item] : InfoItems) {
         auto w = written_.find(type);
         const bool changed = w == written_.end() ? item.currentValue != DefaultItem(type).currentValue
@@ -255,7 +252,7 @@ void PlayerInfoManager::RegisterBookkeeping() {
 }
 
 void PlayerInfoManager::OnPlaySceneLoaded(std::string_view sceneName) {
-    if (!isInstance_ || !IsPlayScene(sceneName)) return;
+    if (!runtime_.isInstance || !IsPlayScene(sceneName)) return;
     RegisterBookkeeping();
     if (sceneName == GameSceneName) {
         if (UI::UIGame* game = UI::UIGame::Instance())
@@ -264,28 +261,28 @@ void PlayerInfoManager::OnPlaySceneLoaded(std::string_view sceneName) {
 }
 
 void PlayerInfoManager::OnPlaySceneUnloaded(std::string_view sceneName) {
-    if (!isInstance_ || !IsPlayScene(sceneName)) return;
+    if (!runtime_.isInstance || !IsPlayScene(sceneName)) return;
     infoEvents.clear();
     SaveAllInfoValues();
 }
 
 void PlayerInfoManager::Awake() {
     if (!instance.Adopt(this)) return;
-    isInstance_ = true;
-    loadedToken_ = engine::SceneManager::SceneLoaded().Add(
+    runtime_.isInstance = true;
+    runtime_.loadedToken = engine::SceneManager::SceneLoaded().Add(
         [this](engine::Scene& s) { OnPlaySceneLoaded(s.Name()); }, this);
-    unloadedToken_ = engine::SceneManager::SceneUnloaded().Add(
+    runtime_.unloadedToken = engine::SceneManager::SceneUnloaded().Add(
         [this](engine::Scene& s) { OnPlaySceneUnloaded(s.Name()); }, this);
     InitInfoDictionary();
 }
 
 void PlayerInfoManager::OnDestroy() {
-    if (!isInstance_) return;
+    if (!runtime_.isInstance) return;
     SaveAllInfoValues();
-    engine::SceneManager::SceneLoaded().Remove(loadedToken_);
-    engine::SceneManager::SceneUnloaded().Remove(unloadedToken_);
+    engine::SceneManager::SceneLoaded().Remove(runtime_.loadedToken);
+    engine::SceneManager::SceneUnloaded().Remove(runtime_.unloadedToken);
     instance.Release(this);
-    isInstance_ = false;
+    runtime_.isInstance = false;
 }
 
 void PlayerInfoManager::OnApplicationPause(bool pause) {

@@ -80,7 +80,7 @@ public:
     static InfoItem DefaultItem(PlayerInfoType type);
 
     PlayerInfoManager() = default;
-    PlayerInfoManager(const PlayerInfoManager& o);
+    PlayerInfoManager(const PlayerInfoManager&) = default;
 
     // The live manager, or none.
     static PlayerInfoManager* Instance();
@@ -156,8 +156,11 @@ private:
     std::map<PlayerInfoType, std::vector<OnInfoValueChanged>> infoEvents;
     // The value last written to the store per counter (none: never written since loading).
     std::map<PlayerInfoType, int32_t> written_;
-    engine::DelegateToken loadedToken_ = 0, unloadedToken_ = 0, pauseToken_ = 0;
-    bool isInstance_ = false;
+    struct Runtime {
+        engine::DelegateToken loadedToken = 0, unloadedToken = 0, pauseToken = 0;
+        bool isInstance = false;
+    };
+    engine::NotCopied<Runtime> runtime_;
 
     static Game::GlobalComponent::PersistentSingleton<PlayerInfoManager> instance;
 };

@@ -18,13 +18,6 @@ namespace Game::GlobalComponent {
 
 Game::GlobalComponent::PersistentSingleton<BackgroundMusic> BackgroundMusic::instance_{"BackgroundMusic"};
 
-BackgroundMusic::BackgroundMusic(const BackgroundMusic& o)
-    : engine::Behaviour(o),
-      Clips(o.Clips),
-      TimeQuestClip(o.TimeQuestClip),
-      PlayBackgroundInGameScene(o.PlayBackgroundInGameScene),
-      MusicVolumeFactor(o.MusicVolumeFactor) {}
-
 BackgroundMusic* BackgroundMusic::instance() { return instance_.Get(); }
 
 BackgroundMusic& BackgroundMusic::GetOrCreate() {
@@ -38,7 +31,7 @@ BackgroundMusic& BackgroundMusic::GetOrCreate() {
 }
 
 engine::AudioSource* BackgroundMusic::GetAudioSource() const {
-    if (engine::AudioSource* s = _thisAudio.Get()) return s;
+    if (engine::AudioSource* s = runtime_._thisAudio.Get()) return s;
     return GetGameObject() ? GetGameObject()->GetComponent<engine::AudioSource>() : nullptr;
 }
 
@@ -50,19 +43,19 @@ bool BackgroundMusic::ComputePlayClips() {
 
 void BackgroundMusic::Awake() {
     if (instance_.Get() == this) return;
-    playClips = ComputePlayClips();
+    runtime_.playClips = ComputePlayClips();
     if (!instance_.Adopt(this)) return;
-    _thisAudio = engine::Handle<engine::AudioSource>(GetGameObject()->GetComponent<engine::AudioSource>());
-    if (engine::AudioSource* s = _thisAudio.Get()) s->SetVolume(SoundManager::instance().GetMusicValue());
+    runtime_._thisAudio = engine::Handle<engine::AudioSource>(GetGameObject()->GetComponent<engine::AudioSource>());
+    if (engine::AudioSource* s = runtime_._thisAudio.Get()) s->SetVolume(SoundManager::instance().GetMusicValue());
     SoundManager::instance().AddValueChangeByType(SoundManager::SoundType::Music,
                                                   engine::Bind(this, &BackgroundMusic::OnMusicChanged));
-    sceneLoadedToken = engine::SceneManager::SceneLoaded().Add(
+    runtime_.sceneLoadedToken = engine::SceneManager::SceneLoaded().Add(
         [this](engine::Scene& scene) { OnSceneLoaded(scene); }, this);
 }
 
 void BackgroundMusic::OnDestroy() {
     if (instance_.Get() != this) return;
-    engine::SceneManager::SceneLoaded().Remove(sceneLoadedToken);
+    engine::SceneManager::SceneLoaded().Remove(runtime_.sceneLoadedToken);
     instance_.Release(this);
 }
 
@@ -71,17 +64,17 @@ void BackgroundMusic::OnMusicChanged(float v) {
 }
 
 void BackgroundMusic::OnSceneLoaded(engine::Scene&) {
-    playClips = ComputePlayClips();
+    runtime_.playClips = ComputePlayClips();
     if (engine::AudioSource* s = GetAudioSource()) s->Stop();
 }
 
 void BackgroundMusic::FixedUpdate() {
-    if (!playClips) return;
+    if (!runtime_.playClips) return;
     engine::AudioSource* source = GetAudioSource();
     if (!source || source->IsPlaying()) return;
     if (Clips.empty()) {
-        if (!loggedNoClips) engine::Log::Error("BackgroundMusic: no menu music clips; menu stays silent");
-        loggedNoClips = true;
+        if (!runtime_.loggedNoClips) engine::Log::Error("BackgroundMusic: no menu music clips; menu stays silent");
+        runtime_.loggedNoClips = true;
         return;
     }
     const int32_t count = static_cast<int32_t>(Clips.size());

@@ -23,7 +23,7 @@ public:
 
     BackgroundMusic() = default;
     // A copy is a fresh candidate: it registers nothing until its own creation step.
-    BackgroundMusic(const BackgroundMusic& o);
+    BackgroundMusic(const BackgroundMusic&) = default;
 
     // The surviving instance, nullptr when none.
     static BackgroundMusic* instance();
@@ -31,7 +31,7 @@ public:
     static BackgroundMusic& GetOrCreate();
 
     engine::AudioSource* GetAudioSource() const;
-    bool PlayClips() const { return playClips; }
+    bool PlayClips() const { return runtime_.playClips; }
 
     // The radio hand-over belongs to the radio manager, which calls these around its own
     // block; here only the shared source is switched.
@@ -51,10 +51,13 @@ private:
     void OnSceneLoaded(engine::Scene& scene);
     void OnBackKey();
 
-    engine::Handle<engine::AudioSource> _thisAudio;
-    bool playClips = false;
-    bool loggedNoClips = false;
-    engine::DelegateToken sceneLoadedToken{};
+    struct Runtime {
+        engine::Handle<engine::AudioSource> _thisAudio;
+        bool playClips = false;
+        bool loggedNoClips = false;
+        engine::DelegateToken sceneLoadedToken{};
+    };
+    engine::NotCopied<Runtime> runtime_;
     static Game::GlobalComponent::PersistentSingleton<BackgroundMusic> instance_;
 };
 

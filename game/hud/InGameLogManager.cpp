@@ -12,15 +12,6 @@ namespace Game::GlobalComponent {
 
 Game::GlobalComponent::SceneSlot<InGameLogManager> InGameLogManager::instance{"InGameLogManager"};
 
-InGameLogManager::InGameLogManager(const InGameLogManager& o)
-    : engine::Behaviour(o),
-      TextSample(o.TextSample),
-      InGameLogPanel(o.InGameLogPanel),
-      StartTextPosition(o.StartTextPosition),
-      MaxMessageCount(o.MaxMessageCount),
-      StartedShowTime(o.StartedShowTime),
-      MessageLifeTime(o.MessageLifeTime) {}
-
 InGameLogManager& InGameLogManager::Instance() {
     return instance.Require();
 }
@@ -44,9 +35,9 @@ std::string InGameLogManager::FormatMessage(MessageType type, std::string_view s
 }
 
 InGameLogManager::Line InGameLogManager::TakeLine() {
-    if (!pool_.empty()) {
-        Line line = pool_.back();
-        pool_.pop_back();
+    if (!runtime_.pool.empty()) {
+        Line line = runtime_.pool.back();
+        runtime_.pool.pop_back();
         if (line.object.Get() && line.text.Get()) return line;
     }
     Line line;
@@ -63,7 +54,7 @@ void InGameLogManager::Release(Line& line) {
     if (!go) return;
     go->SetActive(false);
     line.removeAt = -1.0f;
-    pool_.push_back(line);
+    runtime_.pool.push_back(line);
 }
 
 void InGameLogManager::RegisterNewMessage(MessageType messageType, std::string_view specificString) {
@@ -81,23 +72,23 @@ void InGameLogManager::RegisterNewMessage(MessageType messageType, std::string_v
     line.text->SetText(FormatMessage(messageType, specificString));
     line.text->SetColor(engine::Color(p.r, p.g, p.b, 1.0f));
     go->SetActive(false);
-    messageStack.push_back(line);
+    runtime_.messageStack.push_back(line);
 }
 
-bool InGameLogManager::LogFree() const { return engine::Time::GetTime() - lastMessageShowedTime > StartedShowTime; }
+bool InGameLogManager::LogFree() const { return engine::Time::GetTime() - runtime_.lastMessageShowedTime > StartedShowTime; }
 
 engine::GameObject* InGameLogManager::ShownLine(size_t i) const {
-    return i < showedMessage.size() ? showedMessage[i].object.Get() : nullptr;
+    return i < runtime_.showedMessage.size() ? runtime_.showedMessage[i].object.Get() : nullptr;
 }
 
 int32_t InGameLogManager::FreeSlot() const {
     // Below the newest shown line; when that runs past the column, the highest free slot.
     const int32_t slots = std::max<int32_t>(MaxMessageCount, 1);
     auto taken = [&](int32_t s) {
-        return std::any_of(showedMessage.begin(), showedMessage.end(), [&](const Line& l) { return l.slot == s; });
+        return std::any_of(runtime_.showedMessage.begin(), runtime_.showedMessage.end(), [&](const Line& l) { return l.slot == s; });
     };
-    if (showedMessage.empty()) return 0;
-    const int32_t next = showedMessage.back().slot + 1;
+    if (runtime_.showedMessage.empty()) return 0;
+    const int32_t next = runtime_.showedMessage.back().slot + 1;
     if (next < slots && !taken(next)) return next;
     for (int32_t s = 0; s < slots; ++s)
         if (!taken(s)) return s;
@@ -110,46 +101,46 @@ void InGameLogManager::Update() {
     const float now = engine::Time::GetTime();
 
     // Removals that came due.
-    for (size_t i = 0; i < showedMessage.size();) {
-        if (showedMessage[i].removeAt >= 0.0f && now >= showedMessage[i].removeAt) {
-            Line line = showedMessage[i];
-            showedMessage.erase(showedMessage.begin() + static_cast<std::ptrdiff_t>(i));
+    for (size_t i = 0; i < runtime_.showedMessage.size();) {
+        if (runtime_.showedMessage[i].removeAt >= 0.0f && now >= runtime_.showedMessage[i].removeAt) {
+            Line line = runtime_.showedMessage[i];
+            runtime_.showedMessage.erase(runtime_.showedMessage.begin() + static_cast<std::ptrdiff_t>(i));
             Release(line);
         } else {
             ++i;
         }
     }
 
-    if (!messageStack.empty() && now > lastMessageShowedTime + StartedShowTime) {
-        Line line = messageStack.front();
-        messageStack.erase(messageStack.begin());
+    if (!runtime_.messageStack.empty() && now > runtime_.lastMessageShowedTime + StartedShowTime) {
+        Line line = runtime_.messageStack.front();
+        runtime_.messageStack.erase(runtime_.messageStack.begin());
         if (engine::GameObject* go = line.object.Get()) {
             if (auto* rt = engine::RectTransform::Find(go)) rt->SetAnchoredPosition(start->AnchoredPosition());
             go->SetActive(true);
             line.slot = FreeSlot();
             go->GetTransform()->SetLocalPosition(engine::Vector3(0.0f, -LineSpacing * float(line.slot), 0.0f));
-            const bool already = std::any_of(showedMessage.begin(), showedMessage.end(),
+            const bool already = std::any_of(runtime_.showedMessage.begin(), runtime_.showedMessage.end(),
                                              [&](const Line& l) { return l.object == line.object; });
             line.removeAt = now + MessageLifeTime;
-            showedMessage.push_back(line);
+            runtime_.showedMessage.push_back(line);
             if (already) {
                 engine::Log::Warning("InGameLogManager: Unexpected logic, skipping message: " +
                                      (line.text.Get() ? line.text->GetText() : std::string()));
             } else {
-                lastMessageShowedTime = now;
+                runtime_.lastMessageShowedTime = now;
             }
         }
     }
 
-    if (MaxMessageCount > 0 && static_cast<int32_t>(showedMessage.size()) >= MaxMessageCount)
-        RemoveMessageImmediate(showedMessage.front().object.Get());
+    if (MaxMessageCount > 0 && static_cast<int32_t>(runtime_.showedMessage.size()) >= MaxMessageCount)
+        RemoveMessageImmediate(runtime_.showedMessage.front().object.Get());
 }
 
 void InGameLogManager::RemoveMessageImmediate(engine::GameObject* line) {
-    for (size_t i = 0; i < showedMessage.size(); ++i) {
-        if (showedMessage[i].object.Get() == line) {
-            Line l = showedMessage[i];
-            showedMessage.erase(showedMessage.begin() + static_cast<std::ptrdiff_t>(i));
+    for (size_t i = 0; i < runtime_.showedMessage.size(); ++i) {
+        if (runtime_.showedMessage[i].object.Get() == line) {
+            Line l = runtime_.showedMessage[i];
+            runtime_.showedMessage.erase(runtime_.showedMessage.begin() + static_cast<std::ptrdiff_t>(i));
             Release(l);
             return;
         }
@@ -157,21 +148,21 @@ void InGameLogManager::RemoveMessageImmediate(engine::GameObject* line) {
 }
 
 void InGameLogManager::RemoveMessageFromLog(engine::GameObject* line, float delay) {
-    for (Line& l : showedMessage)
+    for (Line& l : runtime_.showedMessage)
         if (l.object.Get() == line) l.removeAt = engine::Time::GetTime() + delay;
 }
 
 void InGameLogManager::Awake() {
     instance.Take(this);
-    isInstance_ = true;
+    runtime_.isInstance = true;
     // Room for a busy feed without growing in the frame loop.
-    messageStack.reserve(32);
-    showedMessage.reserve(static_cast<size_t>(std::max<int32_t>(MaxMessageCount, 1)) + 1);
-    pool_.reserve(32);
+    runtime_.messageStack.reserve(32);
+    runtime_.showedMessage.reserve(static_cast<size_t>(std::max<int32_t>(MaxMessageCount, 1)) + 1);
+    runtime_.pool.reserve(32);
 }
 
 void InGameLogManager::OnDestroy() {
-    if (isInstance_) instance.Release(this);
+    if (runtime_.isInstance) instance.Release(this);
 }
 
 }  // namespace Game::GlobalComponent

@@ -29,7 +29,7 @@ public:
     float MessageLifeTime = 4.0f;
 
     InGameLogManager() = default;
-    InGameLogManager(const InGameLogManager& o);
+    InGameLogManager(const InGameLogManager&) = default;
 
     // Throws "InGameLogManager is not initialized" when there is none.
     static InGameLogManager& Instance();
@@ -45,8 +45,8 @@ public:
     static std::string FormatMessage(MessageType type, std::string_view specificString);
 
     // Read-only views for the game screen and tests.
-    size_t WaitingCount() const { return messageStack.size(); }
-    size_t ShownCount() const { return showedMessage.size(); }
+    size_t WaitingCount() const { return runtime_.messageStack.size(); }
+    size_t ShownCount() const { return runtime_.showedMessage.size(); }
     engine::GameObject* ShownLine(size_t i) const;
 
     void Awake() override;
@@ -64,11 +64,14 @@ private:
     int32_t FreeSlot() const;
     void Release(Line& line);
 
-    float lastMessageShowedTime = -1.0e9f;
-    std::vector<Line> messageStack;
-    std::vector<Line> showedMessage;
-    std::vector<Line> pool_;
-    bool isInstance_ = false;
+    struct Runtime {
+        float lastMessageShowedTime = -1.0e9f;
+        std::vector<Line> messageStack;
+        std::vector<Line> showedMessage;
+        std::vector<Line> pool;
+        bool isInstance = false;
+    };
+    engine::NotCopied<Runtime> runtime_;
 
     static Game::GlobalComponent::SceneSlot<InGameLogManager> instance;
 };

@@ -14,21 +14,6 @@ namespace Game::UI {
 
 Game::GlobalComponent::SceneSlot<UIGame> UIGame::instance{"UIGame"};
 
-UIGame::UIGame(const UIGame& o)
-    : engine::Behaviour(o),
-      DrawOnGUI(o.DrawOnGUI),
-      HDScreenshots(o.HDScreenshots),
-      PanelManager(o.PanelManager),
-      PausePanel(o.PausePanel),
-      LoosePanel(o.LoosePanel),
-      WinPanel(o.WinPanel),
-      achievmentUI(o.achievmentUI),
-      TutorialGO(o.TutorialGO),
-      Timer(o.Timer),
-      Score(o.Score),
-      ProgeressBar(o.ProgeressBar),
-      HpBar(o.HpBar) {}
-
 UIGame* UIGame::Instance() { return instance.Get(); }
 
 void UIGame::Pause() {

@@ -28,7 +28,7 @@ public:
     engine::Handle<engine::Slider> ProgeressBar, HpBar;
 
     UIGame() = default;
-    UIGame(const UIGame& o);
+    UIGame(const UIGame&) = default;  // a copy starts without listeners
 
     static UIGame* Instance();
     static bool IsCompleted() { return _isCompleted; }

@@ -20,23 +20,6 @@ std::string StaticExtend::ReplaceChar(std::string_view text) {
     return out;
 }
 
-UniversalYesNoPanel::UniversalYesNoPanel(const UniversalYesNoPanel& o)
-    : engine::Behaviour(o),
-      Content(o.Content),
-      HeaderContent(o.HeaderContent),
-      HeaderText(o.HeaderText),
-      MessageText(o.MessageText),
-      YesButton(o.YesButton),
-      ModelContent(o.ModelContent),
-      ModelHeaderContent(o.ModelHeaderContent),
-      ModelHeaderText(o.ModelHeaderText),
-      ModelMessageText(o.ModelMessageText),
-      VideoImg(o.VideoImg),
-      ADModelContent(o.ADModelContent),
-      ADModelHeaderContent(o.ADModelHeaderContent),
-      ADModelHeaderText(o.ADModelHeaderText),
-      ADModelMessageText(o.ADModelMessageText) {}
-
 UniversalYesNoPanel* UniversalYesNoPanel::Instance() { return instance.Get(); }
 
 void UniversalYesNoPanel::Fill(engine::GameObject* content, engine::GameObject* headerContent,
@@ -87,13 +70,13 @@ void UniversalYesNoPanel::DisplayADDlg(std::string_view header, std::string_view
 }
 
 void UniversalYesNoPanel::YesClick() {
-    Action action = std::move(currentYesAction);
+    Action action = std::move(static_cast<Action&>(currentYesAction));
     HidePanel();
     if (action) action();
 }
 
 void UniversalYesNoPanel::NoClick() {
-    Action action = std::move(currentNoAction);
+    Action action = std::move(static_cast<Action&>(currentNoAction));
     HidePanel();
     if (action) action();
 }

@@ -31,11 +31,12 @@ public:
     engine::Handle<engine::GameObject> ADModelContent, ADModelHeaderContent;
     engine::Handle<engine::Text> ADModelHeaderText, ADModelMessageText;
 
-    Action currentYesAction;
-    Action currentNoAction;
+    // The offer on show; a copy shows none.
+    engine::NotCopied<Action> currentYesAction;
+    engine::NotCopied<Action> currentNoAction;
 
     UniversalYesNoPanel() = default;
-    UniversalYesNoPanel(const UniversalYesNoPanel& o);
+    UniversalYesNoPanel(const UniversalYesNoPanel&) = default;
 
     static UniversalYesNoPanel* Instance();
 

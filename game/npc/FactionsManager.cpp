@@ -37,16 +37,6 @@ FactionsManager::FactionsManager()
     : slowUpdateProc(this, &FactionsManager::SlowUpdate, 1.0f),
       ignoredFactionsToSave{Faction::Police, Faction::Civilian} {}
 
-FactionsManager::FactionsManager(const FactionsManager& o)
-    : engine::Behaviour(o),
-      safeInvtervalTime(o.safeInvtervalTime),
-      PlayerDefaultRelations(o.PlayerDefaultRelations),
-      NpcRelationsList(o.NpcRelationsList),
-      CopRelationSlider(o.CopRelationSlider),
-      CopRelationSubSlider(o.CopRelationSubSlider),
-      slowUpdateProc(o.slowUpdateProc),
-      ignoredFactionsToSave(o.ignoredFactionsToSave) {}
-
 FactionsManager& FactionsManager::Instance() {
     return instance.Require();
 }
@@ -80,16 +70,16 @@ float FactionsManager::GetPlayerRelationNormalized(Faction faction) {
 }
 
 PlayerRelations& FactionsManager::FindPlayerRelations(Faction faction) {
-    for (PlayerRelations& r : playerRelationsList)
+    for (PlayerRelations& r : runtime_.playerRelationsList)
         if (r.NpcFaction == faction) return r;
-    playerRelationsList.emplace_back(faction, 0.0f);
-    return playerRelationsList.back();
+    runtime_.playerRelationsList.emplace_back(faction, 0.0f);
+    return runtime_.playerRelationsList.back();
 }
 
 void FactionsManager::SetPlayerRelations(Faction faction, float value) {
     FindPlayerRelations(faction).SetRelationValue(value);
     if (IsPolice(faction)) {
-        lastCrimeTime = engine::Time::GetTime();
+        runtime_.lastCrimeTime = engine::Time::GetTime();
         UpdateCopRelationSlider();
     }
 }
@@ -138,12 +128,12 @@ void FactionsManager::CommitedACrime() {
         ChangePlayerRelations(Faction::Police, -1.0f);
         ChangeFriendlyFactionsRelation(Faction::Police, -1.0f);
     }
-    lastCrimeTime = engine::Time::GetTime();
+    runtime_.lastCrimeTime = engine::Time::GetTime();
 }
 
 bool FactionsManager::IsCountedVictim(const Character::HitEntity* victim) const {
     if (!victim) return false;
-    for (const auto& v : victimsList)
+    for (const auto& v : runtime_.victimsList)
         if (v.Get() == victim) return true;
     return false;
 }
@@ -152,8 +142,8 @@ void FactionsManager::PlayerAttackHuman(Character::HitEntity* victim) {
     if (!victim || IsCountedVictim(victim)) return;
     if (GetNpcRelations(victim->Faction, Faction::Police) != Relations::Friendly) return;
     // Victims destroyed outside the pool leave empty handles behind.
-    std::erase_if(victimsList, [](const engine::Handle<Character::HitEntity>& v) { return !v.Get(); });
-    victimsList.emplace_back(victim);
+    std::erase_if(runtime_.victimsList, [](const engine::Handle<Character::HitEntity>& v) { return !v.Get(); });
+    runtime_.victimsList.emplace_back(victim);
     CommitedACrime();
     try {
         PoolManager::Instance().AddBeforeReturnEvent(victim, PoolEventProcessor::PoolEvent(this, &FactionsManager::ForgetVictim));
@@ -163,7 +153,7 @@ void FactionsManager::PlayerAttackHuman(Character::HitEntity* victim) {
 }
 
 void FactionsManager::ForgetVictim(engine::GameObject* pooled) {
-    std::erase_if(victimsList, [pooled](const engine::Handle<Character::HitEntity>& v) {
+    std::erase_if(runtime_.victimsList, [pooled](const engine::Handle<Character::HitEntity>& v) {
         const Character::HitEntity* e = v.Get();
         return !e || e->GetGameObject() == pooled;
     });
@@ -184,7 +174,7 @@ void FactionsManager::UpdateCopRelationSlider() {
 }
 
 void FactionsManager::SlowUpdate() {
-    if (!(engine::Time::GetTime() > lastCrimeTime + safeInvtervalTime)) return;
+    if (!(engine::Time::GetTime() > runtime_.lastCrimeTime + safeInvtervalTime)) return;
     if (!(FindPlayerRelations(Faction::Police).RelationValue < 0.0f)) return;
     ChangePlayerRelations(Faction::Police, PoliceRelationWarmingValue);
     ChangeFriendlyFactionsRelation(Faction::Police, PoliceRelationWarmingValue);
@@ -198,9 +188,9 @@ bool FactionsManager::IsIgnoredToSave(Faction faction) const {
 void FactionsManager::SavePlayerRelations() {
     std::vector<int32_t> factions;
     std::vector<float> values;
-    factions.reserve(playerRelationsList.size());
-    values.reserve(playerRelationsList.size());
-    for (const PlayerRelations& r : playerRelationsList) {
+    factions.reserve(runtime_.playerRelationsList.size());
+    values.reserve(runtime_.playerRelationsList.size());
+    for (const PlayerRelations& r : runtime_.playerRelationsList) {
         if (IsIgnoredToSave(r.NpcFaction)) continue;
         factions.push_back(static_cast<int32_t>(r.NpcFaction));
         values.push_back(r.RelationValue);
@@ -221,7 +211,7 @@ void FactionsManager::LoadPlayerRelations() {
         engine::Log::Errorf("FactionsManager: the saved standings hold {} factions and {} values; {} pairs are read",
                             factions->size(), valueCount, pairs);
     }
-    playerRelationsList.clear();
+    runtime_.playerRelationsList.clear();
     for (std::size_t i = 0; i < pairs; ++i) {
         const int32_t stored = (*factions)[i];
         if (!IsFaction(stored)) {
@@ -232,18 +222,18 @@ void FactionsManager::LoadPlayerRelations() {
         const Faction faction = static_cast<Faction>(stored);
         if (IsIgnoredToSave(faction)) continue;
         // One record per faction: a repeated faction would never be read after the first.
-        if (HasRecord(playerRelationsList, faction)) {
+        if (HasRecord(runtime_.playerRelationsList, faction)) {
             engine::Log::Errorf("FactionsManager: the saved standings name {} twice; the first is kept",
                                 GlobalComponent::ToString(faction));
             continue;
         }
-        playerRelationsList.emplace_back(faction, (*values)[i]);
+        runtime_.playerRelationsList.emplace_back(faction, (*values)[i]);
     }
 }
 
 void FactionsManager::LoadDefaultFactionsValues() {
     for (const PlayerRelations& d : PlayerDefaultRelations)
-        if (!HasRecord(playerRelationsList, d.NpcFaction)) playerRelationsList.push_back(d);
+        if (!HasRecord(runtime_.playerRelationsList, d.NpcFaction)) runtime_.playerRelationsList.push_back(d);
 }
 
 void FactionsManager::ClearPlayerRelations() {
@@ -256,7 +246,7 @@ void FactionsManager::Awake() {
         engine::Log::Warning("FactionsManager: a second manager in the scene is ignored");
         return;
     }
-    isInstance_ = true;
+    runtime_.isInstance = true;
     if (engine::Slider* sub = CopRelationSubSlider.Get()) {
         sub->SetMaxValue(PlayerRelations::FriendlyRelationsTreshold);
         sub->SetValue(0.0f);
@@ -266,18 +256,18 @@ void FactionsManager::Awake() {
         stars->SetMaxValue(float(MaxWantedStars));
         stars->SetValue(0.0f);
     }
-    playerRelationsList.reserve(kFactionCount);
+    runtime_.playerRelationsList.reserve(kFactionCount);
     NpcRelationsList.reserve(std::max(NpcRelationsList.size(), kFactionCount * kFactionCount));
     LoadPlayerRelations();
     LoadDefaultFactionsValues();
 }
 
 void FactionsManager::FixedUpdate() {
-    if (isInstance_) slowUpdateProc.ProceedOnFixedUpdate();
+    if (runtime_.isInstance) slowUpdateProc.ProceedOnFixedUpdate();
 }
 
 void FactionsManager::OnDestroy() {
-    if (isInstance_) instance.Release(this);
+    if (runtime_.isInstance) instance.Release(this);
 }
 
 namespace {

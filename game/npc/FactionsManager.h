@@ -42,7 +42,7 @@ public:
     engine::Handle<engine::Slider> CopRelationSubSlider;
 
     FactionsManager();
-    FactionsManager(const FactionsManager& o);
+    FactionsManager(const FactionsManager&) = default;
 
     // Throws "FactionsManager is not initialized" when there is none.
     static FactionsManager& Instance();
@@ -90,8 +90,8 @@ public:
     // Stars shown for a police standing: trunc(|v| / 2), not capped (the slider caps at 5).
     static int32_t WantedStars(float policeStanding);
 
-    const std::vector<PlayerRelations>& PlayerRelationsList() const { return playerRelationsList; }
-    float LastCrimeTime() const { return lastCrimeTime; }
+    const std::vector<PlayerRelations>& PlayerRelationsList() const { return runtime_.playerRelationsList; }
+    float LastCrimeTime() const { return runtime_.lastCrimeTime; }
     bool IsCountedVictim(const Character::HitEntity* victim) const;
 
     void Awake() override;
@@ -105,12 +105,16 @@ private:
     void SlowUpdate();
     void ForgetVictim(engine::GameObject* pooled);
 
-    std::vector<PlayerRelations> playerRelationsList;
-    std::vector<engine::Handle<Character::HitEntity>> victimsList;
     SlowUpdateProc slowUpdateProc;
-    float lastCrimeTime = 0.0f;
     std::vector<Faction> ignoredFactionsToSave;
-    bool isInstance_ = false;
+    // Loaded or built when the manager comes into play.
+    struct Runtime {
+        std::vector<PlayerRelations> playerRelationsList;
+        std::vector<engine::Handle<Character::HitEntity>> victimsList;
+        float lastCrimeTime = 0.0f;
+        bool isInstance = false;
+    };
+    engine::NotCopied<Runtime> runtime_;
 
     static Game::GlobalComponent::SceneSlot<FactionsManager> instance;
 };

@@ -77,18 +77,6 @@ Game::GlobalComponent::PersistentSingleton<SDKManager> SDKManager::instance{"SDK
 std::string SDKManager::TimePageAddress = "http://www.time.ac.cn/";
 double SDKManager::TimePageTimeoutSeconds = 5.0;
 
-SDKManager::SDKManager(const SDKManager& o)
-    : Behaviour(o),
-      DebugSDK(o.DebugSDK),
-      ShowADS(o.ShowADS),
-      ShowBanner(o.ShowBanner),
-      GUIDebug(o.GUIDebug),
-      TestExamineVersion(o.TestExamineVersion),
-      ToExamineVersion(o.ToExamineVersion),
-      UseSDKExamineVersion(o.UseSDKExamineVersion),
-      SkipOpenCommentCount(o.SkipOpenCommentCount),
-      OpenCommentTime(o.OpenCommentTime) {}
-
 SDKManager& SDKManager::Instance() {
     return instance.GetOrCreate("SDKManager");
 }
@@ -99,13 +87,13 @@ void SDKManager::SetDisplayOffer(DisplayOfferHandler handler) { DisplayOffer() =
 
 void SDKManager::Awake() {
     if (!instance.Adopt(this)) return;
-    isInstance_ = true;
+    runtime_.isInstance = true;
 
     // Native answers may come on other threads; they are handed to the main-thread queue.
-    mainThread_ = std::this_thread::get_id();
+    runtime_.mainThread = std::this_thread::get_id();
     MainThreadExecuter* executer = MainThreadExecuter::Instance();
     if (!executer) executer = engine::GameObject::Create("MainThreadExecuter")->AddComponent<MainThreadExecuter>();
-    answers_ = executer->Queue();
+    runtime_.answers = executer->Queue();
 
     if (DebugSDK) SDK::Instance().SetDebug(SDK::Type::suc);
     SDK::Instance().Init(nullptr, "");
@@ -119,15 +107,15 @@ void SDKManager::Awake() {
     }
     GameLongTime = playTime;
 
-    ExamineCallBack.emplace(OnMainThread(&SDKManager::ExamineSucess, 0), OnMainThread(&SDKManager::ExamineFaild, 0));
-    Send(int32_t(SDKCmd::EXAMINE_MODE), std::nullopt, &*ExamineCallBack);
+    runtime_.ExamineCallBack.emplace(OnMainThread(&SDKManager::ExamineSucess, 0), OnMainThread(&SDKManager::ExamineFaild, 0));
+    Send(int32_t(SDKCmd::EXAMINE_MODE), std::nullopt, &*runtime_.ExamineCallBack);
 
     // The clock runs from here, so readers made before the shop sets it see the right time.
     InitTime();
 }
 
 void SDKManager::OnDestroy() {
-    if (!isInstance_) return;  // a second copy never loaded the play time: it must not write it
+    if (!runtime_.isInstance) return;  // a second copy never loaded the play time: it must not write it
     engine::PlayerPrefs::SetString(GameRunTimeKey, std::to_string(GameLongTime));
     engine::PlayerPrefs::Save();
     instance.Release(this);
@@ -151,7 +139,7 @@ void SDKManager::Send(int32_t cmd, std::optional<std::string> data, const SdkCal
 SDKManager::Action SDKManager::OnMainThread(void (SDKManager::*handler)(uint64_t, const std::string&),
                                             uint64_t request) const {
     engine::Handle<SDKManager> self(const_cast<SDKManager*>(this));
-    return [self, handler, request, queue = answers_, main = mainThread_](const std::string& text) {
+    return [self, handler, request, queue = runtime_.answers, main = runtime_.mainThread](const std::string& text) {
         auto run = [self, handler, request, text] {
             if (SDKManager* m = self.Get()) (m->*handler)(request, text);
         };
@@ -161,16 +149,16 @@ SDKManager::Action SDKManager::OnMainThread(void (SDKManager::*handler)(uint64_t
 }
 
 void SDKManager::WatchBillboard(Action _action, SDKCmd cmd, Action _faild) {
-    const uint64_t request = ++lastVideo_;
-    if (pendingVideo_ != 0) engine::Log::Infof("SDKManager: rewarded video {} replaced by {}", pendingVideo_, request);
-    SucAct = std::move(_action);
-    FaildAct = std::move(_faild);
-    pendingVideo_ = request;
+    const uint64_t request = ++runtime_.lastVideo;
+    if (runtime_.pendingVideo != 0) engine::Log::Infof("SDKManager: rewarded video {} replaced by {}", runtime_.pendingVideo, request);
+    runtime_.SucAct = std::move(_action);
+    runtime_.FaildAct = std::move(_faild);
+    runtime_.pendingVideo = request;
     if (DebugSDK) {
-        Action act = std::move(SucAct);
-        SucAct = nullptr;
-        FaildAct = nullptr;
-        pendingVideo_ = 0;
+        Action act = std::move(runtime_.SucAct);
+        runtime_.SucAct = nullptr;
+        runtime_.FaildAct = nullptr;
+        runtime_.pendingVideo = 0;
         if (act) act("");
         return;
     }
@@ -186,14 +174,14 @@ void SDKManager::BillboardFaild(uint64_t request, const std::string& text) { Ans
 void SDKManager::AnswerVideo(uint64_t request, const std::string& text, bool success) {
     const char tag = success ? 'S' : 'F';
     // Only the pending request is answered, and only once.
-    if (request != pendingVideo_) {
+    if (request != runtime_.pendingVideo) {
         engine::Log::Warningf("SDKManager: answer {}{} of rewarded video {} ignored (not pending)", tag, text, request);
         return;
     }
-    Action act = std::move(success ? SucAct : FaildAct);
-    SucAct = nullptr;
-    FaildAct = nullptr;
-    pendingVideo_ = 0;
+    Action act = std::move(success ? runtime_.SucAct : runtime_.FaildAct);
+    runtime_.SucAct = nullptr;
+    runtime_.FaildAct = nullptr;
+    runtime_.pendingVideo = 0;
     if (act) act(text);
     engine::Log::Info(tag + text);
 }

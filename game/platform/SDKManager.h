@@ -53,8 +53,8 @@ public:
     int32_t OpenCommentTime = 600;
 
     SDKManager() = default;
-    // Copies the settings only; answers and handlers belong to the running manager.
-    SDKManager(const SDKManager& o);
+    // Copies settings and counters; answers and handlers belong to the running manager.
+    SDKManager(const SDKManager&) = default;
 
     // The manager; made on an object "SDKManager" when none exists.
     static SDKManager& Instance();
@@ -117,14 +117,18 @@ private:
     void ExamineFaild(uint64_t, const std::string& text);
     void AcceptComment();
 
-    std::optional<ZintuSDK::SdkCallBack> ExamineCallBack;
-    Action SucAct;
-    Action FaildAct;
-    uint64_t pendingVideo_ = 0;  // request whose handlers SucAct / FaildAct are; 0 for none
-    uint64_t lastVideo_ = 0;
-    std::shared_ptr<MainThreadExecuter::RunQueue> answers_;
-    std::thread::id mainThread_;
-    bool isInstance_ = false;
+    // Answers and handlers of the running manager.
+    struct Runtime {
+        std::optional<ZintuSDK::SdkCallBack> ExamineCallBack;
+        Action SucAct;
+        Action FaildAct;
+        uint64_t pendingVideo = 0;  // request whose handlers SucAct / FaildAct are; 0 for none
+        uint64_t lastVideo = 0;
+        std::shared_ptr<MainThreadExecuter::RunQueue> answers;
+        std::thread::id mainThread;
+        bool isInstance = false;
+    };
+    engine::NotCopied<Runtime> runtime_;
 
     static Game::GlobalComponent::PersistentSingleton<SDKManager> instance;
 };
