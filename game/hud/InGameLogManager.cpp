@@ -61,7 +61,7 @@ void InGameLogManager::Release(Line& line) {
     if (!go) return;
     line.removeAt = -1.0f;
     if (PoolManager* pool = PoolManager::Existing(); pool && pool->ReturnToPool(go)) return;
-    // The pool went before the feed: the line has nowhere to wait.
+    // No pool takes the line back (it went before the feed): the line goes.
     engine::Destroy(go);
 }
 
