@@ -16,7 +16,7 @@
 #include "engine/object/Objects.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderModule.h"
-#include "tests/game/content/SharedCityFolder.h"
+#include "tests/content/city/SharedCityFolder.h"
 #include "tests/support/Offscreen.h"
 
 namespace citytest {

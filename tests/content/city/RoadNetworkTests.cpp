@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/city/CityMetrics.h"
-#include "tests/game/content/CityLayoutCache.h"
+#include "tests/content/city/CityLayoutCache.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "content/city/CitySeed.h"
 #include "engine/math/Random.h"
 #include "engine/platform/Log.h"
-#include "tests/game/content/CityLayoutCache.h"
+#include "tests/content/city/CityLayoutCache.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/core/GameLayers.h"
-#include "tests/game/content/CitySceneFixture.h"
+#include "tests/content/city/CitySceneFixture.h"
 
 namespace {
 

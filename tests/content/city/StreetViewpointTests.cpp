@@ -5,7 +5,7 @@
 #include "content/city/CityGenerator.h"
 #include "content/city/StreetViewpoint.h"
 #include "engine/platform/Log.h"
-#include "tests/game/content/CityLayoutCache.h"
+#include "tests/content/city/CityLayoutCache.h"
 
 using Content::CityLayout;
 using Content::StreetViewpoint;

@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "AnimationTestSupport.h"
 #include "content/animation/ControllerGenerator.h"
 #include "content/animation/HumanoidBoneMap.h"
 #include "content/animation/HumanoidClips.h"
@@ -18,6 +17,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/resources/Resources.h"
+#include "tests/engine/animation/AnimationTestSupport.h"
 
 using namespace engine;
 using namespace animtest;

@@ -11,8 +11,8 @@
 #include "content/city/CityNavMesh.h"
 #include "engine/backend/DefaultModules.h"
 #include "engine/object/Objects.h"
-#include "tests/game/content/CityLayoutCache.h"
-#include "tests/game/content/SharedCityFolder.h"
+#include "tests/content/city/CityLayoutCache.h"
+#include "tests/content/city/SharedCityFolder.h"
 
 namespace citytest {
 

@@ -8,7 +8,7 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshPath.h"
 #include "engine/platform/Log.h"
-#include "tests/game/content/CitySceneFixture.h"
+#include "tests/content/city/CitySceneFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/GameLayers.h"
-#include "tests/game/content/SharedCityFolder.h"
+#include "tests/content/city/SharedCityFolder.h"
 
 namespace {
 

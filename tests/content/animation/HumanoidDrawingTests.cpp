@@ -2,7 +2,6 @@
 // bones in their clothing colours. Skips when no GL context can be made.
 #include <optional>
 
-#include "../render/RenderFixture.h"
 #include "content/animation/HumanoidClips.h"
 #include "content/animation/HumanoidSkeleton.h"
 #include "engine/animation/AnimationClipLibrary.h"
@@ -11,6 +10,7 @@
 #include "engine/render/PrimitiveMesh.h"
 #include "support/Offscreen.h"
 #include "support/TempFolder.h"
+#include "tests/engine/render/RenderFixture.h"
 
 using namespace engine;
 using Content::BipedBone;

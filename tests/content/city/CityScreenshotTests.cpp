@@ -22,8 +22,8 @@
 #include "engine/render/RenderModule.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/QualityManager.h"
-#include "tests/game/content/GameSceneShotFixture.h"
-#include "tests/game/content/SharedCityFolder.h"
+#include "tests/content/city/GameSceneShotFixture.h"
+#include "tests/content/city/SharedCityFolder.h"
 #include "tests/support/Offscreen.h"
 
 namespace {
