@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/Log.h"
+#include "bench/support/BenchMain.h"
 #include "engine/types/TypeRegistry.h"
 #include "game/core/CoreTypes.h"
 #include "game/core/DuvraSerializier.h"
@@ -66,8 +66,13 @@ const std::vector<BenchItem>& Document() {
     return doc;
 }
 
+// Printed when the first of these benchmarks builds it.
 const std::string& Text() {
-    static const std::string text = DuvraSerializier::JSONSerialize(Document());
+    static const std::string text = [] {
+        std::string t = DuvraSerializier::JSONSerialize(Document());
+        std::printf("document: %zu items, %zu bytes of JSON\n", Document().size(), t.size());
+        return t;
+    }();
     return text;
 }
 
@@ -103,40 +108,24 @@ BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FacadeRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
 
-// Remembers each benchmark's time per iteration to print the ratios afterwards.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const char* label, const char* facade, const char* reference) const {
-        auto f = times_.find(facade);
-        auto n = times_.find(reference);
-        if (f == times_.end() || n == times_.end() || n->second <= 0) return;
-        std::printf("%s: facade / nlohmann = %.2f\n", label, f->second / n->second);
-    }
+void PrintRatio(const benchmain::RunTimes& times, const char* label, const char* facade, const char* reference) {
+    auto f = times.find(facade);
+    auto n = times.find(reference);
+    if (f == times.end() || n == times.end() || n->second <= 0) return;
+    std::printf("%s: facade / nlohmann = %.2f\n", label, f->second / n->second);
+}
 
-private:
-    std::map<std::string, double> times_;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    engine::Log::SetConsoleEnabled(false);
+// Registrars before the benchmarks: building the document would close the type registry.
+void RegisterTypes() {
     Game::RegisterCoreTypes();
     engine::TypeRegistry::AddRegistrar(&RegisterBenchTypes);
-    std::printf("document: %zu items, %zu bytes of JSON\n", Document().size(), Text().size());
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("write 1 MB", "BM_FacadeWrite", "BM_NlohmannDump");
-    reporter.PrintRatio("read 1 MB", "BM_FacadeRead", "BM_NlohmannParse");
-    benchmark::Shutdown();
-    return 0;
 }
+
+void PrintRatios(const benchmain::RunTimes& times) {
+    PrintRatio(times, "write 1 MB", "BM_FacadeWrite", "BM_NlohmannDump");
+    PrintRatio(times, "read 1 MB", "BM_FacadeRead", "BM_NlohmannParse");
+}
+
+const bool kRegistered = benchmain::AtStart(&RegisterTypes) && benchmain::AtEnd(&PrintRatios);
+
+}  // namespace

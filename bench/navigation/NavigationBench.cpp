@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "bench/NavBlock.h"
+#include "bench/navigation/NavBlock.h"
 #include "engine/backend/DefaultModules.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -124,5 +124,3 @@ void BM_LoadFromCache(benchmark::State& state) {
 BENCHMARK(BM_LoadFromCache)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "engine/math/Random.h"
 #include "engine/object/Objects.h"
 #include "engine/physics/BoxCollider.h"
@@ -18,7 +20,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/WheelCollider.h"
-#include "engine/platform/Log.h"
 
 namespace {
 
@@ -186,10 +187,8 @@ double Best(int rounds, F&& f) {
     return best;
 }
 
-}  // namespace
-
-int main() {
-    Log::SetConsoleEnabled(false);
+// Prints a row per kind of work as it goes.
+void Compare() {
     const Layout layout;
     EngineScene eng(layout);
     RawScene raw(layout);
@@ -273,5 +272,12 @@ int main() {
     });
     Row("1,000 sphere overlaps (r 5)", engOverlaps, rawOverlaps, "ms");
     std::printf("%-58s engine %9lld      raw %9lld\n", "  colliders found", (long long)engHits, (long long)rawHits);
-    return 0;
 }
+
+// The whole comparison, once.
+void PhysicsOverhead(benchmark::State& state) {
+    for (auto _ : state) Compare();
+}
+BENCHMARK(PhysicsOverhead)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

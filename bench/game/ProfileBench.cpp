@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "engine/platform/Log.h"
+#include "bench/support/BenchMain.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/CoreTypes.h"
@@ -60,13 +60,6 @@ BENCHMARK(BM_StoreValueAndSave)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreArrayOfTen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResolveValue)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+const bool kRegistered = benchmain::AtStart(&Game::RegisterCoreTypes);
 
-int main(int argc, char** argv) {
-    engine::Log::SetConsoleEnabled(false);
-    Game::RegisterCoreTypes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace

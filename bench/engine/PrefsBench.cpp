@@ -66,5 +66,3 @@ void BM_GetIntHit(benchmark::State& state) {
 BENCHMARK(BM_GetIntHit);
 
 }  // namespace
-
-BENCHMARK_MAIN();

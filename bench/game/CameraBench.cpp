@@ -253,5 +253,3 @@ void BM_CityEngineFrameWithRig(benchmark::State& state) {
 BENCHMARK(BM_CityEngineFrameWithRig)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

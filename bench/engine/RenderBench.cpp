@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "bench/ButtonGrid.h"
+#include "bench/engine/ButtonGrid.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/input/Screen.h"
 #include "engine/math/Random.h"
@@ -124,5 +124,3 @@ void BM_NullRendererFrame2000Boxes(benchmark::State& state) {
 BENCHMARK(BM_NullRendererFrame2000Boxes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -16,7 +16,9 @@
 #include <memory>
 #include <vector>
 
-#include "bench/NavBlock.h"
+#include <benchmark/benchmark.h>
+
+#include "bench/navigation/NavBlock.h"
 #include "engine/backend/DefaultModules.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -26,7 +28,6 @@
 #include "engine/object/Engine.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
-#include "engine/platform/Log.h"
 
 namespace {
 
@@ -138,10 +139,8 @@ int RawSoloBake(const std::vector<NavMeshBuildSource>& sources) {
     return polys;
 }
 
-}  // namespace
-
-int main() {
-    Log::SetConsoleEnabled(false);
+// Prints a row per kind of work as it goes.
+void Compare() {
     const std::vector<NavMeshBuildSource> sources = NavBlock();
 
     int32_t enginePolys = 0;
@@ -249,5 +248,12 @@ int main() {
                 crowd->getAgentCount());
     dtFreeCrowd(crowd);
     dtFreeNavMeshQuery(query);
-    return 0;
 }
+
+// The whole comparison, once.
+void NavigationOverhead(benchmark::State& state) {
+    for (auto _ : state) Compare();
+}
+BENCHMARK(NavigationOverhead)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

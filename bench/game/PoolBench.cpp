@@ -62,5 +62,3 @@ void InstantiateDestroyCopy(benchmark::State& state) {
 BENCHMARK(InstantiateDestroyCopy);
 
 }  // namespace
-
-BENCHMARK_MAIN();

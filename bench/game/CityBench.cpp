@@ -81,5 +81,3 @@ void BakeNavigation(benchmark::State& state) {
 BENCHMARK(BakeNavigation)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

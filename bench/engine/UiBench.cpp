@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include "bench/ButtonGrid.h"
+#include "bench/engine/ButtonGrid.h"
 #include "engine/backend/InputModule.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -106,4 +106,3 @@ BENCHMARK(UiLayout)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UiRaycast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UiDrawListBuild)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UiFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();

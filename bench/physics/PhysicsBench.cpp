@@ -89,5 +89,3 @@ void BM_RaycastNearest(benchmark::State& state) {
 BENCHMARK(BM_RaycastNearest);
 
 }  // namespace
-
-BENCHMARK_MAIN();

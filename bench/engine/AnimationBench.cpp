@@ -80,4 +80,3 @@ void AnimatorUpdate100Humanoids(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(AnimatorUpdate100Humanoids)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();

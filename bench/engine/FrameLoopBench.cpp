@@ -57,4 +57,3 @@ void InstantiateDestroy(benchmark::State& state) {
 BENCHMARK(FramePerBehaviour<Spinner>)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FramePerBehaviour<FixedSpinner>)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(InstantiateDestroy)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
