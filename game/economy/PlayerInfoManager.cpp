@@ -307,7 +307,7 @@ IQuitWeaponRelease* IQuitWeaponRelease::Install(IQuitWeaponRelease* release) {
 
 void PlayerInfoManager::OnApplicationQuit() {
     // The default weapon is let go before the counters are written (once, by the kept copy).
-    if (isInstance_ && instance.Get() == this) {
+    if (runtime_.isInstance && instance.Get() == this) {
         if (IQuitWeaponRelease* release = IQuitWeaponRelease::Current()) release->DeInitDefaultWeaponController();
     }
     SaveAllInfoValues();
