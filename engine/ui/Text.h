@@ -30,11 +30,17 @@ public:
     TextAnchor Alignment() const { return alignment_; }
     void SetAlignment(TextAnchor a) { alignment_ = a; }
     bool ResizeTextForBestFit() const { return bestFit_; }
-    void SetResizeTextForBestFit(bool v) { Change(bestFit_, v); }
+    void SetResizeTextForBestFit(bool v) {
+        Change(bestFit_, v);
+        AskForLargeGlyphs();
+    }
     int32_t ResizeTextMinSize() const { return minSize_; }
     void SetResizeTextMinSize(int32_t v) { Change(minSize_, v); }
     int32_t ResizeTextMaxSize() const { return maxSize_; }
-    void SetResizeTextMaxSize(int32_t v) { Change(maxSize_, v); }
+    void SetResizeTextMaxSize(int32_t v) {
+        Change(maxSize_, v);
+        AskForLargeGlyphs();
+    }
     HorizontalWrapMode HorizontalOverflow() const { return hWrap_; }
     void SetHorizontalOverflow(HorizontalWrapMode m) { Change(hWrap_, m); }
     VerticalWrapMode VerticalOverflow() const { return vWrap_; }
@@ -77,6 +83,8 @@ private:
         field = v;
         ++version_;
     }
+    // A label that may draw big has its glyphs baked large before its first frame.
+    void AskForLargeGlyphs() const;
     void UpdateLayout(float width, float height);
     bool Fits(int32_t size, float width, float height);
 
