@@ -1,7 +1,8 @@
 #pragma once
-// UTF-8 text (Chinese included) drawn with the one CJK atlas at any size: alignment in the
-// rectangle, wrapping or overflow, vertical truncation, and optional best fit (the largest
-// size in a range that fits). Rich-text tags are taken out of what is shown.
+// UTF-8 text (Chinese included) drawn with the CJK font at any size (big sizes from its large
+// bake, see GuiText): alignment in the rectangle, wrapping or overflow, vertical truncation,
+// and optional best fit (the largest size in a range that fits). Rich-text tags are taken out
+// of what is shown.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,7 +52,7 @@ public:
     void SetSupportRichText(bool v);
     FontStyle GetFontStyle() const { return fontStyle_; }
     void SetFontStyle(FontStyle s) { fontStyle_ = s; }
-    // Kept for game code; every font name draws with the one CJK atlas.
+    // Kept for game code; every font name draws with the CJK font.
     const std::string& FontName() const { return fontName_; }
     void SetFontName(std::string name) { fontName_ = std::move(name); }
 
