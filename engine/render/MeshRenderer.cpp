@@ -16,9 +16,17 @@ const Mesh* MeshRenderer::DrawnMesh() const {
 
 Bounds MeshRenderer::WorldBounds() const {
     const Mesh* mesh = DrawnMesh();
-    const Matrix4x4& m = GetTransform()->LocalToWorldMatrix();
-    if (!mesh) return Bounds(m.GetPosition(), Vector3::Zero());
-    return TransformBounds(mesh->GetBounds(), m);
+    const Transform* t = GetTransform();
+    if (boundsKept_ && mesh == boundsMesh_ && t->PoseVersion() == boundsPose_ &&
+        (!mesh || mesh->GetBounds() == boundsLocal_))
+        return boundsWorld_;
+    const Matrix4x4& m = t->LocalToWorldMatrix();
+    boundsMesh_ = mesh;
+    boundsPose_ = t->PoseVersion();
+    boundsKept_ = true;
+    if (mesh) boundsLocal_ = mesh->GetBounds();
+    boundsWorld_ = mesh ? TransformBounds(boundsLocal_, m) : Bounds(m.GetPosition(), Vector3::Zero());
+    return boundsWorld_;
 }
 
 void MeshRenderer::CollectDraws(DrawSink& sink) const {

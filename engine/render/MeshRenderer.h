@@ -12,6 +12,7 @@ public:
     MeshRenderer() = default;
     MeshRenderer(const MeshRenderer& o) : RendererComponent(o) {}
 
+    // Kept until the pose, the mesh or the mesh's box changes: most of a city stands still.
     Bounds WorldBounds() const override;
     void CollectDraws(DrawSink& sink) const override;
 
@@ -21,6 +22,10 @@ public:
 private:
     const Mesh* DrawnMesh() const;
     mutable Handle<MeshFilter> filter_;
+    mutable const Mesh* boundsMesh_ = nullptr;
+    mutable uint32_t boundsPose_ = 0;
+    mutable bool boundsKept_ = false;
+    mutable Bounds boundsLocal_, boundsWorld_;
 };
 
 }  // namespace engine
