@@ -6,12 +6,12 @@
 // array and members are linked through per-entry arrays, so moving between cells never
 // allocates; ids come from a free list and stay put while the entry lives.
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "engine/math/Bounds.h"
 #include "engine/math/Plane.h"
+#include "engine/render/GeometryUtility.h"
 
 namespace engine {
 
@@ -63,12 +63,7 @@ private:
         bool dirty = false;
     };
     static bool Outside(const std::array<Plane, 6>& planes, const Bounds& b) {
-        for (const Plane& p : planes) {
-            const float r = b.extents.x * std::fabs(p.normal.x) + b.extents.y * std::fabs(p.normal.y) +
-                            b.extents.z * std::fabs(p.normal.z);
-            if (p.GetDistanceToPoint(b.center) + r < 0) return true;
-        }
-        return false;
+        return !GeometryUtility::TestPlanesAABB(planes, b);
     }
     static int32_t CellOf(const Bounds& b);
     void Link(int32_t id, int32_t cell);
