@@ -12,6 +12,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/AnchorCity.h"
+#include "bench/support/AnchorCity.h"
 #include "engine/platform/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/BaseProfile.h"
@@ -118,7 +120,7 @@ int64_t Saves() { return PlayerPrefs::Current().CommittedSaves(); }
 
 }  // namespace
 
-int main() {
+static void Compare() {
     engine::Log::SetConsoleEnabled(false);
     Game::RegisterCoreTypes();
     const fs::path folder = fs::temp_directory_path() / ("hero-profile-overhead-" + std::to_string(::getpid()));
@@ -252,5 +254,12 @@ int main() {
     PlayerPrefs::Close();
     std::error_code ec;
     fs::remove_all(folder, ec);
-    return 0;
 }
+
+namespace {
+// The whole comparison, once.
+void ProfileStoreOverhead(benchmark::State& state) {
+    for (auto _ : state) Compare();
+}
+BENCHMARK(ProfileStoreOverhead)->Iterations(1)->Unit(benchmark::kMillisecond);
+}  // namespace

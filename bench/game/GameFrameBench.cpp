@@ -104,4 +104,3 @@ BENCHMARK(BM_GameFrameDrawn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 }  // namespace
 
-BENCHMARK_MAIN();

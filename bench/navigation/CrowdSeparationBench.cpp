@@ -9,6 +9,8 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -16,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/AnchorCity.h"
+#include "bench/support/AnchorCity.h"
 #include "engine/backend/DefaultModules.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -118,7 +120,7 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
-int main() {
+static void Compare() {
     Log::SetConsoleEnabled(false);
     const anchors::City city = anchors::makeCity();
     const std::vector<NavMeshBuildSource> sources{Ground(city)};
@@ -229,5 +231,12 @@ int main() {
                 double(kRadius));
     dtFreeCrowd(crowd);
     dtFreeNavMeshQuery(query);
-    return 0;
 }
+
+namespace {
+// The whole comparison, once.
+void CrowdSeparationOverhead(benchmark::State& state) {
+    for (auto _ : state) Compare();
+}
+BENCHMARK(CrowdSeparationOverhead)->Iterations(1)->Unit(benchmark::kMillisecond);
+}  // namespace

@@ -39,4 +39,3 @@ BENCHMARK(StartWithManyAxes)->RangeMultiplier(10)->Range(1000, 100000)->Unit(ben
 
 }  // namespace
 
-BENCHMARK_MAIN();
