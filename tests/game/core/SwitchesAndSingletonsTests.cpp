@@ -91,10 +91,11 @@ TEST_F(SwitchesAndSingletons, EachAccessPolicyBehavesAsItsManagersNeed) {
 
     // A second copy of a kept manager destroys its own object.
     PlayerInfoManager* kept = GameObject::Create("Info")->AddComponent<PlayerInfoManager>();
-    PlayerInfoManager* copy = GameObject::Create("Info2")->AddComponent<PlayerInfoManager>();
+    // The handle is taken while the copy lives: its memory is freed at the end of the frame.
+    const Handle<PlayerInfoManager> copy(GameObject::Create("Info2")->AddComponent<PlayerInfoManager>());
     Frame();
     EXPECT_EQ(PlayerInfoManager::Instance(), kept);
-    EXPECT_FALSE(Handle<PlayerInfoManager>(copy));
+    EXPECT_FALSE(copy);
 
     // Found by type: an empty slot looks in the scene.
     Radar* radar = GameObject::Create("R")->AddComponent<Radar>();
