@@ -71,5 +71,30 @@ TEST_F(PhysicsLifecycleTest, TriggersRideOnTheirBody) {
     EXPECT_TRUE(hit.isTrigger);
 }
 
+TEST_F(PhysicsLifecycleTest, WorkQueuedForARemovedBodyDoesNotReachTheNextOne) {
+    // A body leaves with a force, a move and a teleport waiting; the next body to enter takes
+    // over its place in the world's records and must start clean.
+    Rigidbody* gone = BoxBody("Gone", {0, 5, 0});
+    gone->SetUseGravity(false);
+    Step();
+    gone->AddForce({0, 0, 500}, ForceMode::Impulse);
+    gone->MovePosition({40, 5, 0});
+    gone->GetTransform()->SetPosition({-40, 5, 0});
+    gone->GetGameObject()->SetActive(false);
+    Rigidbody* next = BoxBody("Next", {10, 5, 0});
+    next->SetUseGravity(false);
+    Step(3);
+    EXPECT_EQ(next->GetTransform()->Position(), Vector3(10, 5, 0));
+    EXPECT_EQ(next->Velocity(), Vector3::Zero());
+    // The one that left comes back where its Transform says, at rest.
+    gone->GetGameObject()->SetActive(true);
+    Step(3);
+    EXPECT_EQ(gone->GetTransform()->Position(), Vector3(-40, 5, 0));
+    EXPECT_EQ(gone->Velocity(), Vector3::Zero());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({10, 20, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.rigidbody.Get(), next);
+}
+
 }  // namespace
 }  // namespace physicstest
