@@ -73,19 +73,25 @@ struct Layout {
 
 btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
 
+// A physics-only engine holding the 1 km ground and static boxes.
+std::unique_ptr<Engine> StaticWorld(const std::vector<Layout::Box>& statics) {
+    auto engine = std::make_unique<Engine>(EngineOptions{true});
+    engine->AddModule(std::make_unique<PhysicsModule>());
+    GameObject* ground = GameObject::Create("Ground");
+    ground->GetTransform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({1000, 1, 1000});
+    for (const auto& b : statics) {
+        GameObject* go = GameObject::Create("Static");
+        go->GetTransform()->SetPosition(b.at);
+        go->AddComponent<BoxCollider>()->SetSize(b.size);
+    }
+    return engine;
+}
+
 struct EngineScene {
     std::unique_ptr<Engine> engine;
     explicit EngineScene(const Layout& l) {
-        engine = std::make_unique<Engine>(EngineOptions{true});
-        engine->AddModule(std::make_unique<PhysicsModule>());
-        GameObject* ground = GameObject::Create("Ground");
-        ground->GetTransform()->SetPosition({0, -0.5f, 0});
-        ground->AddComponent<BoxCollider>()->SetSize({1000, 1, 1000});
-        for (const auto& b : l.statics) {
-            GameObject* go = GameObject::Create("Static");
-            go->GetTransform()->SetPosition(b.at);
-            go->AddComponent<BoxCollider>()->SetSize(b.size);
-        }
+        engine = StaticWorld(l.statics);
         for (const auto& b : l.bodies) {
             GameObject* go = GameObject::Create("Body");
             go->GetTransform()->SetPosition(b.at);
@@ -114,13 +120,16 @@ struct EngineScene {
     void Step() { engine->Step(Time::FixedDeltaTime()); }
 };
 
-struct RawScene {
+struct RawWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
+};
+
+struct RawScene : RawWorld {
     std::vector<std::unique_ptr<btDefaultMotionState>> states;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     btDefaultVehicleRaycaster raycaster{&world};
@@ -224,12 +233,14 @@ public:
 };
 
 struct Work {
-    int objects = 0, pairs = 0, manifolds = 0, awake = 0;
+    int objects = 0, proxies = 0, pairs = 0, manifolds = 0, awake = 0;
 };
 
 Work Measure(btDiscreteDynamicsWorld& w) {
     Work k;
     k.objects = w.getNumCollisionObjects();
+    auto* dbvt = static_cast<btDbvtBroadphase*>(w.getBroadphase());
+    k.proxies = dbvt->m_sets[0].m_leaves + dbvt->m_sets[1].m_leaves;
     k.pairs = w.getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs();
     k.manifolds = w.getDispatcher()->getNumManifolds();
     for (int i = 0; i < k.objects; ++i) {
@@ -243,16 +254,7 @@ struct StillEngine {
     std::unique_ptr<Engine> engine;
     std::vector<Walker*> walkers;
     explicit StillEngine(const StillLayout& l) {
-        engine = std::make_unique<Engine>(EngineOptions{true});
-        engine->AddModule(std::make_unique<PhysicsModule>());
-        GameObject* ground = GameObject::Create("Ground");
-        ground->GetTransform()->SetPosition({0, -0.5f, 0});
-        ground->AddComponent<BoxCollider>()->SetSize({1000, 1, 1000});
-        for (const auto& b : l.statics) {
-            GameObject* go = GameObject::Create("Static");
-            go->GetTransform()->SetPosition(b.at);
-            go->AddComponent<BoxCollider>()->SetSize(b.size);
-        }
+        engine = StaticWorld(l.statics);
         for (const Vector3& at : l.movers) {
             GameObject* go = GameObject::Create("Mover");
             go->GetTransform()->SetPosition(at);
@@ -271,13 +273,7 @@ struct StillEngine {
     Work Measured() { return Measure(detail::PhysicsWorld::Current()->Dynamics()); }
 };
 
-struct StillRaw {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+struct StillRaw : RawWorld {
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<btRigidBody*> movers;
     bool moving = false;
@@ -330,8 +326,8 @@ struct StillRaw {
 };
 
 void PrintWork(const char* who, const Work& w) {
-    std::printf("    %-6s objects %5d  pairs %5d  manifolds %4d  awake bodies %4d\n", who, w.objects, w.pairs, w.manifolds,
-                w.awake);
+    std::printf("    %-6s stepped objects %5d  broadphase proxies %5d  pairs %4d  manifolds %4d  awake bodies %4d\n", who,
+                w.objects, w.proxies, w.pairs, w.manifolds, w.awake);
 }
 
 void StillWorld() {

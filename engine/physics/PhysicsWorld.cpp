@@ -118,6 +118,8 @@ PhysicsWorld::~PhysicsWorld() {
 
 btDiscreteDynamicsWorld& PhysicsWorld::Dynamics() { return *world_; }
 
+const std::vector<btCollisionObject*>& PhysicsWorld::FixedObjects() const { return world_->FixedObjects(); }
+
 void PhysicsObject::Recycle() {
     // Keep the lists' storage for the next life; Bullet objects go back to their allocator.
     std::vector<ColliderState*> keepChildren = std::move(children), keepRiders = std::move(riders);
@@ -695,7 +697,7 @@ void PhysicsWorld::AddToWorld(PhysicsObject& obj) {
     if (obj.inWorld) return;
     const int all = btBroadphaseProxy::AllFilter;
     if (obj.rigid) world_->addRigidBody(obj.rigid, all, all);
-    else world_->addCollisionObject(obj.object.get(), all, all);
+    else world_->AddFixedObject(obj.object.get(), all, all);
     obj.inWorld = true;
     if (obj.rigid) {
         // addRigidBody sets the world's gravity; keep the body's own choice.
@@ -710,7 +712,7 @@ void PhysicsWorld::AddToWorld(PhysicsObject& obj) {
 void PhysicsWorld::RemoveFromWorld(PhysicsObject& obj) {
     if (!obj.inWorld) return;
     if (obj.rigid) world_->removeRigidBody(obj.rigid);
-    else world_->removeCollisionObject(obj.object.get());
+    else world_->RemoveFixedObject(obj.object.get());
     obj.inWorld = false;
 }
 

@@ -85,6 +85,8 @@ public:
 
     // Access for queries, the vehicle and tests.
     btDiscreteDynamicsWorld& Dynamics();
+    // Colliders without a body: in Bullet's broadphase, not among the objects it steps.
+    const std::vector<btCollisionObject*>& FixedObjects() const;
     btBroadphaseInterface& Broadphase() { return *broadphase_; }
     PhysicsQueries& Queries() { return queries_; }
     ContactTracker& Contacts() { return contacts_; }

@@ -1,4 +1,5 @@
 #include "PhysicsFixture.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace physicstest {
 namespace {
@@ -94,6 +95,25 @@ TEST_F(PhysicsLifecycleTest, WorkQueuedForARemovedBodyDoesNotReachTheNextOne) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({10, 20, 0}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.rigidbody.Get(), next);
+}
+
+TEST_F(PhysicsLifecycleTest, StaticCollidersAreNotSteppedButStillCollideAndMove) {
+    // A city of colliders without bodies costs nothing per step: Bullet steps only the bodies.
+    Ground();
+    BoxCollider* wall = Box("Wall", {0, 1, 5}, {4, 2, 1});
+    for (int i = 0; i < 50; ++i) Box("Block", {float(i) * 3 - 75, 0.5f, 30});
+    Rigidbody* ball = SphereBody("Ball", {0, 3, 0}, 0.5f);
+    Step(100);
+    btDiscreteDynamicsWorld& bullet = detail::PhysicsWorld::Current()->Dynamics();
+    EXPECT_EQ(bullet.getNumCollisionObjects(), 1);
+    EXPECT_NEAR(ball->GetTransform()->Position().y, 0.5f, 0.02f);  // on the ground
+    // Moved, a static collider is found and collided with at its new place at once.
+    wall->GetTransform()->SetPosition({0, 1, -5});
+    EXPECT_TRUE(Physics::Raycast({0, 1, -10}, {0, 0, 1}, 4.6f));
+    EXPECT_FALSE(Physics::Raycast({0, 1, 10}, {0, 0, -1}, 5.4f));
+    ball->SetVelocity({0, 0, -10});
+    Step(50);
+    EXPECT_GT(ball->GetTransform()->Position().z, -4.6f);
 }
 
 }  // namespace
