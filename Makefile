@@ -5,6 +5,7 @@ JOBS       := $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
+BENCH_ARGS ?=
 XVFB       := $(shell command -v xvfb-run >/dev/null 2>&1 && echo "xvfb-run -a -s '-screen 0 1280x720x24'")
 
 .PHONY: deps build run test bench asan clean
@@ -25,7 +26,7 @@ test: build
 	cd $(BUILD) && LP_NUM_THREADS=2 ALSOFT_DRIVERS=null $(XVFB) ctest -j $(JOBS) --output-on-failure --timeout 300
 
 bench: build
-	@for b in $(BUILD)/bench/*; do echo "== $$b"; $$b || exit 1; done
+	@bash tools/run-benches.sh $(BUILD)/bench $(BENCH_ARGS)
 
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHERO_SANITIZE=ON -DHERO_WERROR=$(WERROR)

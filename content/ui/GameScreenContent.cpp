@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "content/ui/PlayerCountersContent.h"
 #include "content/ui/UIPalette.h"
 #include "content/ui/UIWidgets.h"
 #include "content/ui/WantedMeterContent.h"
@@ -10,8 +11,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GameManager.h"
 #include "game/core/LevelReset.h"
 #include "game/core/MenuPanelManager.h"
+#include "game/core/PoolManager.h"
 #include "game/core/QualityManager.h"
 #include "game/core/WaitingPanelController.h"
 #include "game/economy/LevelManager.h"
@@ -251,9 +254,10 @@ engine::GameObject* AddYesNoDialog(engine::Scene&) {
 }
 
 engine::GameObject* AddGameScreen(engine::Scene& scene) {
-    // The counters stand in every play scene; the first copy is kept across loads.
-    if (!GlobalComponent::PlayerInfoManager::Instance())
-        engine::GameObject::Create("PlayerInfoManager")->AddComponent<GlobalComponent::PlayerInfoManager>();
+    AddPlayerCounters();
+    // The object pool every subsystem takes its copies from, and the game's switches.
+    engine::GameObject::Create("PoolManager")->AddComponent<GlobalComponent::PoolManager>();
+    engine::GameObject::Create("GameManager")->AddComponent<GlobalComponent::GameManager>();
     engine::GameObject::Create("LevelManager")->AddComponent<GlobalComponent::LevelManager>();
 
     engine::GameObject* canvas = W::MakeCanvas("GameScreenCanvas", 10);
@@ -325,7 +329,7 @@ engine::GameObject* AddGameScreen(engine::Scene& scene) {
         ->AddComponent<GlobalComponent::LevelReset>();
     game->LoosePanel = lose;
 
-    // The feed: a column on the left; lines are copies of an inactive template.
+    // The feed: a column on the left; lines are pooled copies of an inactive template.
     engine::GameObject* feedPanel = W::MakeRect("InGameLogPanel", hud, {0, 0.5f}, {0, 0.5f}, {0, 1}, {30, 180},
                                                 {600, 300});
     engine::GameObject* start = W::MakeRect("StartTextPosition", feedPanel, {0, 1}, {0, 1}, {0, 1}, {0, 0},

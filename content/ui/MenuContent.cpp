@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/ui/LoadingScreenContent.h"
+#include "content/ui/PlayerCountersContent.h"
 #include "content/ui/UIPalette.h"
 #include "content/ui/UIWidgets.h"
 #include "engine/audio/AudioClip.h"
@@ -35,6 +36,7 @@
 #include "game/core/SoundButtonToggle.h"
 #include "game/core/SoundManager.h"
 #include "game/core/SoundSliderController.h"
+#include "game/economy/SyncStoredData.h"
 #include "game/hud/UIMenu.h"
 
 namespace Game::UI {
@@ -305,6 +307,8 @@ void AddBackButton(GameObject* box, GlobalComponent::MenuPanelManager* panels, G
 }  // namespace
 
 GameObject* AddMenuScreen(engine::Scene& scene) {
+    // The counters are read in the menu too, by the stored-data conversion below.
+    AddPlayerCounters();
     GlobalComponent::AsyncSceneLoader* loader = AddLoadingScreen(scene);
 
     GameObject* canvas = W::MakeCanvas("MenuCanvas", 10);
@@ -369,6 +373,10 @@ GameObject* AddMenuScreen(engine::Scene& scene) {
     auto* preSetter = canvas->AddComponent<GlobalComponent::MenuPreSetter>();
     preSetter->MenuPanelManager = panels;
     preSetter->LevelsPanel = levelsPanel;
+
+    // The stored-data conversion, after the panel switch has opened the first panel. Its notice
+    // and outcome text are left out: the conversion is silent for the player.
+    GameObject::Create("SyncStoredData")->AddComponent<GlobalComponent::SyncStoredData>();
 
     // The first-run check: until the device has been measured, the detection scene runs
     // before the player sees the menu. After the panel switch, so it hides the opened panel.

@@ -2,8 +2,6 @@
 // Axis-aligned box as centre and half-size (extents).
 #include <string>
 
-#include <fmt/format.h>
-
 #include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
 
@@ -54,20 +52,10 @@ struct Bounds {
 
     bool operator==(const Bounds& o) const { return center == o.center && extents == o.extents; }
 
-    std::string ToString(int decimals = 2) const {
-        return fmt::format("Center: {}, Extents: {}", center.ToString(decimals), extents.ToString(decimals));
-    }
+    std::string ToString(int decimals = 2) const;
 
     template <class OStream>
     friend auto operator<<(OStream& os, const Bounds& b) -> decltype(os << std::string()) { return os << b.ToString(); }
 };
 
 }  // namespace engine
-
-template <>
-struct fmt::formatter<engine::Bounds> : fmt::formatter<std::string_view> {
-    template <class Ctx>
-    auto format(const engine::Bounds& b, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(b.ToString(), ctx);
-    }
-};

@@ -2,8 +2,6 @@
 // Linear RGBA colour with float channels (usually 0..1, HDR values allowed).
 #include <string>
 
-#include <fmt/format.h>
-
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector4.h"
 
@@ -73,20 +71,10 @@ struct Color {
     static Color HSVToRGB(float h, float s, float v, bool hdr = true);
     static void RGBToHSV(const Color& rgb, float& h, float& s, float& v);
 
-    std::string ToString(int decimals = 3) const {
-        return fmt::format("RGBA({:.{}f}, {:.{}f}, {:.{}f}, {:.{}f})", r, decimals, g, decimals, b, decimals, a, decimals);
-    }
+    std::string ToString(int decimals = 3) const;
 
     template <class OStream>
     friend auto operator<<(OStream& os, const Color& c) -> decltype(os << std::string()) { return os << c.ToString(); }
 };
 
 }  // namespace engine
-
-template <>
-struct fmt::formatter<engine::Color> : fmt::formatter<std::string_view> {
-    template <class Ctx>
-    auto format(const engine::Color& c, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(c.ToString(), ctx);
-    }
-};

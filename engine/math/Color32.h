@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "engine/math/Color.h"
 #include "engine/math/Mathf.h"
 
@@ -44,7 +42,7 @@ struct Color32 {
         return {mix(x.r, y.r), mix(x.g, y.g), mix(x.b, y.b), mix(x.a, y.a)};
     }
 
-    std::string ToString() const { return fmt::format("RGBA({}, {}, {}, {})", r, g, b, a); }
+    std::string ToString() const;
 
     template <class OStream>
     friend auto operator<<(OStream& os, const Color32& c) -> decltype(os << std::string()) { return os << c.ToString(); }
@@ -54,11 +52,3 @@ private:
 };
 
 }  // namespace engine
-
-template <>
-struct fmt::formatter<engine::Color32> : fmt::formatter<std::string_view> {
-    template <class Ctx>
-    auto format(const engine::Color32& c, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(c.ToString(), ctx);
-    }
-};

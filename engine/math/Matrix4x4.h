@@ -3,7 +3,6 @@
 // M * v transforms v, and TRS(t, r, s) == Translate(t) * Rotate(r) * Scale(s).
 #include <string>
 
-#include <fmt/format.h>
 #include <glm/mat4x4.hpp>
 
 #include "engine/math/Quaternion.h"
@@ -87,11 +86,3 @@ struct Matrix4x4 {
 };
 
 }  // namespace engine
-
-template <>
-struct fmt::formatter<engine::Matrix4x4> : fmt::formatter<std::string_view> {
-    template <class Ctx>
-    auto format(const engine::Matrix4x4& a, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(a.ToString(), ctx);
-    }
-};

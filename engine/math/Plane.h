@@ -3,8 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
 
@@ -62,20 +60,10 @@ struct Plane {
     // Moves the plane by translation.
     void Translate(const Vector3& translation) { distance -= Vector3::Dot(normal, translation); }
 
-    std::string ToString(int decimals = 2) const {
-        return fmt::format("(normal:{}, distance:{:.{}f})", normal.ToString(decimals), distance, decimals);
-    }
+    std::string ToString(int decimals = 2) const;
 
     template <class OStream>
     friend auto operator<<(OStream& os, const Plane& p) -> decltype(os << std::string()) { return os << p.ToString(); }
 };
 
 }  // namespace engine
-
-template <>
-struct fmt::formatter<engine::Plane> : fmt::formatter<std::string_view> {
-    template <class Ctx>
-    auto format(const engine::Plane& p, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(p.ToString(), ctx);
-    }
-};

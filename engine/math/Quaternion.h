@@ -5,8 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector3.h"
 
@@ -93,20 +91,10 @@ struct Quaternion {
     // Turns from towards to by at most maxDegreesDelta.
     static Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta);
 
-    std::string ToString(int decimals = 5) const {
-        return fmt::format("({:.{}f}, {:.{}f}, {:.{}f}, {:.{}f})", x, decimals, y, decimals, z, decimals, w, decimals);
-    }
+    std::string ToString(int decimals = 5) const;
 
     template <class OStream>
     friend auto operator<<(OStream& os, const Quaternion& q) -> decltype(os << std::string()) { return os << q.ToString(); }
 };
 
 }  // namespace engine
-
-template <>
-struct fmt::formatter<engine::Quaternion> : fmt::formatter<std::string_view> {
-    template <class Ctx>
-    auto format(const engine::Quaternion& q, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(q.ToString(), ctx);
-    }
-};

@@ -2,8 +2,6 @@
 // Half-line from origin along a unit direction.
 #include <string>
 
-#include <fmt/format.h>
-
 #include "engine/math/Vector3.h"
 
 namespace engine {
@@ -18,20 +16,10 @@ struct Ray {
     void SetDirection(const Vector3& d) { direction = d.Normalized(); }
     constexpr Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 
-    std::string ToString(int decimals = 2) const {
-        return fmt::format("Origin: {}, Dir: {}", origin.ToString(decimals), direction.ToString(decimals));
-    }
+    std::string ToString(int decimals = 2) const;
 
     template <class OStream>
     friend auto operator<<(OStream& os, const Ray& r) -> decltype(os << std::string()) { return os << r.ToString(); }
 };
 
 }  // namespace engine
-
-template <>
-struct fmt::formatter<engine::Ray> : fmt::formatter<std::string_view> {
-    template <class Ctx>
-    auto format(const engine::Ray& r, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(r.ToString(), ctx);
-    }
-};

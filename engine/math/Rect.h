@@ -2,8 +2,6 @@
 // Axis-aligned 2-D rectangle: position (x, y) of the minimum corner plus width and height.
 #include <string>
 
-#include <fmt/format.h>
-
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
 
@@ -63,10 +61,7 @@ struct Rect {
 
     constexpr bool operator==(const Rect& o) const = default;
 
-    std::string ToString(int decimals = 2) const {
-        return fmt::format("(x:{:.{}f}, y:{:.{}f}, width:{:.{}f}, height:{:.{}f})", x, decimals, y, decimals, width,
-                           decimals, height, decimals);
-    }
+    std::string ToString(int decimals = 2) const;
 
     template <class OStream>
     friend auto operator<<(OStream& os, const Rect& r) -> decltype(os << std::string()) { return os << r.ToString(); }
@@ -79,11 +74,3 @@ private:
 };
 
 }  // namespace engine
-
-template <>
-struct fmt::formatter<engine::Rect> : fmt::formatter<std::string_view> {
-    template <class Ctx>
-    auto format(const engine::Rect& r, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(r.ToString(), ctx);
-    }
-};

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "engine/math/Mathf.h"
 
 namespace engine {
@@ -101,7 +99,7 @@ struct Vector2 {
     static Vector2 SmoothDamp(const Vector2& current, const Vector2& target, Vector2& velocity, float smoothTime,
                               float maxSpeed, float deltaTime);
 
-    std::string ToString(int decimals = 2) const { return fmt::format("({:.{}f}, {:.{}f})", x, decimals, y, decimals); }
+    std::string ToString(int decimals = 2) const;
 
     template <class OStream>
     friend auto operator<<(OStream& os, const Vector2& v) -> decltype(os << std::string()) { return os << v.ToString(); }
@@ -129,11 +127,3 @@ inline Vector2 Vector2::SmoothDamp(const Vector2& current, const Vector2& target
 }
 
 }  // namespace engine
-
-template <>
-struct fmt::formatter<engine::Vector2> : fmt::formatter<std::string_view> {
-    template <class Ctx>
-    auto format(const engine::Vector2& v, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(v.ToString(), ctx);
-    }
-};

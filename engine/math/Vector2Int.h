@@ -6,8 +6,6 @@
 #include <functional>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
 
@@ -70,7 +68,7 @@ struct Vector2Int {
     static Vector2Int CeilToInt(const Vector2& v) { return {Mathf::CeilToInt(v.x), Mathf::CeilToInt(v.y)}; }
     static Vector2Int RoundToInt(const Vector2& v) { return {Mathf::RoundToInt(v.x), Mathf::RoundToInt(v.y)}; }
 
-    std::string ToString() const { return fmt::format("({}, {})", x, y); }
+    std::string ToString() const;
 
     template <class OStream>
     friend auto operator<<(OStream& os, const Vector2Int& v) -> decltype(os << std::string()) { return os << v.ToString(); }
@@ -83,13 +81,5 @@ struct std::hash<engine::Vector2Int> {
     size_t operator()(const engine::Vector2Int& v) const noexcept {
         return std::hash<uint64_t>()((static_cast<uint64_t>(static_cast<uint32_t>(v.x)) << 32) |
                                      static_cast<uint32_t>(v.y));
-    }
-};
-
-template <>
-struct fmt::formatter<engine::Vector2Int> : fmt::formatter<std::string_view> {
-    template <class Ctx>
-    auto format(const engine::Vector2Int& v, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(v.ToString(), ctx);
     }
 };

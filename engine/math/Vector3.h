@@ -3,8 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
 
@@ -132,9 +130,7 @@ struct Vector3 {
     static void OrthoNormalize(Vector3& normal, Vector3& tangent);
     static void OrthoNormalize(Vector3& normal, Vector3& tangent, Vector3& binormal);
 
-    std::string ToString(int decimals = 2) const {
-        return fmt::format("({:.{}f}, {:.{}f}, {:.{}f})", x, decimals, y, decimals, z, decimals);
-    }
+    std::string ToString(int decimals = 2) const;
 
     template <class OStream>
     friend auto operator<<(OStream& os, const Vector3& v) -> decltype(os << std::string()) { return os << v.ToString(); }
@@ -144,11 +140,3 @@ struct Vector3 {
 inline bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace engine
-
-template <>
-struct fmt::formatter<engine::Vector3> : fmt::formatter<std::string_view> {
-    template <class Ctx>
-    auto format(const engine::Vector3& v, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(v.ToString(), ctx);
-    }
-};

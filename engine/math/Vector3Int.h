@@ -6,8 +6,6 @@
 #include <functional>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2Int.h"
 #include "engine/math/Vector3.h"
@@ -85,7 +83,7 @@ struct Vector3Int {
         return {Mathf::RoundToInt(v.x), Mathf::RoundToInt(v.y), Mathf::RoundToInt(v.z)};
     }
 
-    std::string ToString() const { return fmt::format("({}, {}, {})", x, y, z); }
+    std::string ToString() const;
 
     template <class OStream>
     friend auto operator<<(OStream& os, const Vector3Int& v) -> decltype(os << std::string()) { return os << v.ToString(); }
@@ -103,13 +101,5 @@ struct std::hash<engine::Vector3Int> {
             h *= 1099511628211ull;
         }
         return static_cast<size_t>(h);
-    }
-};
-
-template <>
-struct fmt::formatter<engine::Vector3Int> : fmt::formatter<std::string_view> {
-    template <class Ctx>
-    auto format(const engine::Vector3Int& v, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(v.ToString(), ctx);
     }
 };

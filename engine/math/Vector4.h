@@ -3,8 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "engine/math/Mathf.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -95,20 +93,10 @@ struct Vector4 {
         return onNormal * (Dot(v, onNormal) / sq);
     }
 
-    std::string ToString(int decimals = 2) const {
-        return fmt::format("({:.{}f}, {:.{}f}, {:.{}f}, {:.{}f})", x, decimals, y, decimals, z, decimals, w, decimals);
-    }
+    std::string ToString(int decimals = 2) const;
 
     template <class OStream>
     friend auto operator<<(OStream& os, const Vector4& v) -> decltype(os << std::string()) { return os << v.ToString(); }
 };
 
 }  // namespace engine
-
-template <>
-struct fmt::formatter<engine::Vector4> : fmt::formatter<std::string_view> {
-    template <class Ctx>
-    auto format(const engine::Vector4& v, Ctx& ctx) const {
-        return fmt::formatter<std::string_view>::format(v.ToString(), ctx);
-    }
-};

@@ -27,8 +27,11 @@ namespace engine {
 NavigationModule* NavigationModule::instance_ = nullptr;
 
 namespace {
-// Sets the crowd's proximity grid cell and its own placement search box.
-constexpr float kCrowdMaxAgentRadius = 1.0f;
+// The crowd's largest agent radius sets its proximity grid cell and its own placement
+// search box; it follows the biggest agent in play, checked once per step.
+constexpr float kMinCrowdRadius = 0.1f;
+// How hard agents with avoidance push apart when they come within their query range.
+constexpr float kSeparationWeight = 2.0f;
 constexpr int kMaxFilters = DT_CROWD_MAX_QUERY_FILTER_TYPE;
 
 Vector3 V(const float* f) { return {f[0], f[1], f[2]}; }
@@ -124,7 +127,7 @@ void NavigationModule::SetMaxAgents(int32_t maxAgents) {
     if (!mesh_) return;
     for (NavMeshAgent* a : agents_) a->runtime_.crowdIndex = -1;
     DestroyCrowd();
-    CreateCrowd();
+    CreateCrowd(LargestAgentRadius());
     for (NavMeshAgent* a : agents_) Place(*a, true);
 }
 
@@ -145,13 +148,57 @@ void NavigationModule::OnNavMeshDataChanged() {
     DestroyCrowd();
     mesh_ = std::move(next);
     if (!mesh_) return;
-    CreateCrowd();
+    CreateCrowd(LargestAgentRadius());
     for (NavMeshAgent* a : agents_) Place(*a, true);
 }
 
-void NavigationModule::CreateCrowd() {
+float NavigationModule::LargestAgentRadius() const {
+    float r = kMinCrowdRadius;
+    for (const NavMeshAgent* a : agents_) r = std::max(r, a->settings_.radius);
+    return r;
+}
+
+void NavigationModule::ResizeCrowd(float radius) {
+    if (!crowd_) return;
+    // Agents on the mesh move over to the new crowd where they stand, keeping their targets.
+    struct Kept {
+        NavMeshAgent* agent;
+        float pos[3], vel[3], targetPos[3];
+        dtPolyRef targetRef;
+        unsigned char targetState;
+    };
+    std::vector<Kept> kept;
+    for (NavMeshAgent* a : agents_) {
+        if (a->runtime_.crowdIndex < 0) continue;
+        const dtCrowdAgent* ag = crowd_->getAgent(a->runtime_.crowdIndex);
+        Kept k{a, {}, {}, {}, ag->targetRef, ag->targetState};
+        dtVcopy(k.pos, ag->npos);
+        dtVcopy(k.vel, ag->vel);
+        dtVcopy(k.targetPos, ag->targetPos);
+        kept.push_back(k);
+        a->runtime_.crowdIndex = -1;
+    }
+    DestroyCrowd();
+    CreateCrowd(radius);
+    if (!crowd_) return;
+    for (const Kept& k : kept) {
+        const dtCrowdAgentParams params = MakeParams(*k.agent);
+        const int idx = crowd_->addAgent(k.pos, &params);
+        if (idx < 0) continue;
+        k.agent->runtime_.crowdIndex = idx;
+        k.agent->runtime_.paramsDirty = false;
+        dtVcopy(crowd_->getEditableAgent(idx)->vel, k.vel);
+        if (k.targetState == DT_CROWDAGENT_TARGET_VELOCITY)
+            crowd_->requestMoveVelocity(idx, k.targetPos);
+        else if (k.targetState != DT_CROWDAGENT_TARGET_NONE && k.targetState != DT_CROWDAGENT_TARGET_FAILED && k.targetRef)
+            crowd_->requestMoveTarget(idx, k.targetRef, k.targetPos);
+    }
+}
+
+void NavigationModule::CreateCrowd(float radius) {
+    crowdRadius_ = std::max(kMinCrowdRadius, radius);
     crowd_ = dtAllocCrowd();
-    if (!crowd_ || !crowd_->init(maxAgents_, kCrowdMaxAgentRadius, mesh_->DetourNavMesh())) {
+    if (!crowd_ || !crowd_->init(maxAgents_, crowdRadius_, mesh_->DetourNavMesh())) {
         Log::Error("Navigation: could not create the crowd");
         DestroyCrowd();
         return;
@@ -265,11 +312,12 @@ dtCrowdAgentParams NavigationModule::MakeParams(NavMeshAgent& a) {
     p.maxSpeed = (s.isStopped || a.runtime_.braking) ? 0.0f : std::max(0.0f, s.speed);
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
-    p.separationWeight = 0.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     const int32_t quality = int32_t(s.avoidance);
     if (quality > 0) {
-        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        // An agent that avoids others also keeps its distance; one without avoidance ignores them.
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+        p.separationWeight = kSeparationWeight;
         p.obstacleAvoidanceType = uint8_t(std::min(quality, 4) - 1);
     }
     p.queryFilterType = FilterFor(s.areaMask);
@@ -388,6 +436,8 @@ void NavigationModule::Tick(float dt) {
     }
     for (NavMeshObstacle* o : obstacles_) UpdateObstacle(*o, dt);
     if (!mesh_->UpToDate()) mesh_->Update(tileRebuilds_);
+    if (const float r = LargestAgentRadius(); r != crowdRadius_) ResizeCrowd(r);
+    if (!crowd_) return;
     for (NavMeshAgent* a : agents_) PreUpdate(*a);
     crowd_->update(std::max(0.0f, dt), nullptr);
     for (NavMeshAgent* a : agents_) PostUpdate(*a, dt);

@@ -54,6 +54,8 @@ public:
     void SetTileRebuildsPerFrame(int32_t n) { tileRebuilds_ = n < 1 ? 1 : n; }
     int32_t AgentsInPlay() const { return int32_t(agents_.size()); }
     int32_t AgentsOnMesh() const;
+    // The crowd's largest agent radius: that of the biggest agent in play at the last step.
+    float CrowdAgentRadius() const { return crowdRadius_; }
 
     // NavMesh calls this after the current mesh changed.
     void OnNavMeshDataChanged();
@@ -62,8 +64,12 @@ private:
     friend class NavMeshAgent;
     friend class NavMeshObstacle;
 
-    void CreateCrowd();
+    void CreateCrowd(float maxAgentRadius);
     void DestroyCrowd();
+    float LargestAgentRadius() const;
+    // Re-creates the crowd with this largest agent radius; agents on the mesh stay where they
+    // are and keep their targets (paths are planned again).
+    void ResizeCrowd(float radius);
     void RefreshFilters();
     uint8_t FilterFor(int32_t areaMask);
 
@@ -110,6 +116,7 @@ private:
     int32_t tileRebuilds_ = kDefaultTileRebuildsPerFrame;
     std::shared_ptr<NavMeshData> mesh_;
     dtCrowd* crowd_ = nullptr;
+    float crowdRadius_ = 0.0f;  // the crowd's largest agent radius
     int32_t filterMasks_[16] = {};
     int32_t filterCount_ = 0;
     bool filterWarned_ = false;

@@ -14,6 +14,7 @@ Transform::ChangeHook Transform::changeHook_ = nullptr;
 void Transform::MarkDirty() {
     hasChanged_ = true;
     dirty_ = true;
+    ++poseVersion_;
     if (notifyChanges_ && changeHook_) changeHook_(*this);
     for (Transform* c : children_) c->MarkDirty();
 }

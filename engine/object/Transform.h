@@ -82,6 +82,9 @@ public:
     // Set on every pose change of this transform or an ancestor; cleared by readers.
     bool HasChanged() const { return hasChanged_; }
     void SetHasChanged(bool v) { hasChanged_ = v; }
+    // Bumped on every pose change of this transform or an ancestor; readers that cache
+    // something derived from the world pose compare it instead of recomputing.
+    uint32_t PoseVersion() const { return poseVersion_; }
     // Facilities (physics) ask to hear of pose changes in this subtree.
     void SetNotifyChanges(bool v) { notifyChanges_ = v; }
     using ChangeHook = void (*)(Transform&);
@@ -106,6 +109,7 @@ private:
     mutable Quaternion worldRotation_ = Quaternion::Identity();
     mutable bool dirty_ = true;
     bool hasChanged_ = true;
+    uint32_t poseVersion_ = 0;
     bool notifyChanges_ = false;
     static ChangeHook changeHook_;
 };

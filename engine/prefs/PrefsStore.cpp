@@ -1,5 +1,6 @@
 #include "engine/prefs/PrefsStore.h"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <fstream>
@@ -25,6 +26,10 @@ constexpr const char* kUpsert =
     " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 constexpr int32_t kSchemaVersion = 1;
+
+// Process-wide, so an entry read from a store opened later never repeats an earlier revision.
+std::atomic<uint64_t> lastRevision{0};
+uint64_t NextRevision() { return lastRevision.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 // Codes that mean the file itself cannot be read as our store (as opposed to a locked
 // file, a full disk or a missing permission, where the file must be left alone).
@@ -277,10 +282,7 @@ PrefsStore::OpenResult PrefsStore::OpenDatabase(const std::string& target, Acces
         exists = rc == SQLITE_ROW;
     }
     // An existing table must take our statements (right columns, key unique) before anything is written.
-    if (exists && !readOnly_) {
-        if ((rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr)) != SQLITE_OK) return failure(rc);
-        if ((rc = sqlite3_prepare_v2(db_, kDelete, -1, &delete_, nullptr)) != SQLITE_OK) return failure(rc);
-    }
+    if (exists && !readOnly_ && !PrepareStatements(rc)) return failure(rc);
 
     if (!memory && !readOnly_) {
         Statement mode;
@@ -301,11 +303,18 @@ PrefsStore::OpenResult PrefsStore::OpenDatabase(const std::string& target, Acces
         const std::string create = std::string(kCreateTable) + "; PRAGMA user_version = " +
                                    std::to_string(kSchemaVersion);
         if ((rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return failure(rc);
-        if ((rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr)) != SQLITE_OK) return failure(rc);
-        if ((rc = sqlite3_prepare_v2(db_, kDelete, -1, &delete_, nullptr)) != SQLITE_OK) return failure(rc);
+        if (!PrepareStatements(rc)) return failure(rc);
     }
     rc = LoadRows();
     return rc == SQLITE_DONE ? OpenResult::Ok : failure(rc);
+}
+
+// Prepared once: a save is a handful of steps, not a parse of each statement's text.
+bool PrefsStore::PrepareStatements(int& rc) {
+    return (rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr)) == SQLITE_OK &&
+           (rc = sqlite3_prepare_v2(db_, kDelete, -1, &delete_, nullptr)) == SQLITE_OK &&
+           (rc = sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &begin_, nullptr)) == SQLITE_OK &&
+           (rc = sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr)) == SQLITE_OK;
 }
 
 int PrefsStore::LoadRows() {
@@ -322,20 +331,20 @@ int PrefsStore::LoadRows() {
         if (ok && type == static_cast<int64_t>(PrefType::Int) && storage == SQLITE_INTEGER) {
             const int64_t v = sqlite3_column_int64(select.stmt, 2);
             ok = v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
-            if (ok) values_.insert_or_assign(std::move(key), Value(static_cast<int32_t>(v)));
+            if (ok) values_.insert_or_assign(std::move(key), Entry{Value(static_cast<int32_t>(v)), NextRevision()});
         } else if (ok && type == static_cast<int64_t>(PrefType::Float) &&
                    (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER || storage == SQLITE_NULL)) {
             // SQLite keeps a NaN as NULL.
             const float v = storage == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
                                                    : static_cast<float>(sqlite3_column_double(select.stmt, 2));
-            values_.insert_or_assign(std::move(key), Value(v));
+            values_.insert_or_assign(std::move(key), Entry{Value(v), NextRevision()});
         } else if (ok && type == static_cast<int64_t>(PrefType::String) &&
                    (storage == SQLITE_TEXT || storage == SQLITE_BLOB)) {
             std::string_view text = storage == SQLITE_TEXT
                 ? ColumnText(select.stmt, 2)
                 : std::string_view(static_cast<const char*>(sqlite3_column_blob(select.stmt, 2)),
                                    static_cast<size_t>(sqlite3_column_bytes(select.stmt, 2)));
-            values_.insert_or_assign(std::move(key), Value(std::string(text)));
+            values_.insert_or_assign(std::move(key), Entry{Value(std::string(text)), NextRevision()});
         } else {
             ok = false;
         }
@@ -363,9 +372,8 @@ void PrefsStore::OpenFallbackMemory() {
 }
 
 void PrefsStore::CloseDatabase() {
-    sqlite3_finalize(upsert_);
-    sqlite3_finalize(delete_);
-    upsert_ = delete_ = nullptr;
+    for (sqlite3_stmt* s : {upsert_, delete_, begin_, commit_}) sqlite3_finalize(s);
+    upsert_ = delete_ = begin_ = commit_ = nullptr;
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -378,12 +386,14 @@ template <typename T, typename Arg>
 void PrefsStore::SetValue(std::string_view key, Arg&& value) {
     auto it = values_.find(key);
     if (it == values_.end()) {
-        values_.emplace(std::string(key), Value(std::in_place_type<T>, std::forward<Arg>(value)));
-    } else if (T* current = std::get_if<T>(&it->second)) {
+        values_.emplace(std::string(key), Entry{Value(std::in_place_type<T>, std::forward<Arg>(value)), NextRevision()});
+    } else if (T* current = std::get_if<T>(&it->second.value)) {
         if (SameValue(*current, value)) return;  // no change, nothing to save
         *current = std::forward<Arg>(value);
+        it->second.revision = NextRevision();
     } else {
-        it->second.template emplace<T>(std::forward<Arg>(value));
+        it->second.value.template emplace<T>(std::forward<Arg>(value));
+        it->second.revision = NextRevision();
     }
     MarkDirty(key);
 }
@@ -395,22 +405,32 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) { SetVa
 int32_t PrefsStore::GetInt(std::string_view key, int32_t defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    const int32_t* v = std::get_if<int32_t>(&it->second);
+    const int32_t* v = std::get_if<int32_t>(&it->second.value);
     return v ? *v : defaultValue;
 }
 
 float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    const float* v = std::get_if<float>(&it->second);
+    const float* v = std::get_if<float>(&it->second.value);
     return v ? *v : defaultValue;
 }
 
 std::string_view PrefsStore::GetStringView(std::string_view key, std::string_view defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    const std::string* v = std::get_if<std::string>(&it->second);
+    const std::string* v = std::get_if<std::string>(&it->second.value);
     return v ? std::string_view(*v) : defaultValue;
+}
+
+const std::string* PrefsStore::FindString(std::string_view key, uint64_t& revision) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        revision = 0;
+        return nullptr;
+    }
+    revision = it->second.revision;
+    return std::get_if<std::string>(&it->second.value);
 }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
@@ -448,15 +468,25 @@ bool PrefsStore::Step(sqlite3_stmt* stmt, std::string& error) {
     return rc == SQLITE_DONE;
 }
 
+void PrefsStore::EndBatch() {
+    if (--batchDepth_ > 0 || !saveDeferred_) return;
+    saveDeferred_ = false;
+    Save();
+}
+
 bool PrefsStore::Save() {
     if (!HasPendingChanges()) return true;
     if (readOnly_) return false;  // said once, at open
+    if (batchDepth_ > 0) {
+        saveDeferred_ = true;
+        return true;
+    }
     if (!db_) {
         Log::Error("Preferences: no database is open; changes cannot be saved");
         return false;
     }
     std::string error;
-    bool ok = Exec("BEGIN IMMEDIATE", error);
+    bool ok = Step(begin_, error);
     if (ok && deleteAll_) ok = Exec("DELETE FROM prefs", error);
     for (auto d = dirty_.begin(); ok && d != dirty_.end(); ++d) {
         const std::string& key = *d;
@@ -467,20 +497,21 @@ bool PrefsStore::Save() {
             continue;
         }
         sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (const int32_t* i = std::get_if<int32_t>(&it->second)) {
+        const Value& value = it->second.value;
+        if (const int32_t* i = std::get_if<int32_t>(&value)) {
             sqlite3_bind_int(upsert_, 2, static_cast<int>(PrefType::Int));
             sqlite3_bind_int(upsert_, 3, *i);
-        } else if (const float* f = std::get_if<float>(&it->second)) {
+        } else if (const float* f = std::get_if<float>(&value)) {
             sqlite3_bind_int(upsert_, 2, static_cast<int>(PrefType::Float));
             sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));
         } else {
-            const std::string& s = std::get<std::string>(it->second);
+            const std::string& s = std::get<std::string>(value);
             sqlite3_bind_int(upsert_, 2, static_cast<int>(PrefType::String));
             sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
         }
         ok = Step(upsert_, error);
     }
-    if (ok) ok = Exec("COMMIT", error);
+    if (ok) ok = Step(commit_, error);
     if (!ok) {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         Log::Errorf("Preferences: saving to '{}' failed ({}); the changes stay pending",

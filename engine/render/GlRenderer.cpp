@@ -805,9 +805,9 @@ void GlRenderer::DrawCamera(const CameraFrame& f) {
     if (shadows) m.BindTarget(f.target);  // the shadow pass left its own target bound
     glDepthFunc(GL_LEQUAL);
     if (f.opaque)
-        for (const DrawItem& d : f.opaque->Items()) m.Draw(d, f, shadows);
+        for (size_t i = 0; i < f.opaque->Size(); ++i) m.Draw(f.opaque->Sorted(i), f, shadows);
     if (f.transparent)
-        for (const DrawItem& d : f.transparent->Items()) m.Draw(d, f, shadows);
+        for (size_t i = 0; i < f.transparent->Size(); ++i) m.Draw(f.transparent->Sorted(i), f, shadows);
     m.DrawLines(f);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

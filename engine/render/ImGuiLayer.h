@@ -10,6 +10,7 @@
 // The mouse seen by ImGui comes from engine::Input (converted to GUI space: top-left,
 // y down), so injected and replayed input reach ImGui the same way in both modes.
 #include <string>
+#include <string_view>
 
 #include "engine/object/EngineModule.h"
 
@@ -21,11 +22,16 @@ union SDL_Event;
 
 namespace engine {
 
+class Texture2D;
+struct ImGuiFontSet;
+
 class ImGuiLayer final : public EngineModule {
 public:
     static constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-    // The one size the atlas is baked at; labels scale from it.
+    // The size ImGui's own atlas is baked at; small labels scale from it.
     static constexpr float kFontBakeSize = 22.0f;
+    // Big labels scale from a second bake of the same font file at this size.
+    static constexpr float kLargeFontBakeSize = 64.0f;
 
     // window == nullptr: no platform back end. glRenderer: draw through OpenGL3 (needs a
     // current GL context on this thread).
@@ -41,6 +47,17 @@ public:
     // The CJK font (ImGui's default font when the file could not be loaded).
     ImFont* Font() const { return font_; }
     bool CjkFontLoaded() const { return cjkLoaded_; }
+    // The large bake: ASCII plus every glyph asked for through RequestLargeGlyphs, baked
+    // again at the start of the first frame after new glyphs were asked for. It is made only
+    // where it can be drawn (a texture resolver is installed) and needs the CJK font file:
+    // null otherwise.
+    ImFont* LargeFont() const;
+    // Its pixels, with the atlas's first row at v = 0 as ImGui's coordinates expect; null
+    // when LargeFont() is.
+    const Texture2D* LargeFontTexture() const;
+    // Remembers the glyphs of a big label for the large bake, for the whole process.
+    // Allocation-free once every glyph of the text has been asked for.
+    static void RequestLargeGlyphs(std::string_view utf8);
     ImGuiContext* Context() const { return context_; }
     bool HasRenderer() const { return glRenderer_; }
 
@@ -62,7 +79,10 @@ public:
     void OnPhase(FramePhase phase) override;
 
 private:
+    void RefreshLargeFont();
+
     static ImGuiLayer* current_;
+    ImGuiFontSet* fonts_ = nullptr;  // shared by every layer on the same font file
     ImGuiContext* context_ = nullptr;
     ImFont* font_ = nullptr;
     SDL_Window* window_ = nullptr;

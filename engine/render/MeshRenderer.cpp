@@ -16,9 +16,17 @@ const Mesh* MeshRenderer::DrawnMesh() const {
 
 Bounds MeshRenderer::WorldBounds() const {
     const Mesh* mesh = DrawnMesh();
-    const Matrix4x4& m = GetTransform()->LocalToWorldMatrix();
-    if (!mesh) return Bounds(m.GetPosition(), Vector3::Zero());
-    return TransformBounds(mesh->GetBounds(), m);
+    const Transform* t = GetTransform();
+    if (runtime_.boundsKept && mesh == runtime_.boundsMesh && t->PoseVersion() == runtime_.boundsPose &&
+        (!mesh || mesh->GetBounds() == runtime_.boundsLocal))
+        return runtime_.boundsWorld;
+    const Matrix4x4& m = t->LocalToWorldMatrix();
+    runtime_.boundsMesh = mesh;
+    runtime_.boundsPose = t->PoseVersion();
+    runtime_.boundsKept = true;
+    if (mesh) runtime_.boundsLocal = mesh->GetBounds();
+    runtime_.boundsWorld = mesh ? TransformBounds(runtime_.boundsLocal, m) : Bounds(m.GetPosition(), Vector3::Zero());
+    return runtime_.boundsWorld;
 }
 
 void MeshRenderer::CollectDraws(DrawSink& sink) const {

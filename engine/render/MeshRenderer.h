@@ -12,6 +12,7 @@ public:
     MeshRenderer() = default;
     MeshRenderer(const MeshRenderer&) = default;
 
+    // Kept until the pose, the mesh or the mesh's box changes: most of a city stands still.
     Bounds WorldBounds() const override;
     void CollectDraws(DrawSink& sink) const override;
 
@@ -22,6 +23,10 @@ private:
     const Mesh* DrawnMesh() const;
     struct Runtime {
         Handle<MeshFilter> filter;  // cached look-up
+        const Mesh* boundsMesh = nullptr;
+        uint32_t boundsPose = 0;
+        bool boundsKept = false;
+        Bounds boundsLocal, boundsWorld;
     };
     mutable NotCopied<Runtime> runtime_;
 };

@@ -122,6 +122,7 @@ public:
     Bounds WorldBounds() const override;
     void CollectDraws(DrawSink& sink) const override;
     void PrepareFrame(float dt) override;
+    bool PreparesFrames() const override { return true; }
     void OnEnable() override;
     void OnDisable() override;
     const Mesh& BuiltMesh() const { return runtime_.mesh.Get(); }

@@ -34,7 +34,9 @@ RenderModule::RenderModule(std::unique_ptr<Renderer> renderer) : renderer_(std::
     RenderSettings::Reset();
     Debug::ClearLines();
     renderers_.reserve(1024);
-    bounds_.reserve(1024);
+    prepared_.reserve(64);
+    grid_.Reserve(1024);
+    gridOwner_.reserve(1024);
     opaque_.Reserve(2048);
     transparent_.Reserve(512);
     shadowCasters_.Reserve(2048);
@@ -46,7 +48,7 @@ RenderModule::RenderModule(std::unique_ptr<Renderer> renderer) : renderer_(std::
 }
 
 RenderModule::~RenderModule() {
-    for (RendererComponent* r : renderers_) r->runtime_.moduleSlot = -1;
+    for (RendererComponent* r : renderers_) r->runtime_.moduleSlot = r->runtime_.gridId = r->runtime_.prepareSlot = -1;
     if (current_ == this) current_ = nullptr;
 }
 
@@ -68,7 +70,10 @@ void RenderModule::OnComponentActivated(Component& c) {
     if (!r || r->runtime_.moduleSlot >= 0) return;
     r->runtime_.moduleSlot = int32_t(renderers_.size());
     renderers_.push_back(r);
-    bounds_.emplace_back();
+    if (r->PreparesFrames()) {
+        r->runtime_.prepareSlot = int32_t(prepared_.size());
+        prepared_.push_back(r);
+    }
 }
 
 void RenderModule::Remove(RendererComponent* r) {
@@ -78,8 +83,19 @@ void RenderModule::Remove(RendererComponent* r) {
     renderers_[size_t(slot)] = last;
     last->runtime_.moduleSlot = slot;
     renderers_.pop_back();
-    bounds_.pop_back();
     r->runtime_.moduleSlot = -1;
+    if (const int32_t p = r->runtime_.prepareSlot; p >= 0 && p < int32_t(prepared_.size()) && prepared_[size_t(p)] == r) {
+        RendererComponent* lastPrepared = prepared_.back();
+        prepared_[size_t(p)] = lastPrepared;
+        lastPrepared->runtime_.prepareSlot = p;
+        prepared_.pop_back();
+    }
+    r->runtime_.prepareSlot = -1;
+    if (r->runtime_.gridId >= 0) {
+        grid_.Remove(r->runtime_.gridId);
+        gridOwner_[size_t(r->runtime_.gridId)] = nullptr;
+        r->runtime_.gridId = -1;
+    }
 }
 
 void RenderModule::OnComponentDeactivated(Component& c) {
@@ -98,12 +114,21 @@ void RenderModule::QueueMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4& matrix
 
 void RenderModule::PrepareRenderers(float dt) {
     // Preparing may destroy (an expired trail); walk by index and re-read the size.
-    for (size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->PrepareFrame(dt);
-    RefreshBounds();
+    for (size_t i = 0; i < prepared_.size(); ++i) prepared_[i]->PrepareFrame(dt);
 }
 
-void RenderModule::RefreshBounds() {
-    for (size_t i = 0; i < renderers_.size(); ++i) bounds_[i] = renderers_[i]->WorldBounds();
+void RenderModule::SyncIndex() {
+    for (RendererComponent* r : renderers_) {
+        const Bounds b = r->WorldBounds();  // a standing mesh renderer returns its kept box
+        const int32_t layer = r->GetGameObject()->Layer();
+        if (r->runtime_.gridId < 0) {
+            r->runtime_.gridId = grid_.Insert(b, layer);
+            if (size_t(r->runtime_.gridId) >= gridOwner_.size()) gridOwner_.resize(size_t(r->runtime_.gridId) + 1, nullptr);
+            gridOwner_[size_t(r->runtime_.gridId)] = r;
+        } else if (!(b == grid_.BoundsOf(r->runtime_.gridId)) || layer != grid_.LayerOf(r->runtime_.gridId)) {
+            grid_.Update(r->runtime_.gridId, b, layer);
+        }
+    }
 }
 
 void RenderModule::OnPhase(FramePhase phase) {
@@ -112,6 +137,15 @@ void RenderModule::OnPhase(FramePhase phase) {
             renderer_->BeginFrame(Screen::Width(), Screen::Height());
             building_ = FrameStats{};
             PrepareRenderers(Time::DeltaTime());
+            if (!PreparesDraws()) {
+                // Nothing draws: no culling, sorting or lists. Cameras answer queries on their own.
+                FrameTiming::Mark(FrameStage::Drawing);
+                Debug::MarkDrawn();
+                queued_.clear();
+                stats_ = building_;
+                break;
+            }
+            SyncIndex();
             cameraOrder_.clear();
             for (Camera* c : Camera::AllCameras())
                 if (c->IsActiveAndEnabled()) cameraOrder_.push_back(c);
@@ -119,8 +153,8 @@ void RenderModule::OnPhase(FramePhase phase) {
             for (size_t i = 1; i < cameraOrder_.size(); ++i)
                 for (size_t j = i; j > 0 && cameraOrder_[j - 1]->Depth() > cameraOrder_[j]->Depth(); --j)
                     std::swap(cameraOrder_[j - 1], cameraOrder_[j]);
+            for (Camera* c : cameraOrder_) RenderCamera(*c, true);
             FrameTiming::Mark(FrameStage::Drawing);
-            for (Camera* c : cameraOrder_) RenderCamera(*c);
             Camera::SetCurrent(nullptr);
             Debug::MarkDrawn();
             queued_.clear();
@@ -140,7 +174,8 @@ void RenderModule::OnPhase(FramePhase phase) {
 }
 
 void RenderModule::RenderSingleCamera(Camera& camera) {
-    RefreshBounds();
+    if (!PreparesDraws()) return;
+    SyncIndex();
     RenderCamera(camera);
     Camera::SetCurrent(nullptr);
 }
@@ -152,61 +187,35 @@ void RenderModule::CollectVisible(const Camera& camera, const CameraFrame& frame
     const int64_t frameNo = Time::FrameCount();
     opaque_.Clear();
     transparent_.Clear();
-    for (size_t i = 0; i < renderers_.size(); ++i) {
-        RendererComponent* r = renderers_[i];
-        const GameObject* go = r->GetGameObject();
-        const int32_t layer = go->Layer();
-        if (((mask >> layer) & 1) == 0) continue;
-        const Bounds& b = bounds_[i];
+    int32_t visible = 0;
+    grid_.Query(planes, mask, [&](int32_t id) {
+        RendererComponent* r = gridOwner_[size_t(id)];
+        const Bounds& b = grid_.BoundsOf(id);
+        const int32_t layer = grid_.LayerOf(id);
         const float depth = Vector3::Dot(b.center - frame.position, frame.forward);
-        if (layerCull[size_t(layer)] > 0 && depth - b.extents.Magnitude() > layerCull[size_t(layer)]) {
-            ++building_.culledRenderers;
-            continue;
-        }
-        if (!GeometryUtility::TestPlanesAABB(planes, b)) {
-            ++building_.culledRenderers;
-            continue;
-        }
-        if (r->ShadowCasting() == ShadowCastingMode::ShadowsOnly) continue;
-        ++building_.visibleRenderers;
+        if (layerCull[size_t(layer)] > 0 && depth - b.extents.Magnitude() > layerCull[size_t(layer)]) return;
+        if (r->ShadowCasting() == ShadowCastingMode::ShadowsOnly) return;
+        ++visible;
         r->MarkVisible(frameNo);
-        DrawSink sink(opaque_, b, depth, layer, r->SortingOrder(), r->CastShadows(), r->ReceiveShadows(), false);
+        DrawSink sink(opaque_, &transparent_, b, depth, layer, r->SortingOrder(), r->CastShadows(),
+                      r->ReceiveShadows(), false);
         r->CollectDraws(sink);
-    }
+    });
+    building_.visibleRenderers += visible;
+    building_.culledRenderers += int32_t(renderers_.size()) - visible;
     for (const QueuedMesh& q : queued_) {
         if (q.camera && q.camera != &camera) continue;
         if (((mask >> q.layer) & 1) == 0) continue;
         const Bounds b = RendererComponent::TransformBounds(q.mesh->GetBounds(), q.matrix);
         if (!GeometryUtility::TestPlanesAABB(planes, b)) continue;
         const Material* mat = q.material ? q.material.get() : RendererComponent::ErrorMaterial().get();
-        DrawSink sink(opaque_, b, Vector3::Dot(b.center - frame.position, frame.forward), q.layer, 0, true, true, false);
+        DrawSink sink(opaque_, &transparent_, b, Vector3::Dot(b.center - frame.position, frame.forward), q.layer, 0,
+                      true, true, false);
         sink.Add(q.mesh.get(), q.submesh, mat, q.matrix);
     }
-    // Split by blending: everything was appended to the opaque list.
-    auto& items = opaque_.Items();
-    size_t kept = 0;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i].material->IsTransparent()) transparent_.Add() = items[i];
-        else items[kept++] = items[i];
-    }
-    items.resize(kept);
     // Front to back, so the depth test rejects hidden fragments early (fill rate is what
     // phones and software rasterisers run out of first).
-    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.depth != b.depth) return a.depth < b.depth;
-        return a.material->SerialId() < b.material->SerialId();
-    });
-    SortTransparent();
-}
-
-void RenderModule::SortTransparent() {
-    auto& t = transparent_.Items();
-    std::sort(t.begin(), t.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        return a.depth > b.depth;
-    });
+    opaque_.SortByKey();
 }
 
 void RenderModule::AddProjectedPasses() {
@@ -228,14 +237,14 @@ void RenderModule::AddProjectedPasses() {
             const DrawItem& d = opaque_.Items()[i];
             if (d.kind != GeometryKind::Mesh || ((projectorIgnore_[p] >> d.layer) & 1)) continue;
             if (!d.bounds.Intersects(projectorBounds_[p])) continue;
-            DrawItem copy = d;
+            const int32_t queue = projectors_[p].material->RenderQueueValue();
+            DrawItem& copy = transparent_.Add(DrawList::TransparentKey(queue, d.sortingOrder, d.depth));
+            copy = d;
             copy.material = projectors_[p].material;
             copy.projector = int16_t(p);
-            copy.queue = copy.material->RenderQueueValue();
-            transparent_.Add() = copy;
+            copy.queue = queue;
         }
-    // Their queue sits just below the transparent one, so they come first.
-    SortTransparent();
+    // Their queue sits just below the transparent one, so their keys put them first.
 }
 
 void RenderModule::SetUpLights(CameraFrame& frame) {
@@ -310,28 +319,20 @@ void RenderModule::SetUpShadows(const Camera& camera, CameraFrame& frame) {
 
     const std::array<Plane, 6> planes = GeometryUtility::CalculateFrustumPlanes(frame.shadowViewProjection);
     const int32_t mask = sun->CullingMask() & camera.CullingMask();
-    for (size_t i = 0; i < renderers_.size(); ++i) {
-        RendererComponent* r = renderers_[i];
-        if (!r->CastShadows()) continue;
-        const int32_t layer = r->GetGameObject()->Layer();
-        if (((mask >> layer) & 1) == 0) continue;
-        if (!GeometryUtility::TestPlanesAABB(planes, bounds_[i])) continue;
-        const size_t before = shadowCasters_.Size();
-        DrawSink sink(shadowCasters_, bounds_[i], 0, layer, 0, true, false,
+    // Only what lies in the sun's own view of the shadowed volume; the sink keeps solid meshes.
+    grid_.Query(planes, mask, [&](int32_t id) {
+        RendererComponent* r = gridOwner_[size_t(id)];
+        if (!r->CastShadows()) return;
+        DrawSink sink(shadowCasters_, nullptr, grid_.BoundsOf(id), 0, grid_.LayerOf(id), 0, true, false,
                       r->ShadowCasting() == ShadowCastingMode::ShadowsOnly);
         r->CollectDraws(sink);
-        // Only solid meshes cast.
-        auto& items = shadowCasters_.Items();
-        size_t kept = before;
-        for (size_t k = before; k < items.size(); ++k)
-            if (items[k].kind == GeometryKind::Mesh && !items[k].material->IsTransparent()) items[kept++] = items[k];
-        items.resize(kept);
-    }
+    });
     building_.shadowCasters += int32_t(shadowCasters_.Size());
     frame.shadowCasters = &shadowCasters_;
 }
 
-void RenderModule::RenderCamera(Camera& camera) {
+void RenderModule::RenderCamera(Camera& camera, bool timed) {
+    if (timed) FrameTiming::Mark(FrameStage::DrawingPreparation);
     Camera::SetCurrent(&camera);
     CollectImageEffects(camera);
     CameraFrame frame;
@@ -358,6 +359,7 @@ void RenderModule::RenderCamera(Camera& camera) {
     SetUpLights(frame);
     CollectVisible(camera, frame);
     AddProjectedPasses();
+    transparent_.SortByKey();
     SetUpShadows(camera, frame);
     frame.opaque = &opaque_;
     frame.transparent = &transparent_;
@@ -366,6 +368,7 @@ void RenderModule::RenderCamera(Camera& camera) {
     building_.opaqueItems += int32_t(opaque_.Size());
     building_.transparentItems += int32_t(transparent_.Size());
     ++building_.cameras;
+    if (timed) FrameTiming::Mark(FrameStage::Drawing);
     renderer_->DrawCamera(frame);
     if (source) ApplyImageEffects(std::move(source), destination);
 }
@@ -418,7 +421,7 @@ void RenderModule::CaptureRequested() {
     if (!gl) return;
     Screen::SetSize(w * s, h * s);
     gl->PushScreenOverride(w * s, h * s);
-    RefreshBounds();
+    SyncIndex();
     for (Camera* c : cameraOrder_)
         if (Object::IsAlive(c) && c->IsActiveAndEnabled()) RenderCamera(*c);
     Camera::SetCurrent(nullptr);

@@ -1,11 +1,13 @@
 #pragma once
 // Draws every enabled camera by depth at FramePhase::RenderCameras: renderers prepare
-// (particles, trails, rebuilt meshes), then per camera frustum culling, opaque then
-// transparent sorting, projected blob shadows, point lights, fog and the sun's shadow map,
-// all handed to the Renderer back end. Screenshots are taken at FramePhase::EndOfFrame,
-// after the GUI pass. A camera whose object has behaviours taking OnRenderImage draws into a
-// temporary texture that they pass on to its target. Lists are kept between frames, so a
-// steady scene does not allocate.
+// (particles, trails, rebuilt meshes), then per camera frustum culling through a spatial
+// index of renderer boxes, opaque then transparent ordering by sort keys, projected blob
+// shadows, point lights, fog and the sun's shadow map culled to its own view, all handed
+// to the Renderer back end. A renderer back end that draws nothing (the null one) gets no
+// draw preparation at all unless asked for it. Screenshots are taken at
+// FramePhase::EndOfFrame, after the GUI pass. A camera whose object has behaviours taking
+// OnRenderImage draws into a temporary texture that they pass on to its target. Lists are
+// kept between frames, so a steady scene does not allocate.
 #include <memory>
 #include <span>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererComponent.h"
+#include "engine/render/RendererGrid.h"
 
 namespace engine {
 
@@ -30,6 +33,10 @@ public:
 
     Renderer& GetRenderer() { return *renderer_; }
     void SetRenderer(std::unique_ptr<Renderer> renderer);
+    // Cull, sort and collect draws on the null renderer too (off by default: nothing would
+    // look at them). Frame statistics and IsVisible() need it there.
+    void SetPrepareWithoutDrawing(bool on) { prepareWithoutDrawing_ = on; }
+    bool PreparesDraws() const { return prepareWithoutDrawing_ || !renderer_->IsNull(); }
 
     struct FrameStats {
         int32_t cameras = 0;
@@ -66,13 +73,13 @@ private:
     };
     void Remove(RendererComponent* r);
     void PrepareRenderers(float dt);
-    void RefreshBounds();  // world bounds of every renderer, for culling
-    void RenderCamera(Camera& camera);
+    void SyncIndex();  // places new renderers in the index and moves the ones whose box changed
+    // timed: the frame's own camera loop, which books culling as drawing preparation.
+    void RenderCamera(Camera& camera, bool timed = false);
     void CollectVisible(const Camera& camera, const CameraFrame& frame);
     void SetUpLights(CameraFrame& frame);
     void SetUpShadows(const Camera& camera, CameraFrame& frame);
     void AddProjectedPasses();
-    void SortTransparent();
     void CaptureRequested();
     // Behaviours on the camera's object that take OnRenderImage, and their pass.
     void CollectImageEffects(const Camera& camera);
@@ -81,7 +88,10 @@ private:
     static RenderModule* current_;
     std::unique_ptr<Renderer> renderer_;
     std::vector<RendererComponent*> renderers_;
-    std::vector<Bounds> bounds_;
+    std::vector<RendererComponent*> prepared_;    // the ones whose kind prepares each frame
+    RendererGrid grid_;
+    std::vector<RendererComponent*> gridOwner_;  // by index entry id
+    bool prepareWithoutDrawing_ = false;
     std::vector<Camera*> cameraOrder_;
     std::vector<HandleId> effects_;
     std::vector<QueuedMesh> queued_;

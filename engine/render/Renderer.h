@@ -74,7 +74,7 @@ struct CameraFrame {
     bool softShadows = true;
     const DrawList* shadowCasters = nullptr;
 
-    // Sorted: opaque front to back, then transparent back to front.
+    // In key order (DrawList::Sorted): opaque front to back, then transparent back to front.
     const DrawList* opaque = nullptr;
     const DrawList* transparent = nullptr;
     std::span<const ProjectorData> projectors;

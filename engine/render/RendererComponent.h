@@ -56,6 +56,8 @@ public:
     virtual void CollectDraws(DrawSink& sink) const = 0;
     // Once per frame before any camera draws (simulation, mesh rebuilds); dt is scaled time.
     virtual void PrepareFrame(float) {}
+    // True for the kinds that override PrepareFrame; only those are called each frame.
+    virtual bool PreparesFrames() const { return false; }
 
     // The box of a local box under a matrix.
     static Bounds TransformBounds(const Bounds& local, const Matrix4x4& m);
@@ -79,6 +81,8 @@ protected:
         std::vector<bool> owned;  // per material: an instance of this renderer's own
         int64_t lastVisibleFrame = -2;
         int32_t moduleSlot = -1;  // index in the render module's list while in play
+        int32_t gridId = -1;      // entry in the render module's spatial index, once placed
+        int32_t prepareSlot = -1;  // index in the render module's list of renderers it prepares
     };
     mutable NotCopied<Runtime> runtime_;
 };

@@ -26,6 +26,7 @@ public:
     Bounds WorldBounds() const override;
     void CollectDraws(DrawSink& sink) const override;
     void PrepareFrame(float dt) override;
+    bool PreparesFrames() const override { return true; }
     const Mesh& BuiltMesh() const { return mesh_.Get(); }
 
 private:

@@ -10,6 +10,7 @@
 
 #include "engine/math/Color32.h"
 #include "engine/platform/Log.h"
+#include "engine/render/GuiText.h"
 #include "engine/render/GuiTextures.h"
 #include "engine/render/ImGuiLayer.h"
 #include "engine/render/Texture2D.h"
@@ -187,8 +188,8 @@ void DrawText(const Scope& s, const ImRect& bb, std::string_view text, const GUI
     for (size_t i = 0; i < lines.size(); ++i) {
         const TextLine& l = lines[i];
         const float x = inner.Min.x + (inner.GetWidth() - l.width) * h;
-        s.List()->AddText(s.Font(), size, ImVec2(x, y0 + float(i) * size), Col(color), text.data() + l.begin,
-                          text.data() + l.end);
+        GuiText::Draw(*s.List(), *s.Font(), size, ImVec2(x, y0 + float(i) * size), Col(color),
+                      text.substr(l.begin, l.end - l.begin));
     }
     s.List()->PopClipRect();
 }

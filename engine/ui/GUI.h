@@ -4,7 +4,8 @@
 // and its rectangle (and the enclosing group or window), so a widget keeps its press state
 // across frames as long as it stays where it is. Widgets read the frame's device state (the
 // mouse, or touch 0): a button returns true in the frame the pointer is released over it.
-// Text of any size is drawn from the one CJK atlas scaled per label.
+// Text of any size is drawn with the CJK font, scaled per label from its small bake, or from
+// its large bake for big labels (GuiText).
 #include <cstdint>
 #include <functional>
 #include <source_location>

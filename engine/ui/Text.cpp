@@ -2,6 +2,7 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/platform/Log.h"
+#include "engine/render/GuiText.h"
 #include "engine/render/ImGuiLayer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UINode.h"
@@ -62,6 +63,12 @@ void Text::SetText(std::string_view text) {
     if (richText_ && text_.find('<') != std::string::npos) StripRichText(text_, display_);
     else display_.assign(text_);
     ++layout_.version;
+    AskForLargeGlyphs();
+}
+
+void Text::AskForLargeGlyphs() const {
+    const int32_t biggest = bestFit_ ? Mathf::Max(minSize_, maxSize_) : fontSize_;
+    if (float(biggest) > GuiText::kLargeFrom) ImGuiLayer::RequestLargeGlyphs(display_);
 }
 
 void Text::SetSupportRichText(bool v) {
@@ -78,6 +85,7 @@ void Text::SetFontSize(int32_t size) {
         size = 0;
     }
     Change(fontSize_, size);
+    AskForLargeGlyphs();
 }
 
 bool Text::Fits(int32_t size, float width, float height) {

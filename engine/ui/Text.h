@@ -1,7 +1,8 @@
 #pragma once
-// UTF-8 text (Chinese included) drawn with the one CJK atlas at any size: alignment in the
-// rectangle, wrapping or overflow, vertical truncation, and optional best fit (the largest
-// size in a range that fits). Rich-text tags are taken out of what is shown.
+// UTF-8 text (Chinese included) drawn with the CJK font at any size (big sizes from its large
+// bake, see GuiText): alignment in the rectangle, wrapping or overflow, vertical truncation,
+// and optional best fit (the largest size in a range that fits). Rich-text tags are taken out
+// of what is shown.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,11 +31,17 @@ public:
     TextAnchor Alignment() const { return alignment_; }
     void SetAlignment(TextAnchor a) { alignment_ = a; }
     bool ResizeTextForBestFit() const { return bestFit_; }
-    void SetResizeTextForBestFit(bool v) { Change(bestFit_, v); }
+    void SetResizeTextForBestFit(bool v) {
+        Change(bestFit_, v);
+        AskForLargeGlyphs();
+    }
     int32_t ResizeTextMinSize() const { return minSize_; }
     void SetResizeTextMinSize(int32_t v) { Change(minSize_, v); }
     int32_t ResizeTextMaxSize() const { return maxSize_; }
-    void SetResizeTextMaxSize(int32_t v) { Change(maxSize_, v); }
+    void SetResizeTextMaxSize(int32_t v) {
+        Change(maxSize_, v);
+        AskForLargeGlyphs();
+    }
     HorizontalWrapMode HorizontalOverflow() const { return hWrap_; }
     void SetHorizontalOverflow(HorizontalWrapMode m) { Change(hWrap_, m); }
     VerticalWrapMode VerticalOverflow() const { return vWrap_; }
@@ -45,7 +52,7 @@ public:
     void SetSupportRichText(bool v);
     FontStyle GetFontStyle() const { return fontStyle_; }
     void SetFontStyle(FontStyle s) { fontStyle_ = s; }
-    // Kept for game code; every font name draws with the one CJK atlas.
+    // Kept for game code; every font name draws with the CJK font.
     const std::string& FontName() const { return fontName_; }
     void SetFontName(std::string name) { fontName_ = std::move(name); }
 
@@ -77,6 +84,8 @@ private:
         field = v;
         ++layout_.version;
     }
+    // A label that may draw big has its glyphs baked large before its first frame.
+    void AskForLargeGlyphs() const;
     void UpdateLayout(float width, float height);
     bool Fits(int32_t size, float width, float height);
 

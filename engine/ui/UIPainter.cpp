@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include "engine/math/Color32.h"
+#include "engine/render/GuiText.h"
 #include "engine/render/GuiTextures.h"
 
 namespace engine {
@@ -74,7 +75,8 @@ void UIPainter::Fan(const Vector2& centre, const Vector2& centreUv, const Vector
 void UIPainter::Text(const char* begin, const char* end, const Vector2& topLeft, float size, const Color& color) {
     if (!font_ || begin == end || color.a <= 0.0f || size <= 0.0f) return;
     ++primitives_;
-    list_->AddText(font_, size * sy_, ImVec2(GuiX(topLeft.x), GuiY(topLeft.y)), ToImColor(color), begin, end);
+    GuiText::Draw(*list_, *font_, size * sy_, ImVec2(GuiX(topLeft.x), GuiY(topLeft.y)), ToImColor(color),
+                  std::string_view(begin, size_t(end - begin)));
 }
 
 void UIPainter::PushClip(const Rect& r) {

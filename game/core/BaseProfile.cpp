@@ -36,9 +36,21 @@ void BaseProfile::StoreValue(std::string_view value, std::string_view key) {
 
 void BaseProfile::StoreValue(std::nullptr_t, std::string_view key) { StoreText(key, "null"); }
 
-void BaseProfile::StoreLastElementOfArray(std::string_view value, std::string_view key) {
+void BaseProfile::StoreArrayTexts(std::string_view key, const std::vector<std::string>& lengthThenElements) {
+    engine::PrefsStore::Batch batch(PlayerPrefs::Current());
+    StoreText(LengthKey(key), lengthThenElements.front());
+    for (std::size_t i = 1; i < lengthThenElements.size(); ++i)
+        StoreText(ElementKey(key, static_cast<int32_t>(i - 1)), lengthThenElements[i]);
+}
+
+void BaseProfile::AppendText(std::string_view key, const std::string& text) {
+    engine::PrefsStore::Batch batch(PlayerPrefs::Current());
     const int32_t n = GrowArray(key);
-    if (n >= 0) StoreValue(value, ElementKey(key, n));
+    if (n >= 0) StoreText(ElementKey(key, n), text);
+}
+
+void BaseProfile::StoreLastElementOfArray(std::string_view value, std::string_view key) {
+    AppendText(key, DuvraSerializier::JSONSerialize(std::string(value)));
 }
 
 void BaseProfile::ReportUnregistered(std::string_view key) {

@@ -1,19 +1,25 @@
 #pragma once
 // The game's saved profile: typed values kept as JSON text (DuvraSerializier, untyped
 // root) in the engine's preference store under the prefix "v1_3_", read and written at
-// the moment of use; nothing is held in memory. Every store is saved at once.
+// the moment of use; nothing is held in memory that a caller could tell from a fresh read
+// (parsed values are kept only while their entry's revision stands, and handed out as
+// copies). Every store call is saved at once, in one transaction.
 // An array under key K is its length under K + "Length" and element i under K + i.
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ranges>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/Log.h"
@@ -41,6 +47,20 @@ template <class E>
 struct IsConvertibleTarget<std::optional<E>> : std::bool_constant<IsScalar<E>> {};
 template <class>
 inline constexpr bool AlwaysFalse = false;
+
+// Types whose copy shares nothing with the original: a read of one may be kept and copied out.
+template <class T>
+struct IsPlainValue : std::bool_constant<IsScalar<T>> {};
+template <class E>
+struct IsPlainValue<std::optional<E>> : IsPlainValue<E> {};
+template <class E, class A>
+struct IsPlainValue<std::vector<E, A>> : IsPlainValue<E> {};
+template <class E, std::size_t N>
+struct IsPlainValue<std::array<E, N>> : IsPlainValue<E> {};
+template <class A, class B>
+struct IsPlainValue<std::pair<A, B>> : std::bool_constant<IsPlainValue<A>::value && IsPlainValue<B>::value> {};
+template <class K, class V, class C, class A>
+struct IsPlainValue<std::map<K, V, C, A>> : std::bool_constant<IsPlainValue<K>::value && IsPlainValue<V>::value> {};
 }  // namespace detail
 
 class BaseProfile {
@@ -58,11 +78,7 @@ public:
     template <class T>
         requires(!std::is_convertible_v<const T&, std::string_view>)
     static void StoreValue(const T& value, std::string_view key) {
-        if (!DuvraSerializier::IsRegistered<T>()) {
-            ReportUnregistered(key);
-            return;
-        }
-        StoreText(key, DuvraSerializier::JSONSerialize(value));
+        if (std::optional<std::string> text = TextOf(value, key)) StoreText(key, *text);
     }
     static void StoreValue(std::string_view value, std::string_view key);
     // Stores the text "null".
@@ -163,16 +179,23 @@ public:
         }
     }
 
-    // The length under key + "Length" first, then element i under key + i; n + 1 saves.
+    // The length under key + "Length", then element i under key + i, saved together in one
+    // transaction: a process killed meanwhile leaves the old array or the new one whole.
+    // Every text is made before the first entry changes; an element type that is not
+    // registered stores nothing.
     template <std::ranges::sized_range R>
     static void StoreArray(const R& values, std::string_view key) {
         using T = std::ranges::range_value_t<R>;
-        StoreValue<int32_t>(static_cast<int32_t>(std::ranges::size(values)), LengthKey(key));
-        int32_t i = 0;
+        std::vector<std::string> texts;
+        texts.reserve(std::ranges::size(values) + 1);
+        texts.push_back(DuvraSerializier::JSONSerialize(static_cast<int32_t>(std::ranges::size(values))));
         for (auto&& v : values) {
             const T element = v;
-            StoreValue(element, ElementKey(key, i++));
+            std::optional<std::string> text = TextOf(element, key);
+            if (!text) return;
+            texts.push_back(std::move(*text));
         }
+        StoreArrayTexts(key, texts);
     }
 
     // No array (not an empty one) when the stored length is 0; an unreadable element reads
@@ -187,12 +210,11 @@ public:
         return out;
     }
 
-    // Stores the new length, then the value under key + the old length.
+    // Stores the new length, then the value under key + the old length, in one transaction.
     template <class T>
         requires(!std::is_convertible_v<const T&, std::string_view>)
     static void StoreLastElementOfArray(const T& value, std::string_view key) {
-        const int32_t n = GrowArray(key);
-        if (n >= 0) StoreValue(value, ElementKey(key, n));
+        if (std::optional<std::string> text = TextOf(value, key)) AppendText(key, *text);
     }
     static void StoreLastElementOfArray(std::string_view value, std::string_view key);
 
@@ -225,8 +247,74 @@ public:
 private:
     enum class ReadStatus { Ok, Missing, Unreadable, Null, Unconvertible };
 
+    // The stored text of a value; nothing (error logged) when its type is not registered.
+    template <class T>
+    static std::optional<std::string> TextOf(const T& value, std::string_view key) {
+        if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+            return DuvraSerializier::JSONSerialize(std::string(std::string_view(value)));
+        } else if constexpr (std::is_same_v<T, std::nullptr_t>) {
+            return std::string("null");
+        } else {
+            if (!DuvraSerializier::IsRegistered<T>()) {
+                ReportUnregistered(key);
+                return std::nullopt;
+            }
+            return DuvraSerializier::JSONSerialize(value);
+        }
+    }
+
+    // Values read per stored key, each valid while its entry keeps the revision it was read
+    // at (any change through any path gives a new one) under the same type registry.
+    template <class T>
+    struct ReadCache {
+        struct Slot {
+            uint64_t revision = 0;
+            const void* registry = nullptr;
+            T value{};
+        };
+        static constexpr std::size_t kMaxSlots = 1024;
+        std::unordered_map<std::string, Slot> slots;
+    };
+    template <class T>
+    static ReadCache<T>& CacheOf() {
+        static ReadCache<T> cache;
+        return cache;
+    }
+
     template <class T>
     static ReadStatus TryRead(std::string_view key, T& out, std::string& problem) {
+        if constexpr (detail::IsPlainValue<T>::value) {
+            std::string stored = StoredKey(key);
+            uint64_t revision = 0;
+            const std::string* text = engine::PlayerPrefs::Current().FindString(stored, revision);
+            ReadCache<T>& cache = CacheOf<T>();
+            auto it = cache.slots.find(stored);
+            const void* registry = &DuvraSerializier::Registry();
+            if (!text) {
+                if (it != cache.slots.end()) cache.slots.erase(it);
+                return ReadStatus::Missing;
+            }
+            if (it != cache.slots.end() && it->second.revision == revision && it->second.registry == registry) {
+                out = it->second.value;
+                return ReadStatus::Ok;
+            }
+            const ReadStatus status = TryParse(key, out, problem);
+            if (status != ReadStatus::Ok) {
+                if (it != cache.slots.end()) cache.slots.erase(it);
+            } else if (it != cache.slots.end()) {
+                it->second = {revision, registry, out};
+            } else {
+                if (cache.slots.size() >= ReadCache<T>::kMaxSlots) cache.slots.clear();
+                cache.slots.emplace(std::move(stored), typename ReadCache<T>::Slot{revision, registry, out});
+            }
+            return status;
+        } else {
+            return TryParse(key, out, problem);
+        }
+    }
+
+    template <class T>
+    static ReadStatus TryParse(std::string_view key, T& out, std::string& problem) {
         std::string text;
         ObjectRef obj;
         const ReadStatus parsed = ParseStored(key, text, obj, problem);
@@ -283,6 +371,8 @@ private:
 
     static ReadStatus ParseStored(std::string_view key, std::string& text, ObjectRef& obj, std::string& problem);
     static void StoreText(std::string_view key, const std::string& text);
+    static void StoreArrayTexts(std::string_view key, const std::vector<std::string>& lengthThenElements);
+    static void AppendText(std::string_view key, const std::string& text);
     static void ReportUnregistered(std::string_view key);
     static void LogLoadError(std::string_view key);
     static std::string LengthKey(std::string_view key);

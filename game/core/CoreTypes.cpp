@@ -1,7 +1,10 @@
 #include "game/core/CoreTypes.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/math/Color.h"
 #include "engine/math/Color32.h"
@@ -16,6 +19,31 @@
 namespace Game {
 
 using GlobalComponent::ObjectRef;
+
+namespace {
+
+struct StoredTypes {
+    std::string_view owner;
+    engine::TypeRegistry::Registrar registrar;
+};
+
+std::vector<StoredTypes>& SubsystemTypes() {
+    // Filled during static initialisation, from other files.
+    static std::vector<StoredTypes> list;
+    return list;
+}
+
+}  // namespace
+
+bool AddStoredTypes(std::string_view owner, engine::TypeRegistry::Registrar registrar) {
+    std::vector<StoredTypes>& list = SubsystemTypes();
+    // Sorted by owner, so that the registry's order does not follow the link order.
+    const auto at = std::lower_bound(list.begin(), list.end(), owner,
+                                     [](const StoredTypes& t, std::string_view o) { return t.owner < o; });
+    if (at != list.end() && at->owner == owner) return true;
+    if (registrar) list.insert(at, StoredTypes{owner, registrar});
+    return true;
+}
 
 void RegisterCoreTypes() { engine::TypeRegistry::AddRegistrar(&RegisterCoreTypesInto); }
 
@@ -71,6 +99,8 @@ void RegisterCoreTypesInto(engine::TypeRegistry& r) {
     r.TypeOf<std::map<std::string, ObjectRef>>();
     r.TypeOf<std::map<int32_t, int32_t>>();
     r.TypeOf<std::map<std::string, bool>>();
+
+    for (const StoredTypes& t : SubsystemTypes()) t.registrar(r);
 }
 
 }  // namespace Game

@@ -32,6 +32,8 @@ PoolManager& PoolManager::Instance() {
     return instance.Require();
 }
 
+PoolManager* PoolManager::Existing() { return instance.Get(); }
+
 void PoolManager::Awake() {
     instance.Claim(this);
 }

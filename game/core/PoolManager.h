@@ -54,6 +54,8 @@ public:
 
     // The scene's pool manager; throws NotInitializedException when there is none.
     static PoolManager& Instance();
+    // The scene's pool manager, or none.
+    static PoolManager* Existing();
 
     engine::GameObject* GetFromPool(engine::GameObject* prefab);
     engine::GameObject* GetFromPool(engine::GameObject* prefab, const engine::Vector3& position,

@@ -1,6 +1,8 @@
 #include "game/economy/HolidaysManager.h"
 
+#include "engine/types/TypeRegistry.h"
 #include "game/core/BaseProfile.h"
+#include "game/core/CoreTypes.h"
 #include "game/core/NewGameWipe.h"
 
 namespace Game::GlobalComponent {
@@ -15,6 +17,14 @@ void HolidaysManager::ClearData() {
 }
 
 namespace {
+// The claim state of one holiday day, stored as an array under FullKey.
+void RegisterHolidayTypes(engine::TypeRegistry& r) {
+    r.Record<HolidaysManager::RewardState>("HolidaysManager+RewardState")
+        .Field("isReward", &HolidaysManager::RewardState::isReward);
+}
+
+[[maybe_unused]] const bool holidayTypes = AddStoredTypes("HolidaysManager", &RegisterHolidayTypes);
+
 [[maybe_unused]] const bool holidaysWiped = NewGameWipe::Register(1300, "HolidaysManager.ClearData", [] {
     HolidaysManager::ClearData();
     return NewGameWipe::AfterWipe{};

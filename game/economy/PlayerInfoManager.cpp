@@ -9,6 +9,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/NewGameWipe.h"
+#include "game/economy/IQuitWeaponRelease.h"
 #include "game/hud/UIGame.h"
 #include "game/platform/SDKManager.h"
 
@@ -289,6 +290,27 @@ void PlayerInfoManager::OnApplicationPause(bool pause) {
     if (pause) SaveAllInfoValues();
 }
 
-void PlayerInfoManager::OnApplicationQuit() { SaveAllInfoValues(); }
+namespace {
+IQuitWeaponRelease*& QuitWeaponRelease() {
+    static IQuitWeaponRelease* release = nullptr;
+    return release;
+}
+}  // namespace
+
+IQuitWeaponRelease* IQuitWeaponRelease::Current() { return QuitWeaponRelease(); }
+
+IQuitWeaponRelease* IQuitWeaponRelease::Install(IQuitWeaponRelease* release) {
+    IQuitWeaponRelease* before = QuitWeaponRelease();
+    QuitWeaponRelease() = release;
+    return before;
+}
+
+void PlayerInfoManager::OnApplicationQuit() {
+    // The default weapon is let go before the counters are written (once, by the kept copy).
+    if (runtime_.isInstance && instance.Get() == this) {
+        if (IQuitWeaponRelease* release = IQuitWeaponRelease::Current()) release->DeInitDefaultWeaponController();
+    }
+    SaveAllInfoValues();
+}
 
 }  // namespace Game::GlobalComponent

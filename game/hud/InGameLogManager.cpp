@@ -7,6 +7,7 @@
 #include "engine/object/Transform.h"
 #include "engine/platform/Log.h"
 #include "game/core/NotInitializedException.h"
+#include "game/core/PoolManager.h"
 
 namespace Game::GlobalComponent {
 
@@ -35,15 +36,12 @@ std::string InGameLogManager::FormatMessage(MessageType type, std::string_view s
 }
 
 InGameLogManager::Line InGameLogManager::TakeLine() {
-    if (!runtime_.pool.empty()) {
-        Line line = runtime_.pool.back();
-        runtime_.pool.pop_back();
-        if (line.object.Get() && line.text.Get()) return line;
-    }
     Line line;
     engine::Text* sample = TextSample.Get();
-    if (!sample) return line;
-    engine::GameObject* copy = engine::Instantiate(sample->GetGameObject());
+    PoolManager* pool = PoolManager::Existing();
+    if (!sample || !pool) return line;
+    engine::GameObject* copy = pool->GetFromPool(sample->GetGameObject());
+    if (!copy) return line;
     line.object = copy;
     line.text = copy->GetComponent<engine::Text>();
     return line;
@@ -52,17 +50,20 @@ InGameLogManager::Line InGameLogManager::TakeLine() {
 void InGameLogManager::Release(Line& line) {
     engine::GameObject* go = line.object.Get();
     if (!go) return;
-    go->SetActive(false);
     line.removeAt = -1.0f;
-    runtime_.pool.push_back(line);
+    if (PoolManager* pool = PoolManager::Existing(); pool && pool->ReturnToPool(go)) return;
+    // No pool takes the line back (it went before the feed): the line goes.
+    engine::Destroy(go);
 }
 
 void InGameLogManager::RegisterNewMessage(MessageType messageType, std::string_view specificString) {
     Line line = TakeLine();
     engine::GameObject* go = line.object.Get();
-    if (!go) {
-        engine::Log::Error("InGameLogManager: no line template; the message is dropped: " +
-                           FormatMessage(messageType, specificString));
+    if (!go || !line.text.Get()) {
+        if (go) Release(line);
+        const char* missing = !PoolManager::Existing() ? "PoolManager is not initialized" : "no line template";
+        engine::Log::Error(std::string("InGameLogManager: ") + missing +
+                           "; the message is dropped: " + FormatMessage(messageType, specificString));
         return;
     }
     engine::Transform* panel = InGameLogPanel.Get() ? InGameLogPanel->GetTransform() : nullptr;
@@ -158,7 +159,6 @@ void InGameLogManager::Awake() {
     // Room for a busy feed without growing in the frame loop.
     runtime_.messageStack.reserve(32);
     runtime_.showedMessage.reserve(static_cast<size_t>(std::max<int32_t>(MaxMessageCount, 1)) + 1);
-    runtime_.pool.reserve(32);
 }
 
 void InGameLogManager::OnDestroy() {

@@ -2,6 +2,7 @@
 // The message feed: short-lived coloured lines on the game screen. Lines are queued, shown one
 // per StartedShowTime with at most MaxMessageCount - 1 left after each frame's trimming, and
 // removed after MessageLifeTime of game time, so the feed freezes while the game is paused.
+// Lines are copies of TextSample's object taken from the scene's PoolManager.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,7 +69,6 @@ private:
         float lastMessageShowedTime = -1.0e9f;
         std::vector<Line> messageStack;
         std::vector<Line> showedMessage;
-        std::vector<Line> pool;
         bool isInstance = false;
     };
     engine::NotCopied<Runtime> runtime_;

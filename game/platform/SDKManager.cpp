@@ -4,7 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <limits>
-#include <regex>
+#include <cctype>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -37,32 +38,78 @@ engine::DateTime Today() {
     return engine::DateTime{now.year, now.month, now.day, 0, 0, 0, 0, 0, 1, now.offsetSeconds}.AddSeconds(0);
 }
 
-// The first match of the pattern, or an empty text.
-std::string FirstMatch(const std::string& text, const std::regex& pattern) {
-    std::smatch m;
-    return std::regex_search(text, m, pattern) ? m.str() : std::string();
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits starting at i, at most max of them (at least one), as a number; i moves past them.
+std::optional<int32_t> Digits(std::string_view text, size_t& i, size_t max) {
+    size_t n = 0;
+    int32_t v = 0;
+    while (i < text.size() && n < max && IsDigit(text[i])) v = v * 10 + (text[i++] - '0'), ++n;
+    if (n == 0) return std::nullopt;
+    return v;
+}
+
+bool Skip(std::string_view text, size_t& i, std::string_view word) {
+    if (text.substr(i, word.size()) != word) return false;
+    i += word.size();
+    return true;
+}
+
+// The first "<name> = <1 or 2 digits>" (blanks around the sign required), or an empty text.
+std::string FirstClockField(std::string_view page, std::string_view name) {
+    for (size_t at = page.find(name); at != std::string_view::npos; at = page.find(name, at + 1)) {
+        size_t i = at + name.size();
+        const size_t blanks = i;
+        while (i < page.size() && std::isspace(static_cast<unsigned char>(page[i]))) ++i;
+        if (i == blanks || !Skip(page, i, "=")) continue;
+        const size_t afterSign = i;
+        while (i < page.size() && std::isspace(static_cast<unsigned char>(page[i]))) ++i;
+        if (i == afterSign || !Digits(page, i, 2)) continue;
+        return std::string(page.substr(at, i - at));
+    }
+    return {};
+}
+
+struct PageDate {
+    int32_t y, mo, d;
+    std::string text;
+};
+
+// The first "<4 digits>年<1-2 digits>月<1-2 digits>日".
+std::optional<PageDate> FirstDate(std::string_view page) {
+    static constexpr std::string_view kYear = "年", kMonth = "月", kDay = "日";
+    for (size_t at = page.find(kYear); at != std::string_view::npos; at = page.find(kYear, at + 1)) {
+        if (at < 4) continue;
+        size_t start = at - 4, i = start;
+        const std::optional<int32_t> y = Digits(page, i, 4);
+        if (!y || i != at) continue;
+        i += kYear.size();
+        const std::optional<int32_t> mo = Digits(page, i, 2);
+        if (!mo || !Skip(page, i, kMonth)) continue;
+        const std::optional<int32_t> d = Digits(page, i, 2);
+        if (!d || !Skip(page, i, kDay)) continue;
+        return PageDate{*y, *mo, *d, std::string(page.substr(start, i - start))};
+    }
+    return std::nullopt;
 }
 
 // The page's date and clock, or an explanation of why there is none.
 std::optional<engine::DateTime> ParseTimePage(const std::string& page, std::string& error) {
-    static const std::regex date(R"((\d{4})年(\d{1,2})月(\d{1,2})日)");
-    static const std::regex hoursPattern(R"(hrs\s+=\s+\d{1,2})"), minutesPattern(R"(min\s+=\s+\d{1,2})"),
-        secondsPattern(R"(sec\s+=\s+\d{1,2})");
-    std::smatch m;
-    if (!std::regex_search(page, m, date)) {
+    const std::optional<PageDate> date = FirstDate(page);
+    if (!date) {
         error = "no date on the page";
         return std::nullopt;
     }
-    const int32_t y = std::stoi(m.str(1)), mo = std::stoi(m.str(2)), d = std::stoi(m.str(3));
+    const int32_t y = date->y, mo = date->mo, d = date->d;
     int32_t cy = 0, cmo = 0, cd = 0;
     engine::CivilFromDays(engine::DaysFromCivil(y, mo, d), cy, cmo, cd);
     if (mo < 1 || mo > 12 || cy != y || cmo != mo || cd != d) {
-        error = "no such date: " + m.str();
+        error = "no such date: " + date->text;
         return std::nullopt;
     }
-    const int64_t seconds = int64_t(SDKManager::GetInt(FirstMatch(page, hoursPattern), false)) * 3600 +
-                            int64_t(SDKManager::GetInt(FirstMatch(page, minutesPattern), false)) * 60 +
-                            SDKManager::GetInt(FirstMatch(page, secondsPattern), false);
+    const int64_t seconds = int64_t(SDKManager::GetInt(FirstClockField(page, "hrs"), false)) * 3600 +
+                            int64_t(SDKManager::GetInt(FirstClockField(page, "min"), false)) * 60 +
+                            SDKManager::GetInt(FirstClockField(page, "sec"), false);
     return engine::DateTime{y, mo, d, 0, 0, 0, 0, 0, 1, kChinaOffsetSeconds}.AddSeconds(double(seconds));
 }
 

@@ -272,9 +272,49 @@ TEST_F(NavMeshAgentTest, CopiesStartWithoutPathOrCrowdSlot) {
     EXPECT_EQ(module_->AgentsOnMesh(), 2);
     Step(30);
     EXPECT_TRUE(a->HasPath());
-    // Both exist in the crowd on their own: the copy holds still, the original walks.
+    // Both exist in the crowd on their own: the copy holds still, the original walks (slowly
+    // while it is within reach of the copy, whose distance it keeps, then at its speed).
     EXPECT_LT(b->Velocity().Magnitude(), 0.01f);
+    EXPECT_GT(a->Velocity().Magnitude(), 0.5f);
+    EXPECT_LE(StepUntil([&] { return FlatDistance(Pos(a), Pos(b)) > 5.0f; }, 600), 600);
     EXPECT_GT(a->Velocity().Magnitude(), 1.5f);
+    EXPECT_LT(b->Velocity().Magnitude(), 0.01f);
+}
+
+TEST_F(NavMeshAgentTest, TheCrowdIsSizedByTheLargestAgentAndKeepsTargetsWhenResized) {
+    NavMeshAgent* a = MakeAgent({2, 0, 10});
+    ASSERT_TRUE(a->SetDestination({18, 0, 10}));
+    Step();
+    EXPECT_EQ(module_->CrowdAgentRadius(), 0.4f);
+
+    NavMeshAgent* big = MakeAgent({18, 0, 2});
+    big->SetRadius(1.5f);
+    Step();
+    EXPECT_EQ(module_->CrowdAgentRadius(), 1.5f);
+    EXPECT_TRUE(a->IsOnNavMesh());
+    EXPECT_TRUE(big->IsOnNavMesh());
+    Step(5);
+    EXPECT_TRUE(a->HasPath());
+    EXPECT_GT(a->Velocity().Magnitude(), 0.5f);
+
+    big->GetGameObject()->SetActive(false);
+    Step();
+    EXPECT_EQ(module_->CrowdAgentRadius(), 0.4f);
+    EXPECT_LT(WalkTo(a, {18, 0, 10}, 12.0f), 12.0f) << "the walk goes on across both re-creations";
+}
+
+TEST_F(NavMeshAgentTest, AgentsSentToOnePointKeepTheirDistance) {
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 3; ++i) {
+        agents.push_back(MakeAgent({2.0f + 0.6f * float(i), 0, 2}));
+        ASSERT_TRUE(agents.back()->SetDestination({4, 0, 18}));
+    }
+    Step(60 * 12);
+    float closest = 1e9f;
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j) closest = std::min(closest, FlatDistance(Pos(agents[i]), Pos(agents[j])));
+    // Avoidance alone lets them settle touching (two radii, 0.8 m); separation holds them apart.
+    EXPECT_GT(closest, 0.95f);
 }
 
 TEST_F(NavMeshAgentTest, OffMeshAgentJoinsOnceMovedOntoTheMesh) {

@@ -203,6 +203,74 @@ TEST_P(PrefsSemantics, OnlyRealChangesArePendingAndAnIdleSaveWritesNothing) {
     EXPECT_EQ(s.CommittedSaves(), before);
 }
 
+TEST_P(PrefsSemantics, SavesInsideABatchWaitForItsEndAndCommitOnce) {
+    PrefsStore& s = *store_;
+    {
+        PrefsStore::Batch outer(s);
+        s.SetInt("length", 2);
+        EXPECT_TRUE(s.Save());
+        {
+            PrefsStore::Batch inner(s);
+            s.SetString("e0", "a");
+            EXPECT_TRUE(s.Save());
+        }
+        EXPECT_TRUE(s.HasPendingChanges()) << "an inner batch's end does not save";
+        s.SetString("e1", "b");
+        EXPECT_TRUE(s.Save());
+        EXPECT_EQ(s.CommittedSaves(), 0);
+        EXPECT_TRUE(s.InBatch());
+    }
+    EXPECT_FALSE(s.InBatch());
+    EXPECT_FALSE(s.HasPendingChanges());
+    EXPECT_EQ(s.CommittedSaves(), 1);
+
+    // A batch in which nobody asked for a save leaves its changes pending, as without one.
+    {
+        PrefsStore::Batch batch(s);
+        s.SetInt("later", 1);
+    }
+    EXPECT_TRUE(s.HasPendingChanges());
+    EXPECT_EQ(s.CommittedSaves(), 1);
+}
+
+TEST_P(PrefsSemantics, ARevisionChangesWithItsEntryAndOnlyThen) {
+    PrefsStore& s = *store_;
+    uint64_t r0 = 1;
+    EXPECT_EQ(s.FindString("k", r0), nullptr);
+    EXPECT_EQ(r0, 0u);
+
+    s.SetString("k", "one");
+    uint64_t r1 = 0;
+    ASSERT_NE(s.FindString("k", r1), nullptr);
+    EXPECT_EQ(*s.FindString("k", r1), "one");
+    EXPECT_NE(r1, 0u);
+    uint64_t again = 0;
+    s.SetString("k", "one");  // no change
+    (void)s.Save();
+    s.FindString("k", again);
+    EXPECT_EQ(again, r1);
+
+    s.SetString("k", "two");
+    uint64_t r2 = 0;
+    s.FindString("k", r2);
+    EXPECT_NE(r2, r1);
+
+    s.SetInt("k", 3);  // another type: no string, a new revision
+    uint64_t r3 = 0;
+    EXPECT_EQ(s.FindString("k", r3), nullptr);
+    EXPECT_NE(r3, r2);
+
+    s.SetString("k", "two");  // the text of an earlier revision comes back under a new one
+    uint64_t r4 = 0;
+    s.FindString("k", r4);
+    EXPECT_NE(r4, r2);
+    s.DeleteAll();
+    s.SetString("k", "two");
+    uint64_t r5 = 0;
+    s.FindString("k", r5);
+    EXPECT_NE(r5, r4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backings, PrefsSemantics, ::testing::Values(Backing::Memory, Backing::File),
                          [](const auto& info) { return info.param == Backing::Memory ? "Memory" : "File"; });
 
@@ -298,6 +366,19 @@ TEST_F(PrefsFile, AKilledWriterLeavesItsLastSavedState) {
     EXPECT_FALSE(store->HasKey("unsaved"));
     EXPECT_EQ(log.Count(LogType::Warning) + log.Count(LogType::Error), 0);
     EXPECT_FALSE(fs::exists(File().string() + ".corrupt-1"));
+}
+
+TEST_F(PrefsFile, ReopeningGivesEveryEntryANewRevision) {
+    uint64_t before = 0, after = 0;
+    {
+        auto store = PrefsStore::Open(File());
+        store->SetString("k", "v");
+        ASSERT_TRUE(store->Save());
+        store->FindString("k", before);
+    }
+    auto store = PrefsStore::Open(File());
+    ASSERT_NE(store->FindString("k", after), nullptr);
+    EXPECT_NE(after, before);
 }
 
 TEST_F(PrefsFile, MissingFoldersAreCreated) {

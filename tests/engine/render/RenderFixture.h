@@ -39,6 +39,8 @@ protected:
         engine::Screen::SetSize(width, height);
         engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
         render_ = testsupport::AddDrawingModules(*engine_);
+        // Culling, lists and visibility are what these tests look at, on the null renderer too.
+        render_->SetPrepareWithoutDrawing(true);
         return !gl || !render_->GetRenderer().IsNull();
     }
     void Frame(double dt = 1.0 / 60.0) { engine_->Step(dt); }

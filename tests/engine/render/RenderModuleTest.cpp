@@ -3,7 +3,10 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Debug.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/GeometryUtility.h"
 #include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -157,6 +160,86 @@ TEST_F(Culling, SkinnedPartsFollowTheirBonesAndCanBeSwapped) {
     EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 0);
     skin->SetPartMesh(0, PrimitiveMesh::Shared(PrimitiveType::Cube));
     EXPECT_EQ(skin->WorldBounds().Size(), Vector3(1, 1, 1));
+}
+
+TEST_F(Culling, ABoxFollowsItsParentItsMeshItsMeshBoundsAndItsLayer) {
+    GameObject* parent = GameObject::Create("Parent");
+    GameObject* box = Box({0, 0, 10});
+    box->GetTransform()->SetParent(parent->GetTransform());
+    auto* renderer = box->GetComponent<MeshRenderer>();
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 1);
+    parent->GetTransform()->SetPosition({0, 0, -30});  // the child's pose changes through its parent
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 0);
+    EXPECT_EQ(renderer->WorldBounds().center, Vector3(0, 0, -20));
+    parent->GetTransform()->SetPosition({0, 0, 0});
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 1);
+
+    // A bigger mesh, then the same mesh with a new box, reach into the view from behind it.
+    box->GetTransform()->SetPosition({0, 0, -10});
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 0);
+    std::shared_ptr<Mesh> big = PrimitiveMesh::Build(PrimitiveType::Cube);
+    big->SetBounds(Bounds(Vector3::Zero(), Vector3(1, 1, 30)));
+    box->GetComponent<MeshFilter>()->SetSharedMesh(big);
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 1);
+    EXPECT_EQ(renderer->WorldBounds().Size(), Vector3(1, 1, 30));
+    big->SetBounds(Bounds(Vector3::Zero(), Vector3(1, 1, 1)));
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 0);
+    big->SetBounds(Bounds(Vector3::Zero(), Vector3(1, 1, 30)));
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 1);
+
+    cam->SetCullingMask(~(1 << 6));
+    box->SetLayer(6);
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 0);
+    box->SetLayer(0);
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 1);
+}
+
+TEST_F(Culling, TheSunCastsOnlyWhatLiesInItsViewOfTheShadowedVolume) {
+    GameObject* sunGo = GameObject::Create("Sun");
+    sunGo->GetTransform()->SetEulerAngles({90, 0, 0});  // straight down
+    Light* sun = sunGo->AddComponent<Light>();
+    sun->SetType(LightType::Directional);
+    sun->SetShadows(LightShadows::Hard);
+    Box({0, 0, 20});
+    Box({0, 50, 20});     // above, between the sun and the view: casts into it
+    Box({0, 0, -500});    // far behind the camera
+    Box({1500, 0, 20});   // far aside
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().shadowCasters, 2);
+}
+
+TEST(HeadlessDrawing, TheNullRendererPreparesNoDrawsWhileCamerasStillAnswer) {
+    Screen::SetSize(320, 240);
+    Engine engine(EngineOptions{true});
+    RenderModule* render = testsupport::AddDrawingModules(engine);
+    ASSERT_TRUE(render->GetRenderer().IsNull());
+    GameObject* camGo = GameObject::Create("Camera");
+    Camera* cam = camGo->AddComponent<Camera>();
+    GameObject* box = Box({0, 0, 10});
+    engine.Step(1.0 / 60.0);
+    EXPECT_EQ(render->LastFrameStats().visibleRenderers, 0);
+    EXPECT_EQ(render->LastFrameStats().opaqueItems, 0);
+    EXPECT_FALSE(box->GetComponent<MeshRenderer>()->IsVisible());
+    const Vector3 p = cam->WorldToScreenPoint({0, 0, 10});
+    EXPECT_NEAR(p.x, 160, 0.01f);
+    EXPECT_NEAR(p.y, 120, 0.01f);
+    EXPECT_NEAR(p.z, 10, 1e-4f);
+    EXPECT_TRUE(GeometryUtility::TestPlanesAABB(GeometryUtility::CalculateFrustumPlanes(*cam),
+                                                box->GetComponent<MeshRenderer>()->WorldBounds()));
+    render->SetPrepareWithoutDrawing(true);
+    engine.Step(1.0 / 60.0);
+    EXPECT_EQ(render->LastFrameStats().visibleRenderers, 1);
+    EXPECT_TRUE(box->GetComponent<MeshRenderer>()->IsVisible());
+    Screen::Reset();
 }
 
 using DynamicRenderers = RenderTest;

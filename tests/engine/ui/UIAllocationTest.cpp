@@ -1,9 +1,11 @@
+#include <cstdio>
 #include <cstdlib>
 
 #include <imgui.h>
 
 #include <gtest/gtest.h>
 
+#include "LargeTextProbe.h"
 #include "UITestFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasScaler.h"
@@ -141,6 +143,33 @@ TEST_F(UIAllocationTest, FiftyWidgetsRunPointerEventsLayoutAndDrawingWithoutAllo
     EXPECT_EQ(counter.Count(), 0);
     EXPECT_GE(clicks, 11);
     EXPECT_GE(toggled, 11);
+}
+
+// Big labels draw from the large bake (a stand-in resolver plays the GL renderer's part): once
+// their glyphs are baked, frames allocate nothing, a big counter changing its digits included.
+TEST_F(UIAllocationTest, BigLabelsDrawFromTheLargeBakeWithoutAllocating) {
+    if (!layer_->CjkFontLoaded()) GTEST_SKIP() << "the CJK font is not installed";
+    engine::UIPainter::SetTextureResolver(&LargeBakeStandIn);
+    GameObject* canvas = MakeCanvas("Canvas");
+    auto* title = MakeRect("Title", canvas, 0, 450, 800, 120)->AddComponent<engine::Text>();
+    title->SetText("城市守护者");
+    title->SetFontSize(88);
+    auto* counter = MakeRect("Counter", canvas, 0, 300, 800, 60)->AddComponent<engine::Text>();
+    counter->SetFontSize(48);
+    char digits[16];
+    auto frame = [&](int i) {
+        std::snprintf(digits, sizeof digits, "%d", 1000 + i * 7);
+        counter->SetText(digits);
+        Frame();
+    };
+    for (int i = 0; i < 10; ++i) frame(i);
+    const BakeDraws drawn = LastBakeDraws(*layer_);
+    testsupport::AllocationCounter allocations;
+    for (int i = 10; i < 130; ++i) frame(i);
+    const int64_t count = allocations.Count();
+    engine::UIPainter::SetTextureResolver(nullptr);
+    EXPECT_EQ(drawn.large, (5u + 4u) * 6u) << "the title and the counter";
+    EXPECT_EQ(count, 0);
 }
 
 }  // namespace

@@ -88,9 +88,12 @@ TEST_F(BaseProfileTest, EveryStoreIsSavedAtOnce) {
     };
     const std::vector<Case> cases = {
         {"value", [] { BaseProfile::StoreValue<int32_t>(1, "A"); }, 1},
-        {"array of three: length and each element", [] { BaseProfile::StoreArray(std::vector<int32_t>{1, 2, 3}, "B"); },
-         4},
-        {"next element: length and element", [] { BaseProfile::StoreLastElementOfArray<int32_t>(9, "B"); }, 2},
+        {"array of three: length and every element in one transaction",
+         [] { BaseProfile::StoreArray(std::vector<int32_t>{1, 2, 3}, "B"); }, 1},
+        {"next element: length and element in one transaction",
+         [] { BaseProfile::StoreLastElementOfArray<int32_t>(9, "B"); }, 1},
+        {"next element of a never-written array: its zero length, the new one and the element",
+         [] { BaseProfile::StoreLastElementOfArray<int32_t>(9, "Fresh"); }, 1},
         {"default written by a read", [] { (void)BaseProfile::ResolveValue<int32_t>("C", 5); }, 1},
         {"existing value read", [] { (void)BaseProfile::ResolveValue<int32_t>("C", 6); }, 0},
         {"clear of a stored array writes its zero length", [] { BaseProfile::ClearArray<int32_t>("B"); }, 1},
@@ -260,6 +263,86 @@ TEST_F(BaseProfileTest, RecordsAndDictionariesReadBack) {
     EXPECT_EQ(Stored("v1_3_QwestStatus"),
               R"({"$type":"System.Collections.Generic.Dictionary`2[[System.String],[System.Boolean]]"})");
     EXPECT_THROW((void)BaseProfile::GetValue<Loadout>("Kills"), BaseProfile::NullValueStoredExeption);
+}
+
+// A read may be kept, but never past a change of its entry, whichever path makes it.
+TEST_F(BaseProfileTest, AReadIsNeverStalerThanItsEntry) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::optional<int32_t> expected;  // nothing: the value is gone
+    };
+    const std::vector<Case> cases = {
+        {"stored again", [] { BaseProfile::StoreValue<int32_t>(2, "Money"); }, 2},
+        {"set through the preference store", [] { PlayerPrefs::SetString("v1_3_Money", R"({"$content":3,"$type":"System.Int32"})"); }, 3},
+        {"set to another type", [] { PlayerPrefs::SetInt("v1_3_Money", 4); }, std::nullopt},
+        {"deleted through the preference store", [] { PlayerPrefs::DeleteKey("v1_3_Money"); }, std::nullopt},
+        {"cleared", [] { BaseProfile::ClearValue("Money"); }, std::nullopt},
+        {"every entry deleted", [] { PlayerPrefs::DeleteAll(); }, std::nullopt},
+        {"profile cleared", [] { BaseProfile::ClearProfile(); }, std::nullopt},
+        {"new-game wipe", [] { BaseProfile::ClearBaseProfileWithoutSystemSettings(); }, std::nullopt},
+        {"another store opened", [] {
+             PlayerPrefs::OpenInMemory();
+             PlayerPrefs::SetString("v1_3_Money", R"({"$content":5,"$type":"System.Int32"})");
+         }, 5},
+    };
+    for (const Case& c : cases) {
+        BaseProfile::StoreValue<int32_t>(1, "Money");
+        ASSERT_EQ(BaseProfile::GetValue<int32_t>("Money"), 1) << c.what;
+        ASSERT_EQ(BaseProfile::GetValue<int32_t>("Money"), 1) << c.what;  // the kept read
+        c.change();
+        if (c.expected) {
+            EXPECT_EQ(BaseProfile::GetValue<int32_t>("Money"), *c.expected) << c.what;
+        } else {
+            EXPECT_THROW((void)BaseProfile::GetValue<int32_t>("Money"), BaseProfile::NullValueStoredExeption) << c.what;
+            EXPECT_EQ(BaseProfile::ResolveValue<int32_t>("Money", 7), 7) << c.what;
+        }
+    }
+    // One entry read as two types keeps both apart.
+    BaseProfile::StoreValue<int32_t>(2, "Either");
+    EXPECT_EQ(BaseProfile::GetValue<int32_t>("Either"), 2);
+    EXPECT_TRUE(BaseProfile::GetValue<bool>("Either"));
+    EXPECT_EQ(BaseProfile::GetValue<std::string>("Either"), "2");
+}
+
+TEST_F(BaseProfileTest, ACallerGetsItsOwnCopyOfWhatWasRead) {
+    BaseProfile::StoreValue(std::map<std::string, bool>{{"Q1", true}}, "QwestStatus");
+    auto status = BaseProfile::GetValue<std::map<std::string, bool>>("QwestStatus");
+    status["Q1"] = false;
+    status["Q2"] = true;
+    using Status = std::map<std::string, bool>;
+    EXPECT_EQ(BaseProfile::GetValue<Status>("QwestStatus"), (Status{{"Q1", true}}));
+
+    BaseProfile::StoreValue(std::string("Sedan"), "Name");
+    std::string name = BaseProfile::ResolveValue<std::string>("Name", "");
+    name += " changed";
+    EXPECT_EQ(BaseProfile::ResolveValue<std::string>("Name", ""), "Sedan");
+
+    BaseProfile::StoreArray(std::vector<float>{0.5f, -1.0f}, "Values");
+    auto values = BaseProfile::ResolveArray<float>("Values");
+    ASSERT_TRUE(values.has_value());
+    (*values)[0] = 9.0f;
+    EXPECT_EQ(BaseProfile::ResolveArray<float>("Values"), std::optional(std::vector<float>{0.5f, -1.0f}));
+
+    Achievement::SaveLoadAchievmentStruct a;
+    a.achiveCounter = 3;
+    BaseProfile::StoreValue(a, "Kills");
+    auto back = BaseProfile::GetValue<Achievement::SaveLoadAchievmentStruct>("Kills");
+    back.achiveCounter = 99;
+    ASSERT_EQ(back.achiveCounter, 99);
+    EXPECT_EQ(BaseProfile::GetValue<Achievement::SaveLoadAchievmentStruct>("Kills").achiveCounter, 3);
+}
+
+TEST_F(BaseProfileTest, AnArrayOfAnUnregisteredTypeStoresNothing) {
+    struct Unregistered {
+        int32_t x = 0;
+    };
+    BaseProfile::StoreArray(std::vector<int32_t>{1, 2}, "Arr");
+    LogCapture log;
+    BaseProfile::StoreArray(std::vector<Unregistered>(3), "Arr");
+    BaseProfile::StoreLastElementOfArray(Unregistered{}, "Arr");
+    EXPECT_GE(log.Count(LogType::Error), 2);
+    EXPECT_EQ(BaseProfile::ResolveArray<int32_t>("Arr"), std::optional(std::vector<int32_t>{1, 2}));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "engine/object/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/TaskPool.h"
-#include "tests/game/content/SharedCityFolder.h"
+#include "tests/content/city/SharedCityFolder.h"
 #include "tests/game/core/CoreTestFixture.h"
 
 namespace coretest {

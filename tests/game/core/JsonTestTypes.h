@@ -16,17 +16,12 @@
 #include "game/core/CoreTypes.h"
 #include "game/core/DuvraSerializier.h"
 #include "game/core/SharedReference.h"
+#include "game/economy/Achievement.h"
 
 namespace JsonTests {
 
-struct Achievement {
-    struct SaveLoadAchievmentStruct {
-        bool isDone = false;
-        bool rewardDone = false;
-        int32_t achiveCounter = 0;
-        int32_t achiveTarget = 0;
-    };
-};
+// The game's own achievement record, which the core types' registrar brings along.
+using Achievement = Game::GlobalComponent::Achievement;
 
 enum class VehicleList : int32_t { None = -1, Sedan = 0, Police = 3, Tank = 7 };
 enum class Access : int32_t { None = 0, Read = 1, Write = 2, Admin = 4 };
@@ -95,11 +90,6 @@ struct Sample {
 };
 
 inline void RegisterTestTypes(engine::TypeRegistry& r) {
-    r.Record<Achievement::SaveLoadAchievmentStruct>("Achievement+SaveLoadAchievmentStruct")
-        .Field("isDone", &Achievement::SaveLoadAchievmentStruct::isDone)
-        .Field("rewardDone", &Achievement::SaveLoadAchievmentStruct::rewardDone)
-        .Field("achiveCounter", &Achievement::SaveLoadAchievmentStruct::achiveCounter)
-        .Field("achiveTarget", &Achievement::SaveLoadAchievmentStruct::achiveTarget);
     r.Enum<VehicleList>("VehicleList", {{"None", -1}, {"Sedan", 0}, {"Police", 3}, {"Tank", 7}});
     r.Enum<Access>("Tests.Access", {{"None", 0}, {"Read", 1}, {"Write", 2}, {"Admin", 4}}, true);
     r.Record<Loadout>("Game.Shop.Loadout")

@@ -9,6 +9,7 @@
 #include "game/economy/LevelManager.h"
 #include "game/core/MenuPanelManager.h"
 #include "game/economy/Achievement.h"
+#include "game/economy/IQuitWeaponRelease.h"
 #include "game/economy/PlayerInfoManager.h"
 #include "game/quests/GameEventManager.h"
 #include "tests/game/core/CoreTestFixture.h"
@@ -211,6 +212,44 @@ TEST_F(PlayerInfoTest, NewGameKeepsGemsAndTotalsInTheStore) {
     EXPECT_EQ(PlayerInfoManager::Gems(), 40);
     EXPECT_EQ(PlayerInfoManager::Level(), 1);
     EXPECT_EQ(PlayerInfoManager::Money(), 0);
+}
+
+// Stands in for the player's release: notes each call and what the store held at that moment.
+struct RecordingRelease : IQuitWeaponRelease {
+    std::vector<std::string> calls;
+    void DeInitDefaultWeaponController() override {
+        const std::string key = "v1_3_" + PlayerInfoManager::SavedKey(PlayerInfoType::Money);
+        calls.push_back(engine::PlayerPrefs::HasKey(key) ? engine::PlayerPrefs::GetString(key) : "<none>");
+        // What the weapon settles on release is in the save that follows.
+        PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Money, 5);
+    }
+};
+
+TEST_F(PlayerInfoTest, QuitReleasesTheDefaultWeaponBeforeTheFullSave) {
+    RecordingRelease release;
+    IQuitWeaponRelease* before = IQuitWeaponRelease::Install(&release);
+    struct Restore {
+        IQuitWeaponRelease* before;
+        ~Restore() { IQuitWeaponRelease::Install(before); }
+    } restore{before};
+
+    auto* m = MakeManager();
+    m->ChangeInfoValue(PlayerInfoType::Money, 50);  // below the save step: not written yet
+    // A second copy quitting releases nothing.
+    engine::GameObject::Create("Second")->AddComponent<PlayerInfoManager>()->OnApplicationQuit();
+    EXPECT_TRUE(release.calls.empty());
+
+    E().Quit();
+    EXPECT_EQ(release.calls, std::vector<std::string>{"<none>"}) << "the release ran after the save, or not once";
+    EXPECT_EQ(Stored(PlayerInfoType::Money), IntText(55));
+}
+
+TEST_F(PlayerInfoTest, QuitWithoutAReleaseOnlySaves) {
+    ASSERT_EQ(IQuitWeaponRelease::Current(), nullptr);
+    auto* m = MakeManager();
+    m->ChangeInfoValue(PlayerInfoType::Money, 50);
+    E().Quit();
+    EXPECT_EQ(Stored(PlayerInfoType::Money), IntText(50));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include "engine/render/RenderSettings.h"
 #include "game/core/QualityManager.h"
 #include "game/npc/FactionsManager.h"
-#include "tests/game/content/GameSceneShotFixture.h"
+#include "tests/content/city/GameSceneShotFixture.h"
 
 namespace {
 

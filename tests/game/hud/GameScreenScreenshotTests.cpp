@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/game/content/SharedCityFolder.h"
+#include "tests/content/city/SharedCityFolder.h"
 #include "tests/support/HeroRun.h"
 #include "tests/support/Offscreen.h"
 #include "tests/support/Picture.h"

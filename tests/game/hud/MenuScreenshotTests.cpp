@@ -1,6 +1,8 @@
 // What the player sees of the front end: the menu over the city (the game run headless with
 // a screenshot) and the loading screen of a new game (drawn in-process offscreen).
 // Both skip when no OpenGL context can be made.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -41,22 +43,67 @@ bool Gold(int r, int g, int b) { return r > 190 && g > 150 && b < 110; }
 bool WindowLight(int r, int g, int b) { return r > 200 && g > 160 && b > 60 && b < 140; }
 bool BarOrange(int r, int g, int b) { return r > 200 && g > 140 && g < 210 && b < 70; }
 
-class MenuScreenshot : public coretest::CoreTest {};
+// How crisp the glyph edges in a box are: of the inked pixels (over a fifth of the way from the
+// background's brightness to the ink's), the share still in between (under four fifths), and
+// the steep end of the steps between neighbouring pixels (the 99th percentile, as a share of
+// that contrast). Text magnified from a small bake smears each edge over several pixels.
+struct InkEdges {
+    float between = 1.0f;
+    float steepest = 0.0f;
+};
+
+InkEdges MeasureInkEdges(const Picture& p, int x0, int y0, int x1, int y1) {
+    std::vector<float> luma;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) luma.push_back(testsupport::Luma(p.At(x, y)));
+    std::vector<float> sorted = luma;
+    std::sort(sorted.begin(), sorted.end());
+    const float background = sorted[sorted.size() / 10], ink = sorted[sorted.size() * 995 / 1000];
+    InkEdges e;
+    const float contrast = ink - background;
+    if (contrast < 40.0f) return e;  // no text to speak of
+    const int w = x1 - x0, h = y1 - y0;
+    int inked = 0, between = 0;
+    std::vector<float> steps;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float l = luma[size_t(y * w + x)], t = (l - background) / contrast;
+            inked += t > 0.2f;
+            between += t > 0.2f && t < 0.8f;
+            if (x + 1 < w) steps.push_back(std::abs(luma[size_t(y * w + x + 1)] - l) / contrast);
+            if (y + 1 < h) steps.push_back(std::abs(luma[size_t((y + 1) * w + x)] - l) / contrast);
+        }
+    std::sort(steps.begin(), steps.end());
+    e.between = inked > 0 ? float(between) / float(inked) : 1.0f;
+    e.steepest = steps[steps.size() * 99 / 100];
+    return e;
+}
+
+class MenuScreenshot : public coretest::CoreTest {
+protected:
+    // The menu as the game shows it: the game run headless with a screenshot.
+    void Shoot() {
+        // A device measured before: the menu shows its panels instead of running the detection.
+        engine::PlayerPrefs::Open(dir_ / "prefs.db");
+        Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
+        engine::PlayerPrefs::Close();
+        const std::filesystem::path shot = dir_ / "menu.png";
+        const testsupport::HeroRun run = testsupport::RunHero("--headless --scene Menu --frames 30 --screenshot " +
+                                                              shot.string() + " --profile-dir " + dir_.Path().string());
+        ASSERT_EQ(run.status, 0) << run.output;
+        if (!std::filesystem::exists(shot))
+            SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context for the screenshot:\n" + run.output);
+        pic_ = testsupport::LoadPng(shot);
+        ASSERT_TRUE(pic_.has_value());
+    }
+    engine::test::TempFolder dir_{"menu-shot"};
+    std::optional<Picture> pic_;
+};
 
 TEST_F(MenuScreenshot, TheMenuShowsItsButtonsAndTitleOverTheCity) {
-    engine::test::TempFolder dir("menu-shot");
-    // A device measured before: the menu shows its panels instead of running the detection.
-    engine::PlayerPrefs::Open(dir / "prefs.db");
-    Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
-    engine::PlayerPrefs::Close();
-    const std::filesystem::path shot = dir / "menu.png";
-    const testsupport::HeroRun run = testsupport::RunHero("--headless --scene Menu --frames 30 --screenshot " +
-                                                          shot.string() + " --profile-dir " + dir.Path().string());
-    ASSERT_EQ(run.status, 0) << run.output;
-    if (!std::filesystem::exists(shot))
-        SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context for the screenshot:\n" + run.output);
-    const std::optional<Picture> pic = testsupport::LoadPng(shot);
-    ASSERT_TRUE(pic.has_value());
+    Shoot();
+    if (HasFatalFailure() || IsSkipped()) return;
+    const std::optional<Picture>& pic = pic_;
 
     // The six buttons down the left: the button colour with a white label in each.
     const float rows[] = {190, 272, 354, 436, 518, 600};
@@ -78,6 +125,17 @@ TEST_F(MenuScreenshot, TheMenuShowsItsButtonsAndTitleOverTheCity) {
     EXPECT_LT(city.share, 0.05f);
     const Region below = MeasurePart(*pic, 0.05f, 0.9f, 0.35f, 1.0f);
     EXPECT_GT(below.lumaSpread, 10.0f) << "the city shows under the button column too";
+}
+
+// The title's glyphs have crisp edges at 88 px, as big text does, not the smeared edges of a
+// small bake magnified four times.
+TEST_F(MenuScreenshot, TheTitleIsSharp) {
+    Shoot();
+    if (HasFatalFailure() || IsSkipped()) return;
+    // The title's line of text on its plate (620 x 110 around 117 px from the top).
+    const InkEdges title = MeasureInkEdges(*pic_, 500, 62, 1120, 172);
+    EXPECT_LT(title.between, 0.5f) << "share of the inked pixels half-way between ink and plate";
+    EXPECT_GT(title.steepest, 0.35f) << "steepest steps across the glyph edges";
 }
 
 // The loading screen drawn offscreen in this process, over a stand-in game scene of many
