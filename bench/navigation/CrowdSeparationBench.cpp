@@ -57,11 +57,6 @@ Outcome Check(const std::vector<StreetPair>& walks, const std::vector<Vector3>& 
     return o;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 static void Compare() {
@@ -165,7 +160,7 @@ static void Compare() {
     ANCHOR_CHECK(eng.moved >= 80 && raw.moved >= 80, "moved far: engine %d, raw %d", eng.moved, raw.moved);
     ANCHOR_CHECK(nav->CrowdAgentRadius() == kRadius, "engine crowd radius %.2f", double(nav->CrowdAgentRadius()));
 
-    const double e = Median(engUs), r = Median(rawUs);
+    const double e = benchscene::Median(engUs), r = benchscene::Median(rawUs);
     using benchscene::ComparisonRow;
     ComparisonRow("%-52s engine %9.1f us   raw %9.1f us   ratio %5.2fx", "crowd update, 100 agents, separation on", e, r,
                   e / r);

@@ -5,6 +5,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -77,6 +78,12 @@ struct StreetPairs {
         }
     }
 };
+
+// Of rounds or blocks timed in turn.
+inline double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
 
 inline std::vector<std::string>& ComparisonRows() {
     static std::vector<std::string> rows;

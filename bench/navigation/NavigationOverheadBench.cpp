@@ -49,13 +49,8 @@ constexpr int kMaxPath = 2048;
 
 double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 void TimeRow(const char* what, const std::vector<double>& engineMs, const std::vector<double>& rawMs) {
-    const double e = Median(engineMs), r = Median(rawMs);
+    const double e = benchscene::Median(engineMs), r = benchscene::Median(rawMs);
     ComparisonRow("%-52s engine %9.1f ms   raw %9.1f ms   ratio %5.2fx", what, e, r, e / r);
 }
 
