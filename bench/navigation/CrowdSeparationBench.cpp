@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/support/AnchorCity.h"
+#include "bench/navigation/NavCity.h"
 #include "engine/backend/DefaultModules.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -38,70 +38,14 @@ using Clock = std::chrono::steady_clock;
 constexpr int kAgents = 100, kWarmup = 50, kBlocks = 10, kStepsPerBlock = 50;
 constexpr float kDt = 0.02f, kRadius = 0.4f, kSpeed = 3.5f;
 
-struct Walk {
-    dtPolyRef s = 0, e = 0;
-    float sp[3], ep[3];
-};
-
-// The raw bake's settings: 0.3 m cells, 0.2 m layers, 0.4 m agents climbing 0.9 m.
-NavMeshBuildSettings CitySettings() {
-    NavMeshBuildSettings s;
-    s.cellSize = 0.3f;
-    s.cellHeight = 0.2f;
-    s.agentRadius = kRadius;
-    s.agentHeight = 2.0f;
-    s.agentClimb = 0.9f;
-    s.tileSize = 64;
-    s.worldBounds = Bounds(Vector3(0, 1, 0), Vector3(2 * anchors::kHalf, 6, 2 * anchors::kHalf));
-    return s;
-}
-
-NavMeshBuildSource Ground(const anchors::City& city) {
-    const anchors::Mesh m = anchors::makeGroundMesh(city);
-    NavMeshBuildSource src;
-    for (size_t i = 0; i < m.verts.size(); i += 3) src.vertices.emplace_back(m.verts[i], m.verts[i + 1], m.verts[i + 2]);
-    src.indices.assign(m.tris.begin(), m.tris.end());
-    return src;
-}
-
-// The raw benchmark's pairs: a start on open ground within 150 m, a goal 50-400 m away,
-// both within 0.3 m of the mesh.
-struct Pairs {
-    const anchors::City& city;
-    dtNavMeshQuery* q;
-    dtQueryFilter filter;
-    bool Snap(float x, float z, dtPolyRef& ref, float* p) const {
-        const float c[3] = {x, 0.f, z}, ext[3] = {1.f, 2.f, 1.f};
-        ref = 0;
-        q->findNearestPoly(c, ext, &filter, &ref, p);
-        return ref && std::hypot(p[0] - x, p[2] - z) < 0.3f;
-    }
-    Walk Next(anchors::Rng& rng, float lim) const {
-        Walk w;
-        for (;;) {
-            float x, z;
-            anchors::randomStreetPoint(city, rng, lim, 1.5f, false, x, z);
-            if (Snap(x, z, w.s, w.sp)) break;
-        }
-        for (;;) {
-            const float a = rng.range(0, 6.2831853f), d = rng.range(50.f, 400.f);
-            const float x = w.sp[0] + d * std::cos(a), z = w.sp[2] + d * std::sin(a);
-            if (std::fabs(x) > anchors::kHalf - 5.f || std::fabs(z) > anchors::kHalf - 5.f ||
-                city.insideFootprint(x, z, 1.5f))
-                continue;
-            if (!Snap(x, z, w.e, w.ep)) continue;
-            const float dd = std::hypot(w.ep[0] - w.sp[0], w.ep[2] - w.sp[2]);
-            if (dd >= 50.f && dd <= 400.f) return w;
-        }
-    }
-};
+using benchscene::StreetPair;
 
 struct Outcome {
     int walking = 0, moved = 0;
     double meanMoved = 0;
 };
 
-Outcome Check(const std::vector<Walk>& walks, const std::vector<Vector3>& now, int updates) {
+Outcome Check(const std::vector<StreetPair>& walks, const std::vector<Vector3>& now, int updates) {
     Outcome o;
     const float maxDist = kSpeed * kDt * float(updates);
     for (size_t i = 0; i < walks.size(); ++i) {
@@ -113,24 +57,19 @@ Outcome Check(const std::vector<Walk>& walks, const std::vector<Vector3>& now, i
     return o;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 static void Compare() {
     Log::SetConsoleEnabled(false);
     const anchors::City city = anchors::makeCity();
-    const std::vector<NavMeshBuildSource> sources{Ground(city)};
+    const std::vector<NavMeshBuildSource> sources{benchscene::CityGround(anchors::makeGroundMesh(city))};
 
     Engine engine(EngineOptions{true});
     engine::InstallDefaultModules(engine);
     NavigationModule* nav = engine.GetModule<NavigationModule>();
     nav->SetMaxAgents(kAgents);
     const auto bake0 = Clock::now();
-    std::shared_ptr<NavMeshData> data = NavMeshBuilder::Build(sources, CitySettings());
+    std::shared_ptr<NavMeshData> data = NavMeshBuilder::Build(sources, benchscene::CitySettings());
     ANCHOR_CHECK(data != nullptr, "bake failed");
     std::printf("city bake: %d polygons in %.0f ms\n", int(data->PolygonCount()),
                 std::chrono::duration<double, std::milli>(Clock::now() - bake0).count());
@@ -139,14 +78,14 @@ static void Compare() {
 
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     ANCHOR_CHECK(dtStatusSucceed(query->init(mesh, 4096)), "query init");
-    Pairs pairs{city, query, {}};
+    benchscene::StreetPairs pairs{city, query, {}};
     anchors::Rng rng(31);
-    std::vector<Walk> walks;
+    std::vector<StreetPair> walks;
     for (int i = 0; i < kAgents; ++i) walks.push_back(pairs.Next(rng, 150.f));
 
     // Engine: one object per walker.
     std::vector<NavMeshAgent*> agents;
-    for (const Walk& w : walks) {
+    for (const StreetPair& w : walks) {
         GameObject* go = GameObject::Create("Walker");
         go->GetTransform()->SetPosition({w.sp[0], w.sp[1], w.sp[2]});
         auto* a = go->AddComponent<NavMeshAgent>();
@@ -221,14 +160,15 @@ static void Compare() {
     ANCHOR_CHECK(eng.moved >= 80 && raw.moved >= 80, "moved far: engine %d, raw %d", eng.moved, raw.moved);
     ANCHOR_CHECK(nav->CrowdAgentRadius() == kRadius, "engine crowd radius %.2f", double(nav->CrowdAgentRadius()));
 
-    const double e = Median(engUs), r = Median(rawUs);
-    std::printf("%-46s engine %8.1f us   raw %8.1f us   ratio %5.2fx\n", "crowd update, 100 agents, separation on", e,
-                r, e / r);
-    std::printf("%-46s engine %8d      raw %8d\n", "  agents walking on a path", engWalking, rawWalking);
-    std::printf("%-46s engine %8d      raw %8d\n", "  agents past half the distance they could", eng.moved, raw.moved);
-    std::printf("%-46s engine %8.1f m    raw %8.1f m\n", "  mean distance walked", eng.meanMoved, raw.meanMoved);
-    std::printf("%-46s engine %8.2f m    raw %8.2f m\n", "  crowd's largest agent radius", double(nav->CrowdAgentRadius()),
-                double(kRadius));
+    const double e = benchscene::Median(engUs), r = benchscene::Median(rawUs);
+    using benchscene::ComparisonRow;
+    ComparisonRow("%-52s engine %9.1f us   raw %9.1f us   ratio %5.2fx", "crowd update, 100 agents, separation on", e, r,
+                  e / r);
+    ComparisonRow("%-52s engine %9d      raw %9d", "  agents walking on a path", engWalking, rawWalking);
+    ComparisonRow("%-52s engine %9d      raw %9d", "  agents past half the distance they could", eng.moved, raw.moved);
+    ComparisonRow("%-52s engine %9.1f m    raw %9.1f m", "  mean distance walked", eng.meanMoved, raw.meanMoved);
+    ComparisonRow("%-52s engine %9.2f m    raw %9.2f m", "  crowd's largest agent radius",
+                  double(nav->CrowdAgentRadius()), double(kRadius));
     dtFreeCrowd(crowd);
     dtFreeNavMeshQuery(query);
 }

@@ -1,11 +1,14 @@
 // The engine's physics next to the same work done with raw Bullet calls in the same
 // process: one step of 300 dynamic bodies, 30 four-wheel vehicles and 2,000 static
 // boxes on a 1 km ground, then 10,000 ray casts, 1,000 sphere casts and 1,000 sphere
-// overlaps. Prints milliseconds and the ratio engine / raw; asserts nothing.
+// overlaps. Prints milliseconds and the ratio engine / raw; asserts nothing. Then the cost the
+// static world adds: a step with nothing moving and with 300 moving bodies, with and without
+// 6,700 static colliders, beside the work Bullet did.
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/WheelCollider.h"
@@ -70,19 +74,25 @@ struct Layout {
 
 btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
 
+// A physics-only engine holding the 1 km ground and static boxes.
+std::unique_ptr<Engine> StaticWorld(const std::vector<Layout::Box>& statics) {
+    auto engine = std::make_unique<Engine>(EngineOptions{true});
+    engine->AddModule(std::make_unique<PhysicsModule>());
+    GameObject* ground = GameObject::Create("Ground");
+    ground->GetTransform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({1000, 1, 1000});
+    for (const auto& b : statics) {
+        GameObject* go = GameObject::Create("Static");
+        go->GetTransform()->SetPosition(b.at);
+        go->AddComponent<BoxCollider>()->SetSize(b.size);
+    }
+    return engine;
+}
+
 struct EngineScene {
     std::unique_ptr<Engine> engine;
     explicit EngineScene(const Layout& l) {
-        engine = std::make_unique<Engine>(EngineOptions{true});
-        engine->AddModule(std::make_unique<PhysicsModule>());
-        GameObject* ground = GameObject::Create("Ground");
-        ground->GetTransform()->SetPosition({0, -0.5f, 0});
-        ground->AddComponent<BoxCollider>()->SetSize({1000, 1, 1000});
-        for (const auto& b : l.statics) {
-            GameObject* go = GameObject::Create("Static");
-            go->GetTransform()->SetPosition(b.at);
-            go->AddComponent<BoxCollider>()->SetSize(b.size);
-        }
+        engine = StaticWorld(l.statics);
         for (const auto& b : l.bodies) {
             GameObject* go = GameObject::Create("Body");
             go->GetTransform()->SetPosition(b.at);
@@ -111,13 +121,16 @@ struct EngineScene {
     void Step() { engine->Step(Time::FixedDeltaTime()); }
 };
 
-struct RawScene {
+struct RawWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
+};
+
+struct RawScene : RawWorld {
     std::vector<std::unique_ptr<btDefaultMotionState>> states;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     btDefaultVehicleRaycaster raycaster{&world};
@@ -185,6 +198,170 @@ double Best(int rounds, F&& f) {
     double best = 1e300;
     for (int i = 0; i < rounds; ++i) best = std::min(best, Millis(f));
     return best;
+}
+
+// ---- a static world that should cost nothing per step
+
+constexpr int kCityStatics = 6700, kMovers = 300;
+
+struct StillLayout {
+    std::vector<Layout::Box> statics;
+    std::vector<Vector3> movers;
+    explicit StillLayout(int staticCount) {
+        RandomStream r(99);
+        while (int(statics.size()) < staticCount) {
+            const Vector3 at(r.Range(-495.0f, 495.0f), 0, r.Range(-495.0f, 495.0f));
+            if (std::abs(at.x) < 60 && std::abs(at.z) < 60) continue;
+            const Vector3 size(r.Range(2.0f, 8.0f), r.Range(2.0f, 20.0f), r.Range(2.0f, 8.0f));
+            statics.push_back({{at.x, size.y * 0.5f, at.z}, size});
+        }
+        for (int i = 0; i < kMovers; ++i) movers.push_back({float(i % 20) * 2.5f - 25, 0.5f, float(i / 20) * 2.5f - 20});
+    }
+};
+
+// Walks in slow circles while moving; otherwise left alone to fall asleep.
+class Walker : public Behaviour {
+public:
+    bool moving = false;
+    float phase = 0;
+    void FixedUpdate() override {
+        if (!moving) return;
+        phase += Time::FixedDeltaTime() * 0.3f;
+        auto* rb = GetComponent<Rigidbody>();
+        const Vector3 v = rb->Velocity();
+        rb->SetVelocity({1.4f * std::cos(phase), v.y, 1.4f * std::sin(phase)});
+    }
+};
+
+struct Work {
+    int objects = 0, proxies = 0, pairs = 0, manifolds = 0, awake = 0;
+};
+
+Work Measure(btDiscreteDynamicsWorld& w) {
+    Work k;
+    k.objects = w.getNumCollisionObjects();
+    auto* dbvt = static_cast<btDbvtBroadphase*>(w.getBroadphase());
+    k.proxies = dbvt->m_sets[0].m_leaves + dbvt->m_sets[1].m_leaves;
+    k.pairs = w.getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs();
+    k.manifolds = w.getDispatcher()->getNumManifolds();
+    for (int i = 0; i < k.objects; ++i) {
+        const int state = w.getCollisionObjectArray()[i]->getActivationState();
+        k.awake += state != ISLAND_SLEEPING && !w.getCollisionObjectArray()[i]->isStaticObject();
+    }
+    return k;
+}
+
+struct StillEngine {
+    std::unique_ptr<Engine> engine;
+    std::vector<Walker*> walkers;
+    explicit StillEngine(const StillLayout& l) {
+        engine = StaticWorld(l.statics);
+        for (const Vector3& at : l.movers) {
+            GameObject* go = GameObject::Create("Mover");
+            go->GetTransform()->SetPosition(at);
+            go->AddComponent<BoxCollider>();
+            go->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+            walkers.push_back(go->AddComponent<Walker>());
+        }
+    }
+    void SetMoving(bool m) {
+        for (Walker* w : walkers) {
+            w->moving = m;
+            if (m) w->GetComponent<Rigidbody>()->WakeUp();
+        }
+    }
+    void Step() { engine->Step(Time::FixedDeltaTime()); }
+    Work Measured() { return Measure(detail::PhysicsWorld::Current()->Dynamics()); }
+};
+
+struct StillRaw : RawWorld {
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<btRigidBody*> movers;
+    bool moving = false;
+    float phase = 0;
+    explicit StillRaw(const StillLayout& l) {
+        world.setGravity({0, -9.81f, 0});
+        world.setForceUpdateAllAabbs(false);
+        AddStatic(new btBoxShape({500, 0.5f, 500}), {0, -0.5f, 0});
+        for (const auto& b : l.statics) AddStatic(new btBoxShape(Bt(b.size * 0.5f)), Bt(b.at));
+        shapes.emplace_back(new btBoxShape({0.5f, 0.5f, 0.5f}));
+        btVector3 inertia;
+        shapes.back()->calculateLocalInertia(1, inertia);
+        for (const Vector3& at : l.movers) {
+            btRigidBody::btRigidBodyConstructionInfo ci(1, nullptr, shapes.back().get(), inertia);
+            ci.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), Bt(at));
+            auto* b = new btRigidBody(ci);
+            b->setAngularFactor(0);
+            objects.emplace_back(b);
+            world.addRigidBody(b);
+            movers.push_back(b);
+        }
+    }
+    void AddStatic(btCollisionShape* shape, const btVector3& at) {
+        shapes.emplace_back(shape);
+        auto* o = new btCollisionObject;
+        o->setCollisionShape(shape);
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+        objects.emplace_back(o);
+        world.addCollisionObject(o);
+    }
+    ~StillRaw() {
+        for (auto& o : objects) world.removeCollisionObject(o.get());
+    }
+    void SetMoving(bool m) {
+        moving = m;
+        if (m)
+            for (btRigidBody* b : movers) b->activate(true);
+    }
+    void Step() {
+        if (moving) {
+            phase += Time::FixedDeltaTime() * 0.3f;
+            for (btRigidBody* b : movers) {
+                const float vy = b->getLinearVelocity().y();
+                b->setLinearVelocity({1.4f * std::cos(phase), vy, 1.4f * std::sin(phase)});
+            }
+        }
+        world.stepSimulation(Time::FixedDeltaTime(), 0);
+    }
+    Work Measured() { return Measure(world); }
+};
+
+void PrintWork(const char* who, const Work& w) {
+    std::printf("    %-6s stepped objects %5d  broadphase proxies %5d  pairs %4d  manifolds %4d  awake bodies %4d\n", who,
+                w.objects, w.proxies, w.pairs, w.manifolds, w.awake);
+}
+
+void StillWorld() {
+    std::printf("static world: one step, nothing moving and %d moving, without and with %d static colliders\n",
+                kMovers, kCityStatics);
+    double engineMs[2][2] = {}, rawMs[2][2] = {};
+    for (int withStatics = 0; withStatics < 2; ++withStatics) {
+        const StillLayout layout(withStatics ? kCityStatics : 0);
+        StillEngine eng(layout);
+        StillRaw raw(layout);
+        for (int moving = 0; moving < 2; ++moving) {
+            eng.SetMoving(moving);
+            raw.SetMoving(moving);
+            // Settle: bodies at rest fall asleep, broadphase proxies reach their fixed set.
+            for (int i = 0; i < 300; ++i) {
+                eng.Step();
+                raw.Step();
+            }
+            constexpr int kSteps = 200;
+            engineMs[withStatics][moving] = Best(5, [&] { for (int i = 0; i < kSteps; ++i) eng.Step(); }) / kSteps;
+            rawMs[withStatics][moving] = Best(5, [&] { for (int i = 0; i < kSteps; ++i) raw.Step(); }) / kSteps;
+            char what[96];
+            std::snprintf(what, sizeof what, "step: %s, %d static", moving ? "300 moving" : "nothing moving",
+                          withStatics ? kCityStatics : 0);
+            Row(what, engineMs[withStatics][moving], rawMs[withStatics][moving], "ms");
+            PrintWork("engine", eng.Measured());
+            PrintWork("raw", raw.Measured());
+        }
+    }
+    for (int moving = 0; moving < 2; ++moving)
+        std::printf("%-58s engine %5.2fx          raw %5.2fx   (target: within 1.10x)\n",
+                    moving ? "with / without statics, 300 moving" : "with / without statics, nothing moving",
+                    engineMs[1][moving] / engineMs[0][moving], rawMs[1][moving] / rawMs[0][moving]);
 }
 
 // Prints a row per kind of work as it goes.
@@ -279,5 +456,11 @@ void PhysicsOverhead(benchmark::State& state) {
     for (auto _ : state) Compare();
 }
 BENCHMARK(PhysicsOverhead)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The still-world comparison, once.
+void PhysicsStillWorld(benchmark::State& state) {
+    for (auto _ : state) StillWorld();
+}
+BENCHMARK(PhysicsStillWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -65,11 +65,11 @@ float HingeVelocityDegrees(const JointState& js) {
 
 void PhysicsWorld::AddJoint(Joint& j) {
     if (j.runtime_.state) return;
-    auto* js = new JointState;
+    JointState* js = jointRecords_.Acquire();
     js->joint = &j;
     js->pending = true;
     j.runtime_.state = js;
-    joints_.push_back(js);
+    joints_.Add(*js);
     jointsPending_ = true;
 }
 
@@ -77,8 +77,8 @@ void PhysicsWorld::RemoveJoint(Joint& j) {
     JointState* js = j.runtime_.state;
     if (!js) return;
     DestroyConstraint(*js);
-    joints_.erase(std::remove(joints_.begin(), joints_.end(), js), joints_.end());
-    delete js;
+    joints_.Remove(*js);
+    jointRecords_.Release(js);
     j.runtime_.state = nullptr;
     j.runtime_.formed = false;
 }
@@ -114,23 +114,24 @@ void PhysicsWorld::JointRetune(Joint& j) {
 void PhysicsWorld::FormJoints() {
     jointsPending_ = false;
     const float dt = Time::FixedDeltaTime();
-    for (JointState* js : joints_) {
-        if (!js->pending) continue;
+    joints_.ForEach([&](JointState& state) {
+        JointState* js = &state;
+        if (!js->pending) return;
         Joint& j = *js->joint;
         Rigidbody* own = j.GetComponent<Rigidbody>();
         if (!own) {
             Log::Error(fmt::format("{} needs a Rigidbody on its object", j.ToString()));
             js->pending = false;
-            continue;
+            return;
         }
         Rigidbody* other = j.ConnectedBody();
         if (other == own) {
             Log::Error(fmt::format("{} is connected to its own Rigidbody", j.ToString()));
             js->pending = false;
-            continue;
+            return;
         }
         // Waits until both bodies are in the world.
-        if (!own->runtime_.object || (other && !other->runtime_.object)) continue;
+        if (!own->runtime_.object || (other && !other->runtime_.object)) return;
         PhysicsObject* a = own->runtime_.object;
         PhysicsObject* b = other ? other->runtime_.object : nullptr;
         btRigidBody& ra = *a->rigid;
@@ -188,14 +189,15 @@ void PhysicsWorld::FormJoints() {
         j.runtime_.formed = true;
         ra.activate();
         if (b) rb.activate();
-    }
+    });
 }
 
 void PhysicsWorld::ApplyJointSprings() {
-    for (JointState* js : joints_) {
-        if (!js->constraint || js->joint->Kind() != JointKind::Hinge) continue;
+    joints_.ForEach([&](JointState& state) {
+        JointState* js = &state;
+        if (!js->constraint || js->joint->Kind() != JointKind::Hinge) return;
         auto& h = static_cast<HingeJoint&>(*js->joint);
-        if (!h.UseSpring()) continue;
+        if (!h.UseSpring()) return;
         auto& hinge = static_cast<btHingeConstraint&>(*js->constraint);
         btRigidBody& ra = hinge.getRigidBodyA();
         btRigidBody& rb = hinge.getRigidBodyB();
@@ -208,17 +210,17 @@ void PhysicsWorld::ApplyJointSprings() {
         rb.applyTorque(-axis * torque);
         ra.activate();
         rb.activate();
-    }
+    });
 }
 
 void PhysicsWorld::BreakJoints(float) {
     bool any = false;
-    for (JointState* js : joints_)
-        if (js->constraint && !js->constraint->isEnabled()) any = true;
+    joints_.ForEach([&](JointState& js) { any |= js.constraint && !js.constraint->isEnabled(); });
     if (!any) return;
     std::vector<Joint*> broken;
-    for (JointState* js : joints_)
-        if (js->constraint && !js->constraint->isEnabled()) broken.push_back(js->joint);
+    joints_.ForEach([&](JointState& js) {
+        if (js.constraint && !js.constraint->isEnabled()) broken.push_back(js.joint);
+    });
     for (Joint* j : broken) {
         const float force = j->BreakForce();
         if (j->runtime_.state) DestroyConstraint(*j->runtime_.state);

@@ -1,7 +1,8 @@
 #pragma once
 // Engine-side records of what the Bullet world holds: one collision object per rigid body
 // (a compound of its colliders) or per collider without a body (or a trigger), and per
-// collider its built shape.
+// collider its built shape. The world's pools own them (RecordPool.h).
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/ColliderKind.h"
+#include "engine/physics/RecordPool.h"
 
 namespace engine {
 class Collider;
@@ -41,7 +43,7 @@ struct ShapeData {
     btVector3 center{0, 0, 0};       // collider centre in its transform's frame, scaled
 };
 
-struct ColliderState {
+struct ColliderState : PooledRecord {
     Collider* collider = nullptr;
     Transform* transform = nullptr;
     ShapeData shape;
@@ -54,17 +56,20 @@ struct ColliderState {
     int ignoreRefs = 0;    // entries in the ignored-pair set
     bool forcedConvex = false;  // a triangle mesh built as its hull for a dynamic body
     bool Usable() const { return shape.shape != nullptr; }
+    void Recycle();
 };
 
-struct JointState {
+struct JointState : PooledRecord {
     Joint* joint = nullptr;
     std::unique_ptr<btTypedConstraint> constraint;
     PhysicsObject* a = nullptr;
     PhysicsObject* b = nullptr;  // null: the world
     bool pending = false;
+    uint32_t listPlace = kNoPlace;
+    void Recycle();
 };
 
-struct PhysicsObject {
+struct PhysicsObject : PooledRecord {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btCollisionObject> object;
     btRigidBody* rigid = nullptr;  // object, for bodies
@@ -110,6 +115,11 @@ struct PhysicsObject {
     std::vector<WheelCollider*> wheels;
     bool vehicleDirty = false;
     std::vector<JointState*> joints;  // joints that involve this body
+    bool moveQueued = false;
+    uint32_t vehiclePlace = kNoPlace;  // in the world's running vehicles
+    uint32_t frozenPlace = kNoPlace;   // in the bodies with some rotation frozen
+    // Back to a fresh record; the lists keep their capacity.
+    void Recycle();
 };
 
 }  // namespace engine::detail

@@ -37,8 +37,8 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
     return std::fabs(qa.dot(qb)) > 1.0f - 1e-7f;
 }
 
-template <typename T>
-void EraseValue(std::vector<T*>& v, const T* value) {
+template <typename T, typename U>
+void EraseValue(std::vector<T*>& v, const U* value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
 }
 
@@ -58,6 +58,15 @@ void LogBadPose(const char* what, const Transform& t) {
     Log::Errorf("{} on '{}' has a non-finite position, rotation or scale; it stays out of the physics world "
                 "where it was until its Transform is finite",
                 what, t.GetGameObject()->Name());
+}
+
+// The colliders GetComponentsInChildren(false) finds, into a buffer kept between calls.
+void CollectColliders(const GameObject& g, std::vector<Collider*>& out) {
+    if (g.IsDestroyed() || !g.ActiveSelf()) return;
+    for (const auto& c : g.Components())
+        if (c && !c->IsDestroyed())
+            if (auto* col = dynamic_cast<Collider*>(c.get())) out.push_back(col);
+    for (const Transform* child : g.GetTransform()->Children()) CollectColliders(*child->GetGameObject(), out);
 }
 
 bool ConcaveMesh(const Collider& c) {
@@ -92,28 +101,47 @@ PhysicsWorld::PhysicsWorld() : queries_(*this) {
 PhysicsWorld::~PhysicsWorld() {
     Transform::SetChangeHook(nullptr);
     RemoveCollisionCallbacks();
-    for (JointState* js : joints_) {
+    for (JointState* js : jointRecords_.Live()) {
         DestroyConstraint(*js);
         if (js->joint) js->joint->runtime_.state = nullptr;
-        delete js;
     }
-    joints_.clear();
-    for (PhysicsObject* obj : objects_) RemoveFromWorld(*obj);
-    for (ColliderState* cs : colliders_) {
-        cs->collider->runtime_.state = nullptr;
-        delete cs;
-    }
-    colliders_.clear();
-    for (PhysicsObject* obj : objects_) {
+    jointRecords_.Clear();
+    for (PhysicsObject* obj : objects_.Live()) RemoveFromWorld(*obj);
+    for (ColliderState* cs : colliders_.Live()) cs->collider->runtime_.state = nullptr;
+    colliders_.Clear();
+    for (PhysicsObject* obj : objects_.Live())
         if (obj->rigidbody) obj->rigidbody->runtime_.object = nullptr;
-        delete obj;
-    }
-    objects_.clear();
+    objects_.Clear();
     world_.reset();
     if (current_ == this) current_ = nullptr;
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::Dynamics() { return *world_; }
+
+const std::vector<btCollisionObject*>& PhysicsWorld::FixedObjects() const { return world_->FixedObjects(); }
+
+void PhysicsObject::Recycle() {
+    // Keep the lists' storage for the next life; Bullet objects go back to their allocator.
+    std::vector<ColliderState*> keepChildren = std::move(children), keepRiders = std::move(riders);
+    std::vector<WheelCollider*> keepWheels = std::move(wheels);
+    std::vector<JointState*> keepJoints = std::move(joints);
+    vehicle.reset();
+    object.reset();
+    compound.reset();
+    *this = PhysicsObject();
+    keepChildren.clear();
+    keepRiders.clear();
+    keepWheels.clear();
+    keepJoints.clear();
+    children = std::move(keepChildren);
+    riders = std::move(keepRiders);
+    wheels = std::move(keepWheels);
+    joints = std::move(keepJoints);
+}
+
+void ColliderState::Recycle() { *this = ColliderState(); }
+
+void JointState::Recycle() { *this = JointState(); }
 
 // ---------------------------------------------------------------- play
 
@@ -163,7 +191,18 @@ void PhysicsWorld::ColliderMaterialChanged(Collider& c) {
 // ---------------------------------------------------------------- registry
 
 void PhysicsWorld::Register(Transform* t, PhysicsObject* body, ColliderState* cs) {
-    TransformEntry& e = registry_[t];
+    auto it = registry_.find(t);
+    if (it == registry_.end()) {
+        if (spareEntries_.empty()) {
+            it = registry_.emplace(t, TransformEntry{}).first;
+        } else {
+            auto node = std::move(spareEntries_.back());
+            spareEntries_.pop_back();
+            node.key() = t;
+            it = registry_.insert(std::move(node)).position;
+        }
+    }
+    TransformEntry& e = it->second;
     if (body) e.body = body;
     if (cs) e.colliders.push_back(cs);
     t->SetNotifyChanges(true);
@@ -176,7 +215,7 @@ void PhysicsWorld::Unregister(Transform* t, PhysicsObject* body, ColliderState* 
     if (body && e.body == body) e.body = nullptr;
     if (cs) EraseValue(e.colliders, cs);
     if (!e.body && e.colliders.empty()) {
-        registry_.erase(it);
+        spareEntries_.push_back(registry_.extract(it));
         t->SetNotifyChanges(false);
     }
 }
@@ -199,19 +238,19 @@ void PhysicsWorld::TransformChanged(Transform& t) {
 void PhysicsWorld::MarkDirty(ColliderState& cs) {
     if (cs.dirty) return;
     cs.dirty = true;
-    dirtyColliders_.push_back(&cs);
+    dirtyColliders_.Push(cs);
 }
 
 void PhysicsWorld::MarkDirty(PhysicsObject& obj) {
     if (obj.dirty) return;
     obj.dirty = true;
-    dirtyBodies_.push_back(&obj);
+    dirtyBodies_.Push(obj);
 }
 
 void PhysicsWorld::MarkPending(PhysicsObject& obj) {
     if (!obj.hasPending) {
         obj.hasPending = true;
-        forceBodies_.push_back(&obj);
+        forceBodies_.Push(obj);
     }
 }
 
@@ -238,8 +277,7 @@ btTransform PhysicsWorld::ChildWorldTransform(const ColliderState& cs) const {
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
     if (rb.runtime_.object) return;
-    auto* obj = new PhysicsObject;
-    objects_.insert(obj);
+    PhysicsObject* obj = objects_.Acquire();
     obj->rigidbody = &rb;
     obj->transform = rb.GetTransform();
     obj->compound = std::make_unique<btCompoundShape>(true, 0);
@@ -260,9 +298,9 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     obj->rigid->setInterpolationWorldTransform(pose);
     Register(obj->transform, obj, nullptr);
     obj->needsScan = true;
-    scanBodies_.push_back(obj);
+    scanBodies_.Push(*obj);
     obj->massDirty = true;
-    massBodies_.push_back(obj);
+    massBodies_.Push(*obj);
     ApplyBodyType(*obj);
     ApplyBodySettings(*obj, Time::FixedDeltaTime());
     if (!obj->badPose) AddToWorld(*obj);
@@ -273,13 +311,14 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     PhysicsObject* obj = rb.runtime_.object;
     if (!obj) return;
-    for (JointState* js : std::vector<JointState*>(obj->joints)) {
+    jointScratch_.assign(obj->joints.begin(), obj->joints.end());
+    for (JointState* js : jointScratch_) {
         DestroyConstraint(*js);
         js->pending = true;
         jointsPending_ = true;
     }
     obj->joints.clear();
-    EraseValue(vehicles_, obj);
+    vehicles_.Remove(*obj);
     obj->vehicle.reset();
     // Its colliders look for another body (or none) at the next sync.
     auto requeue = [&](ColliderState* cs) {
@@ -289,12 +328,13 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
         cs->body = nullptr;
         if (!cs->pending) {
             cs->pending = true;
-            pendingColliders_.push_back(cs);
+            pendingColliders_.Push(*cs);
         }
     };
     for (ColliderState* cs : obj->children) requeue(cs);
     obj->children.clear();
-    for (ColliderState* cs : std::vector<ColliderState*>(obj->riders)) {
+    riderScratch_.assign(obj->riders.begin(), obj->riders.end());
+    for (ColliderState* cs : riderScratch_) {
         if (cs->owner) DestroyStandalone(cs->owner);
         requeue(cs);
     }
@@ -306,16 +346,9 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     obj->wheels.clear();
     RemoveFromWorld(*obj);
     Unregister(obj->transform, obj, nullptr);
-    EraseValue(dirtyBodies_, obj);
-    EraseValue(scanBodies_, obj);
-    EraseValue(massBodies_, obj);
-    EraseValue(forceBodies_, obj);
-    EraseValue(movedObjects_, obj);
-    EraseValue(vehicleBodies_, obj);
-    EraseValue(moveBodies_, obj);
-    EraseValue(rotationFrozen_, obj);
-    objects_.erase(obj);
-    delete obj;
+    rotationFrozen_.Remove(*obj);
+    // Entries still queued for it read empty from now on.
+    objects_.Release(obj);
     rb.runtime_.object = nullptr;
 }
 
@@ -397,8 +430,8 @@ void PhysicsWorld::ApplyBodySettings(PhysicsObject& obj, float dt) {
                                  HasAny(c, C::FreezePositionZ) ? 0.f : 1.f));
     const bool allRotation = HasAll(c, C::FreezeRotation);
     b->setAngularFactor(allRotation ? 0.f : 1.f);
-    EraseValue(rotationFrozen_, &obj);
-    if (HasAny(c, C::FreezeRotation) && !allRotation) rotationFrozen_.push_back(&obj);
+    if (HasAny(c, C::FreezeRotation) && !allRotation) rotationFrozen_.Add(obj);
+    else rotationFrozen_.Remove(obj);
     const float v = std::sqrt(2.0f * std::max(rb.SleepThreshold(), 0.0f));
     b->setSleepingThresholds(v, v);
     if (rb.CollisionDetectionMode() != CollisionDetectionMode::Discrete && !obj.children.empty()) {
@@ -473,8 +506,10 @@ void PhysicsWorld::RecomputeMass(PhysicsObject& obj) {
 }
 
 void PhysicsWorld::ScanSubtree(PhysicsObject& body) {
-    std::vector<Collider*> found = body.transform->GetGameObject()->GetComponentsInChildren<Collider>(false);
-    for (Collider* c : found) {
+    scanScratch_.clear();
+    const GameObject& root = *body.transform->GetGameObject();
+    if (root.ActiveInHierarchy()) CollectColliders(root, scanScratch_);
+    for (Collider* c : scanScratch_) {
         ColliderState* cs = c->runtime_.state;
         if (!cs || cs->pending || cs->body == &body) continue;
         if (FindBody(cs->transform) != &body) continue;
@@ -488,8 +523,7 @@ void PhysicsWorld::ScanSubtree(PhysicsObject& body) {
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c.runtime_.state) return;
-    auto* cs = new ColliderState;
-    colliders_.insert(cs);
+    ColliderState* cs = colliders_.Acquire();
     cs->collider = &c;
     cs->transform = c.GetTransform();
     c.runtime_.state = cs;
@@ -498,7 +532,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
     if (cs->shape.shape) cs->shape.shape->setUserPointer(cs);
     Register(cs->transform, nullptr, cs);
     cs->pending = true;
-    pendingColliders_.push_back(cs);
+    pendingColliders_.Push(*cs);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
@@ -508,10 +542,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     ForgetIgnores(*cs);
     Detach(*cs);
     Unregister(cs->transform, nullptr, cs);
-    EraseValue(pendingColliders_, cs);
-    EraseValue(dirtyColliders_, cs);
-    colliders_.erase(cs);
-    delete cs;
+    colliders_.Release(cs);
     c.runtime_.state = nullptr;
 }
 
@@ -519,7 +550,7 @@ void PhysicsWorld::RebuildShape(ColliderState& cs) {
     if (cs.shape.kind == ColliderKind::Wheel) {
         if (cs.body) {
             cs.body->vehicleDirty = true;
-            vehicleBodies_.push_back(cs.body);
+            vehicleBodies_.Push(*cs.body);
         }
         return;
     }
@@ -528,7 +559,7 @@ void PhysicsWorld::RebuildShape(ColliderState& cs) {
     if (cs.shape.shape) cs.shape.shape->setUserPointer(&cs);
     if (!cs.pending) {
         cs.pending = true;
-        pendingColliders_.push_back(&cs);
+        pendingColliders_.Push(cs);
     }
 }
 
@@ -541,7 +572,7 @@ void PhysicsWorld::Attach(ColliderState& cs) {
         if (body) {
             body->wheels.push_back(static_cast<WheelCollider*>(&c));
             body->vehicleDirty = true;
-            vehicleBodies_.push_back(body);
+            vehicleBodies_.Push(*body);
         }
         return;
     }
@@ -579,7 +610,7 @@ void PhysicsWorld::Detach(ColliderState& cs) {
             auto& wheels = cs.body->wheels;
             wheels.erase(std::remove(wheels.begin(), wheels.end(), cs.collider), wheels.end());
             cs.body->vehicleDirty = true;
-            vehicleBodies_.push_back(cs.body);
+            vehicleBodies_.Push(*cs.body);
             static_cast<WheelCollider*>(cs.collider)->ResetRunState();
         }
         cs.body = nullptr;
@@ -604,7 +635,7 @@ void PhysicsWorld::AddChild(PhysicsObject& body, ColliderState& cs) {
     RefreshPairs(body);
     if (!body.massDirty) {
         body.massDirty = true;
-        massBodies_.push_back(&body);
+        massBodies_.Push(body);
     }
     if (body.inWorld) world_->updateSingleAabb(body.rigid);
 }
@@ -623,14 +654,13 @@ void PhysicsWorld::RemoveChild(PhysicsObject& body, ColliderState& cs) {
     RefreshPairs(body);
     if (!body.massDirty) {
         body.massDirty = true;
-        massBodies_.push_back(&body);
+        massBodies_.Push(body);
     }
     if (body.inWorld) world_->updateSingleAabb(body.rigid);
 }
 
 PhysicsObject* PhysicsWorld::MakeStandalone(ColliderState& cs) {
-    auto* obj = new PhysicsObject;
-    objects_.insert(obj);
+    PhysicsObject* obj = objects_.Acquire();
     obj->single = &cs;
     obj->transform = cs.transform;
     obj->trigger = cs.collider->IsTrigger();
@@ -656,20 +686,18 @@ void PhysicsWorld::DestroyStandalone(PhysicsObject* obj) {
     ColliderState* cs = obj->single;
     if (cs && cs->body) EraseValue(cs->body->riders, cs);
     RemoveFromWorld(*obj);
-    EraseValue(movedObjects_, obj);
-    objects_.erase(obj);
     if (cs) {
         cs->owner = nullptr;
         cs->childIndex = -1;
     }
-    delete obj;
+    objects_.Release(obj);
 }
 
 void PhysicsWorld::AddToWorld(PhysicsObject& obj) {
     if (obj.inWorld) return;
     const int all = btBroadphaseProxy::AllFilter;
     if (obj.rigid) world_->addRigidBody(obj.rigid, all, all);
-    else world_->addCollisionObject(obj.object.get(), all, all);
+    else world_->AddFixedObject(obj.object.get(), all, all);
     obj.inWorld = true;
     if (obj.rigid) {
         // addRigidBody sets the world's gravity; keep the body's own choice.
@@ -684,7 +712,7 @@ void PhysicsWorld::AddToWorld(PhysicsObject& obj) {
 void PhysicsWorld::RemoveFromWorld(PhysicsObject& obj) {
     if (!obj.inWorld) return;
     if (obj.rigid) world_->removeRigidBody(obj.rigid);
-    else world_->removeCollisionObject(obj.object.get());
+    else world_->RemoveFixedObject(obj.object.get());
     obj.inWorld = false;
 }
 
@@ -693,7 +721,7 @@ void PhysicsWorld::MarkMoved(PhysicsObject& obj) {
     if (obj.moved || obj.rigid) return;
     obj.moved = true;
     obj.object->forceActivationState(ACTIVE_TAG);
-    movedObjects_.push_back(&obj);
+    movedObjects_.Push(obj);
 }
 
 void PhysicsWorld::RefreshPairs(PhysicsObject& obj) {
@@ -715,39 +743,33 @@ void PhysicsWorld::UpdateLayerBits(PhysicsObject& obj) {
 // ---------------------------------------------------------------- sync
 
 void PhysicsWorld::Flush() {
-    if (pendingColliders_.empty() && scanBodies_.empty() && massBodies_.empty() && vehicleBodies_.empty()) return;
-    for (size_t i = 0; i < pendingColliders_.size(); ++i) {
-        ColliderState* cs = pendingColliders_[i];
-        if (cs->pending) Attach(*cs);
-    }
-    pendingColliders_.clear();
-    for (size_t i = 0; i < scanBodies_.size(); ++i) {
-        PhysicsObject* obj = scanBodies_[i];
-        if (!obj->needsScan) continue;
-        obj->needsScan = false;
-        ScanSubtree(*obj);
-    }
-    scanBodies_.clear();
-    for (size_t i = 0; i < massBodies_.size(); ++i)
-        if (massBodies_[i]->massDirty) RecomputeMass(*massBodies_[i]);
-    massBodies_.clear();
-    for (size_t i = 0; i < vehicleBodies_.size(); ++i) {
-        PhysicsObject* obj = vehicleBodies_[i];
-        if (obj->vehicleDirty) RebuildVehicle(*obj);
-    }
-    vehicleBodies_.clear();
+    if (pendingColliders_.Empty() && scanBodies_.Empty() && massBodies_.Empty() && vehicleBodies_.Empty()) return;
+    pendingColliders_.Drain([&](ColliderState& cs) {
+        if (cs.pending) Attach(cs);
+    });
+    scanBodies_.Drain([&](PhysicsObject& obj) {
+        if (!obj.needsScan) return;
+        obj.needsScan = false;
+        ScanSubtree(obj);
+    });
+    massBodies_.Drain([&](PhysicsObject& obj) {
+        if (obj.massDirty) RecomputeMass(obj);
+    });
+    vehicleBodies_.Drain([&](PhysicsObject& obj) {
+        if (obj.vehicleDirty) RebuildVehicle(obj);
+    });
 }
 
 void PhysicsWorld::Sync() {
     if (syncing_) return;
     syncing_ = true;
     Flush();
-    for (size_t i = 0; i < dirtyBodies_.size(); ++i)
-        if (dirtyBodies_[i]->dirty) PushBodyPose(*dirtyBodies_[i]);
-    dirtyBodies_.clear();
-    for (size_t i = 0; i < dirtyColliders_.size(); ++i)
-        if (dirtyColliders_[i]->dirty) PushColliderPose(*dirtyColliders_[i]);
-    dirtyColliders_.clear();
+    dirtyBodies_.Drain([&](PhysicsObject& obj) {
+        if (obj.dirty) PushBodyPose(obj);
+    });
+    dirtyColliders_.Drain([&](ColliderState& cs) {
+        if (cs.dirty) PushColliderPose(cs);
+    });
     Flush();
     // Joints form between the poses just pushed.
     if (jointsPending_) FormJoints();
@@ -822,7 +844,7 @@ void PhysicsWorld::Simulate(float dt) {
     Sync();
     if (dt != lastDt_) {
         lastDt_ = dt;
-        for (PhysicsObject* obj : objects_)
+        for (PhysicsObject* obj : objects_.Live())
             if (obj->rigidbody) ApplyBodySettings(*obj, dt);
     }
     ApplyPendingForces();
@@ -830,44 +852,45 @@ void PhysicsWorld::Simulate(float dt) {
     ApplyJointSprings();
     world_->stepSimulation(dt, 0, dt);
     PostStep();
-    for (PhysicsObject* obj : vehicles_)
-        if (obj->inWorld) obj->vehicle->Finish(dt);
+    vehicles_.ForEach([&](PhysicsObject& obj) {
+        if (obj.inWorld) obj.vehicle->Finish(dt);
+    });
     world_->updateAabbs();
     WriteBack();
-    for (PhysicsObject* obj : movedObjects_) {
-        obj->moved = false;
-        obj->object->forceActivationState(ISLAND_SLEEPING);
-    }
-    movedObjects_.clear();
+    movedObjects_.Drain([](PhysicsObject& obj) {
+        obj.moved = false;
+        obj.object->forceActivationState(ISLAND_SLEEPING);
+    });
     BreakJoints(dt);
     CollectContacts();
 }
 
 void PhysicsWorld::ApplyPendingForces() {
-    for (PhysicsObject* obj : forceBodies_) {
-        if (!obj->hasPending) continue;
-        obj->hasPending = false;
-        btRigidBody* b = obj->rigid;
-        if (obj->inWorld && !IsKinematic(*obj)) {
+    forceBodies_.Drain([](PhysicsObject& obj) {
+        if (!obj.hasPending) return;
+        obj.hasPending = false;
+        btRigidBody* b = obj.rigid;
+        if (obj.inWorld && !IsKinematic(obj)) {
             b->activate(true);
-            b->applyCentralForce(obj->pendingForce);
-            b->applyTorque(obj->pendingTorque);
-            b->setLinearVelocity(b->getLinearVelocity() + obj->pendingDv * b->getLinearFactor());
-            b->setAngularVelocity(b->getAngularVelocity() + obj->pendingDw * b->getAngularFactor());
-            b->applyTorqueImpulse(obj->pendingAngularImpulse);
+            b->applyCentralForce(obj.pendingForce);
+            b->applyTorque(obj.pendingTorque);
+            b->setLinearVelocity(b->getLinearVelocity() + obj.pendingDv * b->getLinearFactor());
+            b->setAngularVelocity(b->getAngularVelocity() + obj.pendingDw * b->getAngularFactor());
+            b->applyTorqueImpulse(obj.pendingAngularImpulse);
         }
-        obj->pendingForce.setZero();
-        obj->pendingTorque.setZero();
-        obj->pendingDv.setZero();
-        obj->pendingDw.setZero();
-        obj->pendingAngularImpulse.setZero();
-    }
-    forceBodies_.clear();
+        obj.pendingForce.setZero();
+        obj.pendingTorque.setZero();
+        obj.pendingDv.setZero();
+        obj.pendingDw.setZero();
+        obj.pendingAngularImpulse.setZero();
+    });
 }
 
 void PhysicsWorld::ApplyMoves() {
-    for (PhysicsObject* obj : moveBodies_) {
-        if (!obj->inWorld || (!obj->hasMovePosition && !obj->hasMoveRotation)) continue;
+    moveBodies_.Drain([&](PhysicsObject& o) {
+        PhysicsObject* obj = &o;
+        obj->moveQueued = false;
+        if (!obj->inWorld || (!obj->hasMovePosition && !obj->hasMoveRotation)) return;
         const btTransform before = obj->rigid->getWorldTransform() * obj->comInverse;
         btTransform pose = before;
         if (obj->hasMovePosition) pose.setOrigin(ToBt(obj->movePosition));
@@ -886,12 +909,13 @@ void PhysicsWorld::ApplyMoves() {
             world_->updateSingleAabb(co);
             MarkMoved(*cs->owner);
         }
-    }
-    moveBodies_.clear();
+    });
 }
 
 void PhysicsWorld::QueueMove(PhysicsObject& obj) {
-    if (std::find(moveBodies_.begin(), moveBodies_.end(), &obj) == moveBodies_.end()) moveBodies_.push_back(&obj);
+    if (obj.moveQueued) return;
+    obj.moveQueued = true;
+    moveBodies_.Push(obj);
 }
 
 void PhysicsWorld::PreTick(btDynamicsWorld* world, btScalar dt) {
@@ -906,17 +930,18 @@ void PhysicsWorld::PreTick(btDynamicsWorld* world, btScalar dt) {
         obj->preAngular = b->getAngularVelocity();
         obj->preCom = b->getCenterOfMassPosition();
     }
-    for (PhysicsObject* obj : self->vehicles_)
-        if (obj->inWorld) obj->vehicle->Drive(dt);
+    self->vehicles_.ForEach([&](PhysicsObject& obj) {
+        if (obj.inWorld) obj.vehicle->Drive(dt);
+    });
 }
 
 void PhysicsWorld::StripFrozenRotation(bool projectInertia) {
-    for (PhysicsObject* obj : rotationFrozen_) {
-        if (!obj->inWorld || IsKinematic(*obj)) continue;
-        btRigidBody* b = obj->rigid;
-        const RigidbodyConstraints frozen = obj->rigidbody->Constraints();
+    rotationFrozen_.ForEach([&](PhysicsObject& obj) {
+        if (!obj.inWorld || IsKinematic(obj)) return;
+        btRigidBody* b = obj.rigid;
+        const RigidbodyConstraints frozen = obj.rigidbody->Constraints();
         // The body's own axes: its Transform frame, not the principal frame.
-        const btMatrix3x3 axes(b->getWorldTransform().getRotation() * obj->comInverse.getRotation());
+        const btMatrix3x3 axes(b->getWorldTransform().getRotation() * obj.comInverse.getRotation());
         btVector3 w = b->getAngularVelocity();
         btMatrix3x3 project = btMatrix3x3::getIdentity();
         for (int k = 0; k < 3; ++k) {
@@ -933,7 +958,7 @@ void PhysicsWorld::StripFrozenRotation(bool projectInertia) {
             auto& inv = const_cast<btMatrix3x3&>(b->getInvInertiaTensorWorld());
             inv = project * inv * project;
         }
-    }
+    });
 }
 
 void PhysicsWorld::PostStep() {
@@ -1039,11 +1064,11 @@ void PhysicsWorld::CollectContacts() {
 
 void PhysicsWorld::RebuildVehicle(PhysicsObject& obj) {
     obj.vehicleDirty = false;
-    EraseValue(vehicles_, &obj);
+    vehicles_.Remove(obj);
     obj.vehicle.reset();
     if (obj.wheels.empty() || !obj.rigid) return;
     obj.vehicle = std::make_unique<VehicleAction>(*this, obj);
-    vehicles_.push_back(&obj);
+    vehicles_.Add(obj);
 }
 
 // ---------------------------------------------------------------- settings
@@ -1052,7 +1077,7 @@ Vector3 PhysicsWorld::Gravity() const { return FromBt(world_->getGravity()); }
 
 void PhysicsWorld::SetGravity(const Vector3& g) {
     world_->setGravity(ToBt(g));
-    for (PhysicsObject* obj : objects_)
+    for (PhysicsObject* obj : objects_.Live())
         if (obj->rigid && obj->rigidbody->UseGravity()) {
             obj->rigid->setGravity(ToBt(g));
             obj->rigid->activate();
@@ -1071,7 +1096,7 @@ void PhysicsWorld::IgnoreLayerCollision(int32_t a, int32_t b, bool ignore) {
         collideMask_[a] |= 1u << b;
         collideMask_[b] |= 1u << a;
     }
-    for (PhysicsObject* obj : objects_) UpdateLayerBits(*obj);
+    for (PhysicsObject* obj : objects_.Live()) UpdateLayerBits(*obj);
     btOverlappingPairCache* cache = broadphase_->getOverlappingPairCache();
     btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) cache->cleanOverlappingPair(pairs[i], dispatcher_.get());

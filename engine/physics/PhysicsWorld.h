@@ -85,6 +85,8 @@ public:
 
     // Access for queries, the vehicle and tests.
     btDiscreteDynamicsWorld& Dynamics();
+    // Colliders without a body: in Bullet's broadphase, not among the objects it steps.
+    const std::vector<btCollisionObject*>& FixedObjects() const;
     btBroadphaseInterface& Broadphase() { return *broadphase_; }
     PhysicsQueries& Queries() { return queries_; }
     ContactTracker& Contacts() { return contacts_; }
@@ -165,21 +167,27 @@ private:
     std::unique_ptr<btEmptyShape> emptyShape_;
 
     std::unordered_map<const Transform*, TransformEntry> registry_;
-    std::vector<ColliderState*> dirtyColliders_;
-    std::vector<PhysicsObject*> dirtyBodies_;
-    std::vector<ColliderState*> pendingColliders_;
-    std::vector<PhysicsObject*> scanBodies_;
-    std::vector<PhysicsObject*> massBodies_;
-    std::vector<PhysicsObject*> forceBodies_;
-    std::vector<PhysicsObject*> movedObjects_;
-    std::vector<PhysicsObject*> vehicleBodies_;  // waiting for a rebuild
-    std::vector<PhysicsObject*> vehicles_;
-    std::vector<JointState*> joints_;
+    // Registry nodes of transforms that left, reused so that re-entering play allocates nothing.
+    std::vector<std::unordered_map<const Transform*, TransformEntry>::node_type> spareEntries_;
+    RecordPool<PhysicsObject> objects_;
+    RecordPool<ColliderState> colliders_;
+    RecordPool<JointState> jointRecords_;
+    WorkList<ColliderState> dirtyColliders_;
+    WorkList<PhysicsObject> dirtyBodies_;
+    WorkList<ColliderState> pendingColliders_;
+    WorkList<PhysicsObject> scanBodies_;
+    WorkList<PhysicsObject> massBodies_;
+    WorkList<PhysicsObject> forceBodies_;
+    WorkList<PhysicsObject> movedObjects_;
+    WorkList<PhysicsObject> vehicleBodies_;  // waiting for a rebuild
+    WorkList<PhysicsObject> moveBodies_;
+    OrderedList<PhysicsObject, &PhysicsObject::vehiclePlace> vehicles_;
+    OrderedList<PhysicsObject, &PhysicsObject::frozenPlace> rotationFrozen_;
+    OrderedList<JointState, &JointState::listPlace> joints_;
     std::vector<PhysicsObject*> writeScratch_;
-    std::vector<PhysicsObject*> moveBodies_;
-    std::vector<PhysicsObject*> rotationFrozen_;
-    std::unordered_set<PhysicsObject*> objects_;
-    std::unordered_set<ColliderState*> colliders_;
+    std::vector<Collider*> scanScratch_;
+    std::vector<JointState*> jointScratch_;
+    std::vector<ColliderState*> riderScratch_;
     bool jointsPending_ = false;
     PhysicsObject* writingBack_ = nullptr;
     bool syncing_ = false;

@@ -100,3 +100,38 @@ TEST_F(PhysicsTest, SteadyStateStepsAllocateNothing) {
 
 }  // namespace
 }  // namespace physicstest
+
+namespace physicstest {
+namespace {
+
+TEST_F(PhysicsTest, ReactivatingAWarmBodyAllocatesNothing) {
+    // Pools take bodies out of play and bring them back all through a game.
+    Ground();
+    Rigidbody* rb = BoxBody("Pooled", {0, 2, 0});
+    GameObject* go = rb->GetGameObject();
+    GameObject* part = Make("Part", {0.8f, 2, 0});
+    part->GetTransform()->SetParent(go->GetTransform());
+    part->AddComponent<SphereCollider>()->SetRadius(0.3f);
+    part->AddComponent<BoxCollider>()->SetIsTrigger(true);
+    BoxCollider* zone = Box("Zone", {3, 1, 0}, {2, 2, 2});
+    zone->SetIsTrigger(true);
+    Step(20);
+    auto round = [&] {
+        go->SetActive(false);
+        zone->GetGameObject()->SetActive(false);
+        Step();
+        go->SetActive(true);
+        zone->GetGameObject()->SetActive(true);
+        go->GetTransform()->SetPosition({0, 2, 0});
+        Step(2);
+    };
+    for (int i = 0; i < 3; ++i) round();
+    testsupport::AllocationCounter counter;
+    for (int i = 0; i < 20; ++i) round();
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_TRUE(rb->InWorld());
+    EXPECT_GT(rb->GetTransform()->Position().y, 0.0f);
+}
+
+}  // namespace
+}  // namespace physicstest

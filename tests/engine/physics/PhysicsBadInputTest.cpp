@@ -13,17 +13,25 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 class PhysicsBadInputTest : public PhysicsTest {
 protected:
     static btDiscreteDynamicsWorld& Bullet() { return detail::PhysicsWorld::Current()->Dynamics(); }
-    static int BulletObjects() { return Bullet().getNumCollisionObjects(); }
+    // Objects Bullet holds: the ones it steps and the colliders without a body in its broadphase.
+    static int BulletObjects() {
+        return Bullet().getNumCollisionObjects() + int(detail::PhysicsWorld::Current()->FixedObjects().size());
+    }
     // Every pose Bullet holds is finite.
     static bool BulletPosesFinite() {
-        auto& objects = Bullet().getCollisionObjectArray();
-        for (int i = 0; i < objects.size(); ++i) {
-            const btTransform& t = objects[i]->getWorldTransform();
-            const btVector3 o = t.getOrigin();
+        auto finite = [](const btCollisionObject* o) {
+            const btTransform& t = o->getWorldTransform();
+            const btVector3 p = t.getOrigin();
             const btQuaternion q = t.getRotation();
-            for (float v : {o.x(), o.y(), o.z(), q.x(), q.y(), q.z(), q.w()})
+            for (float v : {p.x(), p.y(), p.z(), q.x(), q.y(), q.z(), q.w()})
                 if (!std::isfinite(v)) return false;
-        }
+            return true;
+        };
+        auto& objects = Bullet().getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i)
+            if (!finite(objects[i])) return false;
+        for (const btCollisionObject* o : detail::PhysicsWorld::Current()->FixedObjects())
+            if (!finite(o)) return false;
         return true;
     }
     static bool SomethingAt(const Vector3& p) { return !Physics::OverlapSphere(p, 0.3f).empty(); }

@@ -1,4 +1,5 @@
 #include "PhysicsFixture.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace physicstest {
 namespace {
@@ -69,6 +70,50 @@ TEST_F(PhysicsLifecycleTest, TriggersRideOnTheirBody) {
     EXPECT_EQ(hit.collider.Get(), trig);
     EXPECT_EQ(hit.rigidbody.Get(), rb);
     EXPECT_TRUE(hit.isTrigger);
+}
+
+TEST_F(PhysicsLifecycleTest, WorkQueuedForARemovedBodyDoesNotReachTheNextOne) {
+    // A body leaves with a force, a move and a teleport waiting; the next body to enter takes
+    // over its place in the world's records and must start clean.
+    Rigidbody* gone = BoxBody("Gone", {0, 5, 0});
+    gone->SetUseGravity(false);
+    Step();
+    gone->AddForce({0, 0, 500}, ForceMode::Impulse);
+    gone->MovePosition({40, 5, 0});
+    gone->GetTransform()->SetPosition({-40, 5, 0});
+    gone->GetGameObject()->SetActive(false);
+    Rigidbody* next = BoxBody("Next", {10, 5, 0});
+    next->SetUseGravity(false);
+    Step(3);
+    EXPECT_EQ(next->GetTransform()->Position(), Vector3(10, 5, 0));
+    EXPECT_EQ(next->Velocity(), Vector3::Zero());
+    // The one that left comes back where its Transform says, at rest.
+    gone->GetGameObject()->SetActive(true);
+    Step(3);
+    EXPECT_EQ(gone->GetTransform()->Position(), Vector3(-40, 5, 0));
+    EXPECT_EQ(gone->Velocity(), Vector3::Zero());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({10, 20, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.rigidbody.Get(), next);
+}
+
+TEST_F(PhysicsLifecycleTest, StaticCollidersAreNotSteppedButStillCollideAndMove) {
+    // A city of colliders without bodies costs nothing per step: Bullet steps only the bodies.
+    Ground();
+    BoxCollider* wall = Box("Wall", {0, 1, 5}, {4, 2, 1});
+    for (int i = 0; i < 50; ++i) Box("Block", {float(i) * 3 - 75, 0.5f, 30});
+    Rigidbody* ball = SphereBody("Ball", {0, 3, 0}, 0.5f);
+    Step(100);
+    btDiscreteDynamicsWorld& bullet = detail::PhysicsWorld::Current()->Dynamics();
+    EXPECT_EQ(bullet.getNumCollisionObjects(), 1);
+    EXPECT_NEAR(ball->GetTransform()->Position().y, 0.5f, 0.02f);  // on the ground
+    // Moved, a static collider is found and collided with at its new place at once.
+    wall->GetTransform()->SetPosition({0, 1, -5});
+    EXPECT_TRUE(Physics::Raycast({0, 1, -10}, {0, 0, 1}, 4.6f));
+    EXPECT_FALSE(Physics::Raycast({0, 1, 10}, {0, 0, -1}, 5.4f));
+    ball->SetVelocity({0, 0, -10});
+    Step(50);
+    EXPECT_GT(ball->GetTransform()->Position().z, -4.6f);
 }
 
 }  // namespace
