@@ -139,6 +139,8 @@ private:
     void PushBodyPose(PhysicsObject& body);
     void PushColliderPose(ColliderState& cs);
     btTransform LocalToBody(const ColliderState& cs, const PhysicsObject& body) const;
+    btTransform StandalonePose(const ColliderState& cs) const;
+    void ChooseShape(PhysicsObject& body);
     void RebuildShape(ColliderState& cs);
 
     void ApplyPendingForces();
