@@ -124,6 +124,12 @@ btDiscreteDynamicsWorld& PhysicsWorld::Dynamics() { return *world_; }
 
 const std::vector<btCollisionObject*>& PhysicsWorld::FixedObjects() const { return world_->FixedObjects(); }
 
+void PhysicsWorld::RefreshBounds() {
+    if (!boundsStale_) return;
+    boundsStale_ = false;
+    world_->updateAabbs();
+}
+
 void PhysicsObject::Recycle() {
     // Keep the lists' storage for the next life; Bullet objects go back to their allocator.
     std::vector<ColliderState*> keepChildren = std::move(children), keepRiders = std::move(riders);
@@ -890,7 +896,9 @@ void PhysicsWorld::Simulate(float dt) {
     vehicles_.ForEach([&](PhysicsObject& obj) {
         if (obj.inWorld) obj.vehicle->Finish(dt);
     });
-    world_->updateAabbs();
+    // The step refreshed the bounds before it moved the bodies; queries before the next step
+    // refresh them once more, and the next step does so itself.
+    boundsStale_ = true;
     WriteBack();
     movedObjects_.Drain([](PhysicsObject& obj) {
         obj.moved = false;
