@@ -64,7 +64,9 @@ bool PhysicsDispatcher::needsCollision(const btCollisionObject* a, const btColli
     PhysicsObject* oa = RecordOf(a);
     PhysicsObject* ob = RecordOf(b);
     if (!oa || !ob) return true;
-    return ObjectsMayCollide(*oa, *ob);
+    if (!ObjectsMayCollide(*oa, *ob)) return false;
+    // Two objects that are their colliders' shapes meet no compound to filter their pair.
+    return !(oa->direct && ob->direct) || ChildPair(a->getCollisionShape(), b->getCollisionShape());
 }
 
 bool BroadphaseFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {

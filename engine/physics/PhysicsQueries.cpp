@@ -237,6 +237,7 @@ PhysicsQueries::PhysicsQueries(PhysicsWorld& world) : world_(world) {
 }
 
 void PhysicsQueries::GatherRay(const btVector3& from, const btVector3& to, float radius) {
+    world_.RefreshBounds();
     objects_.clear();
     RayGather cb(from, to, objects_);
     btVector3 r(radius, radius, radius);
@@ -244,6 +245,7 @@ void PhysicsQueries::GatherRay(const btVector3& from, const btVector3& to, float
 }
 
 void PhysicsQueries::GatherAabb(const btVector3& min, const btVector3& max) {
+    world_.RefreshBounds();
     objects_.clear();
     AabbGather cb(objects_);
     world_.Broadphase().aabbTest(min, max, cb);

@@ -1,7 +1,8 @@
 #pragma once
 // Engine-side records of what the Bullet world holds: one collision object per rigid body
-// (a compound of its colliders) or per collider without a body (or a trigger), and per
-// collider its built shape. The world's pools own them (RecordPool.h).
+// (a compound of its colliders, or the shape itself when it has one collider at the body's
+// centre of mass) or per collider without a body (or a trigger), and per collider its built
+// shape. The world's pools own them (RecordPool.h).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -70,7 +71,7 @@ struct JointState : PooledRecord {
 };
 
 struct PhysicsObject : PooledRecord {
-    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCompoundShape> compound;  // bodies only
     std::unique_ptr<btCollisionObject> object;
     btRigidBody* rigid = nullptr;  // object, for bodies
     std::vector<ColliderState*> children;
@@ -79,6 +80,9 @@ struct PhysicsObject : PooledRecord {
     ColliderState* single = nullptr;  // set for objects of one collider without a compound body
     Transform* transform = nullptr;
     bool inWorld = false;
+    // The object collides through its one collider's shape, which sits at the object's frame:
+    // no compound in between, and every contact or hit on it names that collider.
+    bool direct = false;
     bool dirty = false;
     bool needsScan = false;
     bool massDirty = false;

@@ -42,6 +42,10 @@ void EraseValue(std::vector<T*>& v, const U* value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
 }
 
+bool IsIdentity(const btTransform& t) {
+    return t.getOrigin().isZero() && t.getBasis() == btMatrix3x3::getIdentity();
+}
+
 bool IsKinematic(const PhysicsObject& o) { return o.rigidbody && o.rigidbody->IsKinematic(); }
 
 bool Finite(float v) { return std::isfinite(v); }
@@ -119,6 +123,12 @@ PhysicsWorld::~PhysicsWorld() {
 btDiscreteDynamicsWorld& PhysicsWorld::Dynamics() { return *world_; }
 
 const std::vector<btCollisionObject*>& PhysicsWorld::FixedObjects() const { return world_->FixedObjects(); }
+
+void PhysicsWorld::RefreshBounds() {
+    if (!boundsStale_) return;
+    boundsStale_ = false;
+    world_->updateAabbs();
+}
 
 void PhysicsObject::Recycle() {
     // Keep the lists' storage for the next life; Bullet objects go back to their allocator.
@@ -270,7 +280,26 @@ btTransform PhysicsWorld::LocalToBody(const ColliderState& cs, const PhysicsObje
 }
 
 btTransform PhysicsWorld::ChildWorldTransform(const ColliderState& cs) const {
-    return cs.owner->object->getWorldTransform() * cs.owner->compound->getChildTransform(cs.childIndex);
+    const PhysicsObject& o = *cs.owner;
+    if (o.direct) return o.object->getWorldTransform();
+    return o.object->getWorldTransform() * o.compound->getChildTransform(cs.childIndex);
+}
+
+btTransform PhysicsWorld::StandalonePose(const ColliderState& cs) const {
+    return TransformPose(*cs.transform) * btTransform(btQuaternion::getIdentity(), cs.shape.center);
+}
+
+void PhysicsWorld::ChooseShape(PhysicsObject& body) {
+    // One collider at the centre of mass collides as itself: a compound would only add a
+    // level of dispatch and bounds to every pair and query.
+    const bool direct = body.children.size() == 1 && IsIdentity(body.compound->getChildTransform(0));
+    btCollisionShape* shape = direct ? body.children[0]->shape.shape.get() : body.compound.get();
+    body.direct = direct;
+    if (body.object->getCollisionShape() == shape) return;
+    body.object->setCollisionShape(shape);
+    // Cached pair algorithms were made for the other shape.
+    RefreshPairs(body);
+    if (body.inWorld) world_->updateSingleAabb(body.rigid);
 }
 
 // ---------------------------------------------------------------- bodies
@@ -436,7 +465,7 @@ void PhysicsWorld::ApplyBodySettings(PhysicsObject& obj, float dt) {
     b->setSleepingThresholds(v, v);
     if (rb.CollisionDetectionMode() != CollisionDetectionMode::Discrete && !obj.children.empty()) {
         btVector3 mn, mx;
-        obj.compound->getAabb(btTransform::getIdentity(), mn, mx);
+        obj.object->getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
         btVector3 e = (mx - mn) * 0.5f;
         const float r = std::max(e[e.minAxis()], 0.01f);
         b->setCcdMotionThreshold(r * 0.5f);
@@ -462,7 +491,15 @@ void PhysicsWorld::RecomputeMass(PhysicsObject& obj) {
     btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
     btMatrix3x3 principal = btMatrix3x3::getIdentity();
     btVector3 inertia(1, 1, 1);
-    if (n > 0) {
+    const bool ownFrame = rb.explicitCenterOfMass_ || rb.explicitInertia_ || rb.explicitInertiaRotation_;
+    const bool folded = n == 1 && !ownFrame;
+    if (folded) {
+        // A single shape's own frame is its principal frame.
+        const ColliderState& cs = *obj.children[0];
+        com = cs.localToBody.getOrigin();
+        principal = cs.localToBody.getBasis();
+        cs.shape.shape->calculateLocalInertia(mass, inertia);
+    } else if (n > 0) {
         for (ColliderState* cs : obj.children) com += cs->localToBody.getOrigin() * massOf(cs);
         com /= mass;
         for (ColliderState* cs : obj.children) {
@@ -490,8 +527,10 @@ void PhysicsWorld::RecomputeMass(PhysicsObject& obj) {
     obj.comInverse = obj.com.inverse();
     obj.inertia = inertia;
     for (ColliderState* cs : obj.children)
-        obj.compound->updateChildTransform(cs->childIndex, obj.comInverse * cs->localToBody, false);
+        obj.compound->updateChildTransform(
+            cs->childIndex, folded ? btTransform::getIdentity() : obj.comInverse * cs->localToBody, false);
     obj.compound->recalculateLocalAabb();
+    ChooseShape(obj);
     obj.rigid->setWorldTransform(pose * obj.com);
     obj.rigid->setInterpolationWorldTransform(pose * obj.com);
     obj.rigid->updateInertiaTensor();
@@ -631,6 +670,7 @@ void PhysicsWorld::AddChild(PhysicsObject& body, ColliderState& cs) {
     body.compound->addChildShape(body.comInverse * cs.localToBody, cs.shape.shape.get());
     body.children.push_back(&cs);
     cs.owner = &body;
+    ChooseShape(body);
     UpdateLayerBits(body);
     RefreshPairs(body);
     if (!body.massDirty) {
@@ -650,6 +690,7 @@ void PhysicsWorld::RemoveChild(PhysicsObject& body, ColliderState& cs) {
     body.children.pop_back();
     cs.owner = nullptr;
     cs.childIndex = -1;
+    ChooseShape(body);
     UpdateLayerBits(body);
     RefreshPairs(body);
     if (!body.massDirty) {
@@ -664,15 +705,14 @@ PhysicsObject* PhysicsWorld::MakeStandalone(ColliderState& cs) {
     obj->single = &cs;
     obj->transform = cs.transform;
     obj->trigger = cs.collider->IsTrigger();
-    obj->compound = std::make_unique<btCompoundShape>(true, 1);
-    obj->compound->addChildShape(btTransform(btQuaternion::getIdentity(), cs.shape.center), cs.shape.shape.get());
+    obj->direct = true;
     obj->object = std::make_unique<btCollisionObject>();
-    obj->object->setCollisionShape(obj->compound.get());
+    obj->object->setCollisionShape(cs.shape.shape.get());
     obj->object->setUserPointer(obj);
     int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (obj->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->object->setCollisionFlags(flags);
-    obj->object->setWorldTransform(TransformPose(*cs.transform));
+    obj->object->setWorldTransform(StandalonePose(cs));
     obj->children.push_back(&cs);
     cs.owner = obj;
     cs.childIndex = 0;
@@ -825,7 +865,7 @@ void PhysicsWorld::PushColliderPose(ColliderState& cs) {
         return;
     }
     if (owner->single == &cs) {
-        owner->object->setWorldTransform(TransformPose(*cs.transform));
+        owner->object->setWorldTransform(StandalonePose(cs));
         world_->updateSingleAabb(owner->object.get());
         MarkMoved(*owner);
         return;
@@ -834,6 +874,7 @@ void PhysicsWorld::PushColliderPose(ColliderState& cs) {
     if (SameTransform(local, cs.localToBody)) return;
     cs.localToBody = local;
     owner->compound->updateChildTransform(cs.childIndex, owner->comInverse * local, true);
+    ChooseShape(*owner);
     if (owner->inWorld) world_->updateSingleAabb(owner->rigid);
 }
 
@@ -855,7 +896,9 @@ void PhysicsWorld::Simulate(float dt) {
     vehicles_.ForEach([&](PhysicsObject& obj) {
         if (obj.inWorld) obj.vehicle->Finish(dt);
     });
-    world_->updateAabbs();
+    // The step refreshed the bounds before it moved the bodies; queries before the next step
+    // refresh them once more, and the next step does so itself.
+    boundsStale_ = true;
     WriteBack();
     movedObjects_.Drain([](PhysicsObject& obj) {
         obj.moved = false;
@@ -1022,8 +1065,8 @@ void PhysicsWorld::CollectContacts() {
         auto* ob = static_cast<PhysicsObject*>(m->getBody1()->getUserPointer());
         if (!oa || !ob) continue;
         const btManifoldPoint& first = m->getContactPoint(0);
-        const int ia = oa->single ? 0 : first.m_index0;
-        const int ib = ob->single ? 0 : first.m_index1;
+        const int ia = oa->direct ? 0 : first.m_index0;
+        const int ib = ob->direct ? 0 : first.m_index1;
         if (ia < 0 || ib < 0 || size_t(ia) >= oa->children.size() || size_t(ib) >= ob->children.size()) continue;
         ColliderState* ca = oa->children[size_t(ia)];
         ColliderState* cb = ob->children[size_t(ib)];

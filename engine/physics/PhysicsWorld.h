@@ -88,6 +88,8 @@ public:
     // Colliders without a body: in Bullet's broadphase, not among the objects it steps.
     const std::vector<btCollisionObject*>& FixedObjects() const;
     btBroadphaseInterface& Broadphase() { return *broadphase_; }
+    // Brings the bodies' bounds to where the last step left them, before the broadphase is asked.
+    void RefreshBounds();
     PhysicsQueries& Queries() { return queries_; }
     ContactTracker& Contacts() { return contacts_; }
     btTransform ChildWorldTransform(const ColliderState& cs) const;
@@ -139,6 +141,8 @@ private:
     void PushBodyPose(PhysicsObject& body);
     void PushColliderPose(ColliderState& cs);
     btTransform LocalToBody(const ColliderState& cs, const PhysicsObject& body) const;
+    btTransform StandalonePose(const ColliderState& cs) const;
+    void ChooseShape(PhysicsObject& body);
     void RebuildShape(ColliderState& cs);
 
     void ApplyPendingForces();
@@ -191,6 +195,7 @@ private:
     bool jointsPending_ = false;
     PhysicsObject* writingBack_ = nullptr;
     bool syncing_ = false;
+    bool boundsStale_ = false;  // bodies moved by the last step, bounds not yet refreshed
 
     uint32_t collideMask_[32];
     std::unordered_set<uint64_t> ignored_;

@@ -116,5 +116,63 @@ TEST_F(PhysicsLifecycleTest, StaticCollidersAreNotSteppedButStillCollideAndMove)
     EXPECT_GT(ball->GetTransform()->Position().z, -4.6f);
 }
 
+TEST_F(PhysicsLifecycleTest, ABodyOfOneColliderCollidesAsThatShapeUntilItGainsAnother) {
+    auto shapeType = [](const Rigidbody* rb) {
+        return rb->PhysicsRecord()->object->getCollisionShape()->getShapeType();
+    };
+    auto hitBelow = [](float x) {
+        RaycastHit hit;
+        return Physics::Raycast({x, 10, 0}, {0, -1, 0}, hit) ? hit.collider.Get() : nullptr;
+    };
+    BoxCollider* ground = Ground();
+    // The collider sits turned and off-centre under the body's object: its frame becomes the
+    // body's centre-of-mass frame.
+    GameObject* root = Make("Crate", {0, 3, 0});
+    GameObject* part = Make("Part", {0.5f, 3.25f, 0}, Quaternion::Euler(0, 30, 0));
+    part->GetTransform()->SetParent(root->GetTransform());
+    auto* box = part->AddComponent<BoxCollider>();
+    box->SetSize({1, 0.5f, 1});
+    auto* rb = root->AddComponent<Rigidbody>();
+    std::vector<std::string> log;
+    root->AddComponent<ContactLog>(&log);
+    Step(100);
+    EXPECT_EQ(shapeType(rb), BOX_SHAPE_PROXYTYPE);
+    EXPECT_NEAR(part->GetTransform()->Position().y, 0.25f, 0.02f);
+    EXPECT_NEAR(Vector3::Angle(part->GetTransform()->Up(), Vector3::Up()), 0, 0.5f);
+    EXPECT_NEAR(Vector3::Distance(rb->WorldCenterOfMass(), part->GetTransform()->Position()), 0, 1e-4f);
+    EXPECT_EQ(hitBelow(part->GetTransform()->Position().x), box);
+    EXPECT_TRUE(std::count(log.begin(), log.end(), "Crate.OnCollisionStay(Ground)"));
+
+    // A second collider makes it a compound; contacts and hits name each collider.
+    GameObject* leg = Make("Leg", part->GetTransform()->Position() + Vector3(3, 0, 0));
+    leg->GetTransform()->SetParent(root->GetTransform());
+    auto* legBox = leg->AddComponent<BoxCollider>();
+    legBox->SetSize({0.5f, 0.5f, 0.5f});
+    ContactLog* legLog = leg->AddComponent<ContactLog>();
+    Step(30);
+    EXPECT_EQ(shapeType(rb), COMPOUND_SHAPE_PROXYTYPE);
+    EXPECT_EQ(hitBelow(leg->GetTransform()->Position().x), legBox);
+    EXPECT_EQ(hitBelow(part->GetTransform()->Position().x), box);
+    ASSERT_FALSE(legLog->collisions.empty());
+    EXPECT_EQ(legLog->collisions.back().GetContact(0).thisCollider.Get(), legBox);
+    EXPECT_EQ(legLog->collisions.back().GetCollider(), ground);
+
+    // Back to one collider, back to its shape; a changed shape is rebuilt in place.
+    legBox->SetEnabled(false);
+    Step();
+    EXPECT_EQ(shapeType(rb), BOX_SHAPE_PROXYTYPE);
+    EXPECT_EQ(hitBelow(leg->GetTransform()->Position().x), ground);
+    box->SetSize({1, 1, 1});
+    Step(50);
+    EXPECT_EQ(shapeType(rb), BOX_SHAPE_PROXYTYPE);
+    EXPECT_NEAR(part->GetTransform()->Position().y, 0.5f, 0.02f);
+    EXPECT_EQ(hitBelow(part->GetTransform()->Position().x), box);
+    // An explicit centre of mass away from the collider keeps the compound.
+    rb->SetCenterOfMass({0, -1, 0});
+    Step();
+    EXPECT_EQ(shapeType(rb), COMPOUND_SHAPE_PROXYTYPE);
+    EXPECT_EQ(hitBelow(part->GetTransform()->Position().x), box);
+}
+
 }  // namespace
 }  // namespace physicstest

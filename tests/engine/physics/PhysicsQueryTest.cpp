@@ -374,5 +374,21 @@ TEST_F(PhysicsQueryTest, BadInputLogsAndFindsNothing) {
     EXPECT_GE(log.Count(LogType::Error, "radius"), 2);
 }
 
+TEST_F(PhysicsQueryTest, QueriesRightAfterAStepFindBodiesWhereTheStepLeftThem) {
+    // Sunk half into the ground, the box is pushed out by more than its bounds' slack in one
+    // step: far from where it started and from where its velocity alone would have taken it.
+    Ground();
+    Rigidbody* box = BoxBody("Sunk", {0, 0, 0}, {1, 4, 1});
+    Step();
+    const float top = box->GetTransform()->Position().y + 1.95f;
+    ASSERT_GT(top, 2.2f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-5, top, 0}, {1, 0, 0}, hit, 10));
+    EXPECT_EQ(hit.rigidbody.Get(), box);
+    std::vector<Collider*> found = Physics::OverlapSphere({0, top + 0.1f, 0}, 0.2f);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], box->GetComponent<Collider>());
+}
+
 }  // namespace
 }  // namespace physicstest
