@@ -1,6 +1,8 @@
 #include "game/core/JsonDocument.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "game/core/JsonNumberFormat.h"
@@ -53,6 +55,85 @@ int HexValue(char c) {
 }
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+bool IsAsciiSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Bytes that may end a number token: ',', ']', '}', ASCII whitespace, and the first bytes
+// of the Unicode spaces (checked in full by WhitespaceAt).
+constexpr std::array<bool, 256> kNumberStop = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {',', ']', '}', ' ', '\t', '\n', '\v', '\f', '\r'}) t[c] = true;
+    for (int c = 0xC2; c < 256; ++c) t[static_cast<std::size_t>(c)] = true;
+    return t;
+}();
+
+// Where the next '"' or '\\' is at or after `p`, eight bytes at a time; `t.size()` if none.
+std::size_t FindQuoteOrBackslash(std::string_view t, std::size_t p) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    constexpr uint64_t kQuotes = kOnes * '"', kSlashes = kOnes * '\\';
+    const char* data = t.data();
+    const std::size_t n = t.size();
+    while (p + 8 <= n) {
+        uint64_t w;
+        std::memcpy(&w, data + p, 8);
+        const uint64_t q = w ^ kQuotes, b = w ^ kSlashes;
+        // A high bit for each zero byte of q or b; the lowest one is exact.
+        const uint64_t hit = (((q - kOnes) & ~q) | ((b - kOnes) & ~b)) & kHighs;
+        if (hit) {
+            if constexpr (std::endian::native == std::endian::little) {
+                return p + static_cast<std::size_t>(std::countr_zero(hit) / 8);
+            } else {
+                break;
+            }
+        }
+        p += 8;
+    }
+    for (; p < n; ++p) {
+        if (data[p] == '"' || data[p] == '\\') return p;
+    }
+    return n;
+}
+
+// The common number forms, -?digits and -?digits.digits, read exactly as the general
+// parser reads them: integers of up to 18 digits, and decimals whose digits make an
+// integer below 2^53 divided by a power of ten it holds exactly (one correctly rounded
+// division). False for every other token, which goes to the general parser.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+enum class FastNumber { None, Integer, Double };
+
+// Reads from `k` up to the first byte that is not part of these forms; `k` is left there.
+FastNumber ReadFastNumber(std::string_view t, std::size_t& k, int64_t& i, double& d) {
+    const bool negative = k < t.size() && t[k] == '-';
+    if (negative) ++k;
+    uint64_t m = 0;
+    std::size_t digits = 0;
+    while (k < t.size() && t[k] >= '0' && t[k] <= '9' && digits < 19) {
+        m = m * 10 + static_cast<uint64_t>(t[k] - '0');
+        ++k, ++digits;
+    }
+    if (digits == 0 || digits > 18) return FastNumber::None;
+    if (k == t.size() || t[k] != '.') {
+        i = negative ? -static_cast<int64_t>(m) : static_cast<int64_t>(m);
+        return FastNumber::Integer;
+    }
+    ++k;
+    std::size_t fraction = 0;
+    while (k < t.size() && t[k] >= '0' && t[k] <= '9' && digits < 19) {
+        m = m * 10 + static_cast<uint64_t>(t[k] - '0');
+        ++k, ++digits, ++fraction;
+    }
+    if (fraction == 0 || fraction > 22 || m > (uint64_t(1) << 53)) return FastNumber::None;
+    const double v = static_cast<double>(m) / kExactPowers[fraction];
+    d = negative ? -v : v;
+    return FastNumber::Double;
+}
+
+// Key texts differ mostly in length or first byte; compare those before the bytes.
+bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
 
 // UTF-16 units of the character whose first byte is `c`.
 int Utf16Units(char c) { return static_cast<unsigned char>(c) >= 0xF0 ? 2 : 1; }
@@ -183,6 +264,12 @@ private:
 
     void SkipSpace() {
         while (p_ < t_.size()) {
+            const auto c = static_cast<unsigned char>(t_[p_]);
+            if (IsAsciiSpace(c)) {
+                ++p_;
+                continue;
+            }
+            if (c < 0xC2 && c != '/') return;
             if (std::size_t w = WhitespaceAt(t_, p_)) {
                 p_ += w;
                 continue;
@@ -241,7 +328,7 @@ private:
         if (n >= kLinearKeyCheck) return;
         const std::string_view key = KeyText(keyOffset_, keyLength_);
         for (std::size_t i = o.pendingStart; i < pending_.size(); ++i) {
-            if (KeyText(pending_[i].keyOffset, pending_[i].keyLength) == key) {
+            if (SameText(KeyText(pending_[i].keyOffset, pending_[i].keyLength), key)) {
                 Fail("Duplicate member name \"" + std::string(key) + "\"");
             }
         }
@@ -263,8 +350,8 @@ private:
         std::string& out = doc_.strings_;
         const std::size_t start = out.size();
         for (;;) {
-            const std::size_t stop = t_.find_first_of("\"\\", p_);
-            if (stop == std::string_view::npos) {
+            const std::size_t stop = FindQuoteOrBackslash(t_, p_);
+            if (stop == t_.size()) {
                 p_ = t_.size();
                 Fail("Unexpected end of input");
             }
@@ -341,13 +428,30 @@ private:
         Fail("Expected true, false or null");
     }
 
+    bool AtNumberEnd(std::size_t k) const {
+        if (k >= t_.size()) return true;
+        const auto c = static_cast<unsigned char>(t_[k]);
+        return kNumberStop[c] && (c < 0xC2 || WhitespaceAt(t_, k));
+    }
+
     void ReadNumber() {
         const std::size_t start = p_;
-        while (p_ < t_.size()) {
-            const char c = t_[p_];
-            if (c == ',' || c == ']' || c == '}' || WhitespaceAt(t_, p_)) break;
-            ++p_;
+        {
+            std::size_t k = p_;
+            int64_t i = 0;
+            double d = 0;
+            const FastNumber fast = ReadFastNumber(t_, k, i, d);
+            if (fast != FastNumber::None && AtNumberEnd(k)) {
+                p_ = k;
+                if (fast == FastNumber::Integer) {
+                    doc_.nodes_[NewNode(JsonDocument::Kind::Integer)].i = i;
+                } else {
+                    doc_.nodes_[NewNode(JsonDocument::Kind::Double)].d = d;
+                }
+                return;
+            }
         }
+        while (!AtNumberEnd(p_)) ++p_;
         const std::string_view token = t_.substr(start, p_ - start);
         const std::size_t end = p_;
         p_ = start;  // a bad token is reported from its start

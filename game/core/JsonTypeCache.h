@@ -36,7 +36,9 @@ struct JsonTypeFacts {
     // Serialised members in writing order, with their names already printed as "name":.
     std::vector<const engine::MemberInfo*> members;
     std::vector<std::string> memberKeys;
-    std::unordered_map<std::string_view, const engine::MemberInfo*> byName;
+    // Index into `members` of each name (the first member of a repeated name).
+    std::unordered_map<std::string_view, uint32_t> byName;
+    std::vector<bool> firstOfName;
     std::string quotedName;  // the full name as a JSON string
     // Facts of the member, element, key and value types, looked up on first use.
     mutable std::vector<const JsonTypeFacts*> memberFacts;
@@ -53,7 +55,14 @@ public:
     static JsonTypeCache& For(engine::TypeRegistry& registry);
     static void Reset();
 
-    const JsonTypeFacts& Facts(const engine::TypeInfo& type);
+    const JsonTypeFacts& Facts(const engine::TypeInfo& type) {
+        const Recent& r = recent_[RecentSlot(type)];
+        if (r.type == &type) return *r.facts;
+        return Lookup(type);
+    }
+    // The member a key names, or -1: the one after `cursor` when the keys come in writing
+    // order, as written text has them, otherwise by name. Moves `cursor` past it.
+    static int32_t MemberIndex(const JsonTypeFacts& record, std::string_view key, uint32_t& cursor);
     const JsonTypeFacts& MemberFacts(const JsonTypeFacts& record, std::size_t index) {
         const JsonTypeFacts*& f = record.memberFacts[index];
         if (!f) f = &Facts(*record.members[index]->Type());
@@ -75,11 +84,24 @@ public:
     const engine::TypeInfo* ObjectType() const { return objectType_; }
 
 private:
+    // The facts of recently used types, ahead of the map: one look-up per value adds up.
+    struct Recent {
+        const engine::TypeInfo* type = nullptr;
+        const JsonTypeFacts* facts = nullptr;
+    };
+    static constexpr std::size_t kRecent = 64;
+    static std::size_t RecentSlot(const engine::TypeInfo& type) {
+        return (reinterpret_cast<std::uintptr_t>(&type) >> 4) & (kRecent - 1);
+    }
+
+    const JsonTypeFacts& Lookup(const engine::TypeInfo& type);
+    void Forget();
     void Build(JsonTypeFacts& facts);
 
     engine::TypeRegistry* registry_ = nullptr;
     const engine::TypeInfo* objectType_ = nullptr;
-    std::unordered_map<const engine::TypeInfo*, JsonTypeFacts> facts_;
+    std::unordered_map<const engine::TypeInfo*, JsonTypeFacts> facts_;  // nodes stay put as it grows
+    Recent recent_[kRecent];
 };
 
 // Writes `text` between quotation marks escaping only the quotation mark and the backslash,

@@ -7,14 +7,23 @@ namespace {
 
 // Boxes whose last reference went away while another box was being freed wait here,
 // so that freeing a deep chain of objects loops instead of recursing.
+// Set once the thread's queue is destroyed: objects held by statics are freed after it,
+// at exit, and are then deleted directly.
+thread_local bool queueGone = false;
+
 struct ReleaseQueue {
     std::vector<engine::Box*> pending;
     bool draining = false;
+    ~ReleaseQueue() { queueGone = true; }
 };
 
 thread_local ReleaseQueue queue;
 
 void ReleaseBox(engine::Box* box) {
+    if (queueGone) {
+        delete box;
+        return;
+    }
     queue.pending.push_back(box);
     if (queue.draining) return;
     queue.draining = true;
