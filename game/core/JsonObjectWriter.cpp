@@ -129,16 +129,60 @@ struct Frame {
     std::vector<std::pair<const void*, const void*>> entries;
 };
 
-struct IdentityKey {
-    const void* object;
-    const TypeInfo* type;
-    bool operator==(const IdentityKey& o) const { return object == o.object && type == o.type; }
+// Objects written through a reference, by address and type: open addressing over one
+// array, so remembering an object costs no allocation of its own.
+class IdentityTable {
+public:
+    int32_t Find(const void* object, const TypeInfo* type) const {
+        if (slots_.empty()) return -1;
+        for (std::size_t i = Hash(object, type) & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.value < 0) return -1;
+            if (s.object == object && s.type == type) return s.value;
+        }
+    }
+    // `object` is not in the table yet.
+    void Insert(const void* object, const TypeInfo* type, int32_t value) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        for (std::size_t i = Hash(object, type) & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (s.value >= 0) continue;
+            s = {object, type, value};
+            ++count_;
+            return;
+        }
+    }
+
+private:
+    struct Slot {
+        const void* object = nullptr;
+        const TypeInfo* type = nullptr;
+        int32_t value = -1;
+    };
+
+    static std::size_t Hash(const void* object, const TypeInfo* type) {
+        const auto a = reinterpret_cast<std::uintptr_t>(object), b = reinterpret_cast<std::uintptr_t>(type);
+        return static_cast<std::size_t>(((a ^ (b << 1)) * 0x9E3779B97F4A7C15ull) >> 20);
+    }
+
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        mask_ = slots_.size() - 1;
+        count_ = 0;
+        for (const Slot& s : old) {
+            if (s.value >= 0) Insert(s.object, s.type, s.value);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
 };
 
-struct IdentityHash {
-    std::size_t operator()(const IdentityKey& k) const {
-        return std::hash<const void*>{}(k.object) ^ (std::hash<const void*>{}(k.type) << 1);
-    }
+struct DynamicTypeCache {
+    std::type_index cpp = typeid(void);
+    const TypeInfo* type = nullptr;
 };
 
 class Writer {
@@ -151,9 +195,13 @@ public:
         while (!stack_.empty()) {
             switch (stack_.back().kind) {
                 case Frame::Kind::Value: {
-                    Frame f = std::move(stack_.back());
+                    Frame& top = stack_.back();
+                    const TypeInfo* type = top.type;
+                    const void* object = top.object;
+                    const TypeInfo* declared = top.declared;
+                    engine::Box temp = std::move(top.temp);
                     stack_.pop_back();
-                    ProcessValue(std::move(f));
+                    ProcessValue(type, object, declared, std::move(temp));
                     break;
                 }
                 case Frame::Kind::Record: StepRecord(); break;
@@ -180,6 +228,16 @@ private:
     void PushContainer(Frame f) {
         depth_ += f.levels;
         stack_.push_back(std::move(f));
+    }
+
+    // The registered type of an object's dynamic type; the few of one document are kept.
+    const TypeInfo* DynamicType(std::type_index cpp) {
+        for (const DynamicTypeCache& d : dynamicTypes_) {
+            if (d.type && d.cpp == cpp) return d.type;
+        }
+        const TypeInfo* type = cache_.Registry().Get(cpp);
+        if (type) dynamicTypes_[nextDynamic_++ % std::size(dynamicTypes_)] = {cpp, type};
+        return type;
     }
 
     // JSON levels a value opens: a wrapped value ({"$content": ...}) one more, and an array
@@ -212,10 +270,9 @@ private:
         return false;
     }
 
-    void ProcessValue(Frame f) {
-        const TypeInfo* type = f.type;
-        const void* obj = f.object;
-        const TypeInfo* declared = f.declared;
+    // What a value frame does when popped; called directly where one would be pushed and
+    // popped next. `temp` owns the value while it is written, for a property's copy.
+    void ProcessValue(const TypeInfo* type, const void* obj, const TypeInfo* declared, engine::Box temp) {
         bool viaReference = false;
         // Unwrap references and nullables down to the value that prints.
         for (int guard = 0;; ++guard) {
@@ -240,7 +297,7 @@ private:
                 }
                 std::type_index dynamic = typeid(void);
                 void* mostDerived = facts.shared->mostDerived(obj, dynamic);
-                const TypeInfo* actual = cache_.Registry().Get(dynamic);
+                const TypeInfo* actual = DynamicType(dynamic);
                 if (declared == type) declared = facts.pointee;
                 if (actual && actual != facts.pointee && actual->IsAssignableTo(*facts.pointee)) {
                     type = actual;
@@ -271,10 +328,10 @@ private:
         const TypeKind kind = type->Kind();
         const bool trackable = viaReference && facts.tracked;
         if (trackable) {
-            auto it = seen_.find(IdentityKey{obj, type});
-            if (it != seen_.end()) {
+            const int32_t seen = seen_.Find(obj, type);
+            if (seen >= 0) {
                 if (!Fits(1)) return;
-                Tracked& t = tracked_[static_cast<std::size_t>(it->second)];
+                Tracked& t = tracked_[static_cast<std::size_t>(seen)];
                 if (t.id < 0) t.id = nextId_++;
                 out_.append("{\"$ref\":\"");
                 AppendInteger(out_, t.id);
@@ -286,7 +343,7 @@ private:
         int32_t tracked = -1;
         if (trackable) {
             tracked = static_cast<int32_t>(tracked_.size());
-            seen_.emplace(IdentityKey{obj, type}, tracked);
+            seen_.Insert(obj, type, tracked);
             tracked_.emplace_back();
         }
 
@@ -297,7 +354,7 @@ private:
         c.typeTag = typeTag;
         c.tracked = tracked;
         c.levels = LevelsOf(kind, typeTag, trackable);
-        c.temp = std::move(f.temp);
+        c.temp = std::move(temp);
         switch (kind) {
             case TypeKind::Primitive:
             case TypeKind::String:
@@ -433,7 +490,7 @@ private:
                 WriteScalar(mf, child);  // most members: no frame needed
                 continue;
             }
-            PushValue(mt, child, mt, std::move(temp));
+            ProcessValue(mt, child, mt, std::move(temp));
             return;
         }
         CloseObject(f);
@@ -451,7 +508,7 @@ private:
                 WriteScalar(ef, element);
                 continue;
             }
-            PushValue(et, element, et, {});
+            ProcessValue(et, element, et, {});
             return;
         }
         CloseArray(f);
@@ -479,7 +536,7 @@ private:
                 WriteScalar(vf, f.entries[i].second);
                 continue;
             }
-            PushValue(vt, f.entries[i].second, vt, {});
+            ProcessValue(vt, f.entries[i].second, vt, {});
             return;
         }
         CloseObject(f);
@@ -600,7 +657,9 @@ private:
     std::string out_;
     std::vector<Frame> stack_;
     std::vector<Tracked> tracked_;
-    std::unordered_map<IdentityKey, int32_t, IdentityHash> seen_;
+    IdentityTable seen_;
+    DynamicTypeCache dynamicTypes_[4];
+    uint32_t nextDynamic_ = 0;
     int32_t nextId_ = 0;
     int32_t depth_ = 0;
     uint32_t seq_ = 0;
