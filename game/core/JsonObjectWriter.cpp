@@ -32,7 +32,7 @@ template <class I>
 void AppendInteger(std::string& out, I value) {
     char buf[24];
     auto res = std::to_chars(buf, buf + sizeof(buf), value);
-    out.append(buf, res.ptr);
+    out.append(buf, static_cast<std::size_t>(res.ptr - buf));
 }
 
 // Code point of the UTF-8 sequence at `i` and its length; invalid bytes read as U+FFFD, one at a time.
