@@ -1,5 +1,6 @@
 #include "game/core/JsonNumberFormat.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -39,9 +40,14 @@ bool ShortDecimal(double a, char (&digits)[24], int& count, int& exponent) {
     const int k = 14 - e;
     const double scaled = std::nearbyint(a * kPowers[k]);
     if (scaled < 1e14 || scaled >= 1e15 || scaled / kPowers[k] != a) return false;
-    const auto res = std::to_chars(digits, digits + sizeof(digits), static_cast<uint64_t>(scaled));
+    // Trailing zeros dropped before printing: at most 14 of them, 8 + 4 + 2 + 1.
+    auto m = static_cast<uint64_t>(scaled);
+    if (m % 100000000 == 0) m /= 100000000;
+    if (m % 10000 == 0) m /= 10000;
+    if (m % 100 == 0) m /= 100;
+    if (m % 10 == 0) m /= 10;
+    const auto res = std::to_chars(digits, digits + sizeof(digits), m);
     count = static_cast<int>(res.ptr - digits);
-    while (count > 1 && digits[count - 1] == '0') --count;
     exponent = e;
     return true;
 }
@@ -183,14 +189,26 @@ void JsonNumberFormat::AppendGeneral(std::string& out, double value, int digits)
 }
 
 void JsonNumberFormat::AppendDouble(std::string& out, double value) {
-    char text[48];
-    if (const std::size_t n = FormatShortDouble(value, text)) {
-        out.append(text, n);
-        return;
-    }
-    const std::size_t start = out.size();
-    AppendGeneral(out, value, 15);
-    AppendPointIfIntegral(out, start);
+    char text[kMaxText];
+    out.append(text, FormatDouble(value, text));
+}
+
+std::size_t JsonNumberFormat::FormatDouble(double value, char* out) {
+    if (const std::size_t n = FormatShortDouble(value, out)) return n;
+    std::string text;
+    AppendGeneral(text, value, 15);
+    AppendPointIfIntegral(text, 0);
+    const std::size_t n = std::min(text.size(), kMaxText);
+    std::memcpy(out, text.data(), n);
+    return n;
+}
+
+std::size_t JsonNumberFormat::FormatSingle(float value, char* out) {
+    std::string text;
+    AppendSingle(text, value);
+    const std::size_t n = std::min(text.size(), kMaxText);
+    std::memcpy(out, text.data(), n);
+    return n;
 }
 
 void JsonNumberFormat::AppendSingle(std::string& out, float value) {

@@ -28,8 +28,59 @@ bool IsReservedName(std::string_view s) {
     return std::find(std::begin(kReservedNames), std::end(kReservedNames), s) != std::end(kReservedNames);
 }
 
-template <class I>
-void AppendInteger(std::string& out, I value) {
+// The text being written: grown by doubling, with the short pieces most of a document is
+// made of (names, numbers, punctuation) copied inline rather than through a call.
+class TextOut {
+public:
+    std::size_t size() const { return used_; }
+    const char* data() const { return buf_.data(); }
+    void push_back(char c) {
+        Room(1);
+        buf_[used_++] = c;
+    }
+    void append(std::string_view s) { append(s.data(), s.size()); }
+    void append(const char* p, std::size_t n) {
+        Room(n);
+        char* d = buf_.data() + used_;
+        if (n > 16) {
+            std::memcpy(d, p, n);
+        } else if (n >= 8) {
+            uint64_t a, b;
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + n - 8, 8);
+            std::memcpy(d, &a, 8);
+            std::memcpy(d + n - 8, &b, 8);
+        } else if (n >= 4) {
+            uint32_t a, b;
+            std::memcpy(&a, p, 4);
+            std::memcpy(&b, p + n - 4, 4);
+            std::memcpy(d, &a, 4);
+            std::memcpy(d + n - 4, &b, 4);
+        } else if (n > 0) {
+            d[0] = p[0];
+            d[n / 2] = p[n / 2];
+            d[n - 1] = p[n - 1];
+        }
+        used_ += n;
+    }
+    std::string Take() {
+        buf_.resize(used_);
+        used_ = 0;
+        return std::move(buf_);
+    }
+
+private:
+    void Room(std::size_t n) {
+        if (buf_.size() - used_ < n) Grow(n);
+    }
+    [[gnu::noinline]] void Grow(std::size_t n) { buf_.resize(std::max(buf_.size() * 2, used_ + n + 256)); }
+
+    std::string buf_;  // its size is the room; the text is the first used_ bytes
+    std::size_t used_ = 0;
+};
+
+template <class Out, class I>
+void AppendInteger(Out& out, I value) {
     char buf[24];
     auto res = std::to_chars(buf, buf + sizeof(buf), value);
     out.append(buf, static_cast<std::size_t>(res.ptr - buf));
@@ -64,7 +115,8 @@ uint32_t DecodeUtf8(std::string_view t, std::size_t i, std::size_t& length) {
     return 0xFFFD;
 }
 
-void AppendUnit(std::string& out, uint32_t unit) {
+template <class Out>
+void AppendUnit(Out& out, uint32_t unit) {
     static constexpr char hex[] = "0123456789abcdef";
     const char text[6] = {'\\', 'u', hex[(unit >> 12) & 0xF], hex[(unit >> 8) & 0xF], hex[(unit >> 4) & 0xF],
                           hex[unit & 0xF]};
@@ -78,6 +130,47 @@ constexpr std::array<bool, 256> kSpecial = [] {
     for (unsigned char c : {'"', '\\', '\a', '\b', '\f', '\n', '\r', '\t', '\0'}) t[c] = true;
     return t;
 }();
+
+template <class Out>
+void AppendEscaped(Out& out, std::string_view text) {
+    out.push_back('"');
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        std::size_t run = i;
+        while (run < n && !kSpecial[static_cast<unsigned char>(text[run])]) ++run;
+        out.append(text.data() + i, run - i);
+        i = run;
+        if (i >= n) break;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            switch (c) {
+                case '"': out.append("\\\""); break;
+                case '\\': out.append("\\\\"); break;
+                case '\a': out.append("\\a"); break;
+                case '\b': out.append("\\b"); break;
+                case '\f': out.append("\\f"); break;
+                case '\n': out.append("\\n"); break;
+                case '\r': out.append("\\r"); break;
+                case '\t': out.append("\\t"); break;
+                default: out.append("\\0"); break;
+            }
+            ++i;
+            continue;
+        }
+        std::size_t length = 1;
+        const uint32_t cp = DecodeUtf8(text, i, length);
+        i += length;
+        if (cp >= 0x10000) {
+            const uint32_t v = cp - 0x10000;
+            AppendUnit(out, 0xD800 + (v >> 10));
+            AppendUnit(out, 0xDC00 + (v & 0x3FF));
+        } else {
+            AppendUnit(out, cp);
+        }
+    }
+    out.push_back('"');
+}
 
 std::string EnumText(const TypeInfo& type, const void* object) {
     const int64_t v = type.EnumToInteger(object);
@@ -190,7 +283,6 @@ public:
     Writer(JsonTypeCache& cache, bool escape) : cache_(cache), escape_(escape) {}
 
     std::string Run(const TypeInfo& type, const void* object, const TypeInfo* declared) {
-        out_.reserve(256);
         PushValue(&type, object, declared, {});
         while (!stack_.empty()) {
             switch (stack_.back().kind) {
@@ -515,12 +607,14 @@ private:
     }
 
     void AppendKey(const TypeInfo& keyType, const void* key) {
+        key_.clear();
         if (keyType.Kind() == TypeKind::String) {
-            AppendJsonName(out_, *static_cast<const std::string*>(key));
+            AppendJsonName(key_, *static_cast<const std::string*>(key));
         } else {
-            AppendJsonName(out_, EnumText(keyType, key));
+            AppendJsonName(key_, EnumText(keyType, key));
         }
-        out_.push_back(':');
+        key_.push_back(':');
+        out_.append(key_);
     }
 
     void StepDictObject() {
@@ -594,8 +688,16 @@ private:
             case JsonScalar::UInt32: AppendInteger(out_, *static_cast<const uint32_t*>(obj)); return;
             case JsonScalar::Int64: AppendInteger(out_, *static_cast<const int64_t*>(obj)); return;
             case JsonScalar::UInt64: AppendInteger(out_, *static_cast<const uint64_t*>(obj)); return;
-            case JsonScalar::Single: JsonNumberFormat::AppendSingle(out_, *static_cast<const float*>(obj)); return;
-            case JsonScalar::Double: JsonNumberFormat::AppendDouble(out_, *static_cast<const double*>(obj)); return;
+            case JsonScalar::Single: {
+                char text[JsonNumberFormat::kMaxText];
+                out_.append(text, JsonNumberFormat::FormatSingle(*static_cast<const float*>(obj), text));
+                return;
+            }
+            case JsonScalar::Double: {
+                char text[JsonNumberFormat::kMaxText];
+                out_.append(text, JsonNumberFormat::FormatDouble(*static_cast<const double*>(obj), text));
+                return;
+            }
             case JsonScalar::Boolean: out_.append(*static_cast<const bool*>(obj) ? "true" : "false"); return;
             case JsonScalar::String: AppendString(*static_cast<const std::string*>(obj)); return;
             case JsonScalar::Enumeration: AppendString(EnumText(*facts.type, obj)); return;
@@ -606,7 +708,7 @@ private:
 
     void AppendString(std::string_view s) {
         if (escape_) {
-            JsonObjectWriter::AppendEscapedString(out_, s);
+            AppendEscaped(out_, s);
         } else {
             out_.push_back('"');
             out_.append(s);
@@ -634,7 +736,7 @@ private:
                 case Tracked::Shape::Open: break;
             }
         }
-        if (inserts.empty()) return std::move(out_);
+        if (inserts.empty()) return out_.Take();
         std::sort(inserts.begin(), inserts.end(), [](const Insert& a, const Insert& b) {
             return a.at != b.at ? a.at < b.at : a.seq < b.seq;
         });
@@ -644,17 +746,18 @@ private:
         result.reserve(out_.size() + extra);
         std::size_t from = 0;
         for (const Insert& i : inserts) {
-            result.append(out_, from, i.at - from);
+            result.append(out_.data() + from, i.at - from);
             result.append(i.text);
             from = i.at;
         }
-        result.append(out_, from, std::string::npos);
+        result.append(out_.data() + from, out_.size() - from);
         return result;
     }
 
     JsonTypeCache& cache_;
     bool escape_;
-    std::string out_;
+    TextOut out_;
+    std::string key_;  // a dictionary key as it is written
     std::vector<Frame> stack_;
     std::vector<Tracked> tracked_;
     IdentityTable seen_;
@@ -677,44 +780,6 @@ std::string JsonObjectWriter::Write(const engine::TypeInfo& type, const void* ob
     return w.Run(type, object, declared);
 }
 
-void JsonObjectWriter::AppendEscapedString(std::string& out, std::string_view text) {
-    out.push_back('"');
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        std::size_t run = i;
-        while (run < n && !kSpecial[static_cast<unsigned char>(text[run])]) ++run;
-        out.append(text.data() + i, run - i);
-        i = run;
-        if (i >= n) break;
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            switch (c) {
-                case '"': out.append("\\\""); break;
-                case '\\': out.append("\\\\"); break;
-                case '\a': out.append("\\a"); break;
-                case '\b': out.append("\\b"); break;
-                case '\f': out.append("\\f"); break;
-                case '\n': out.append("\\n"); break;
-                case '\r': out.append("\\r"); break;
-                case '\t': out.append("\\t"); break;
-                default: out.append("\\0"); break;
-            }
-            ++i;
-            continue;
-        }
-        std::size_t length = 1;
-        const uint32_t cp = DecodeUtf8(text, i, length);
-        i += length;
-        if (cp >= 0x10000) {
-            const uint32_t v = cp - 0x10000;
-            AppendUnit(out, 0xD800 + (v >> 10));
-            AppendUnit(out, 0xDC00 + (v & 0x3FF));
-        } else {
-            AppendUnit(out, cp);
-        }
-    }
-    out.push_back('"');
-}
+void JsonObjectWriter::AppendEscapedString(std::string& out, std::string_view text) { AppendEscaped(out, text); }
 
 }  // namespace Game::GlobalComponent
