@@ -324,13 +324,11 @@ private:
         if (n >= kLinearKeyCheck) return;
         const std::string_view key = KeyText(keyOffset_, keyLength_);
         // Names of one object seldom share a bit: most are new without a comparison.
-        uint64_t mix = key.size();
-        if (!key.empty()) {
-            mix |= static_cast<uint64_t>(static_cast<unsigned char>(key.front())) << 16;
-            mix |= static_cast<uint64_t>(static_cast<unsigned char>(key.back())) << 24;
-            mix |= static_cast<uint64_t>(static_cast<unsigned char>(key[key.size() / 2])) << 32;
-        }
-        const uint64_t bit = uint64_t(1) << ((mix * 0x9E3779B97F4A7C15ull) >> 58);
+        // The first eight bytes (the buffer always has eight more) and the length.
+        uint64_t head = 0;
+        std::memcpy(&head, key.data(), 8);
+        if (key.size() < 8) head &= (uint64_t(1) << (8 * key.size())) - 1;
+        const uint64_t bit = uint64_t(1) << (((head ^ key.size()) * 0x9E3779B97F4A7C15ull) >> 58);
         const bool seen = (o.keyBits & bit) != 0;
         o.keyBits |= bit;
         if (!seen) return;

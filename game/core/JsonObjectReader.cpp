@@ -37,6 +37,10 @@ std::string_view KindName(JKind k) {
     return "value";
 }
 
+[[gnu::noinline]] bool IsReservedDollarName(std::string_view s) {
+    return s == "$type" || s == "$content" || s == "$id" || s == "$ref" || s == "$version";
+}
+
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -44,8 +48,7 @@ std::string_view Trim(std::string_view s) {
 }
 
 bool IsReservedName(std::string_view s) {
-    return !s.empty() && s[0] == '$' &&
-           (s == "$type" || s == "$content" || s == "$id" || s == "$ref" || s == "$version");
+    return !s.empty() && s[0] == '$' && IsReservedDollarName(s);
 }
 
 // Names joined with ",", or integers; several parts are or-ed together.

@@ -85,11 +85,7 @@ const JsonTypeFacts& JsonTypeCache::Lookup(const engine::TypeInfo& type) {
     return it->second;
 }
 
-int32_t JsonTypeCache::MemberIndex(const JsonTypeFacts& record, std::string_view key, uint32_t& cursor) {
-    const std::size_t n = record.members.size();
-    if (cursor < n && record.firstOfName[cursor] && record.members[cursor]->Name() == key) {
-        return static_cast<int32_t>(cursor++);
-    }
+int32_t JsonTypeCache::MemberIndexByName(const JsonTypeFacts& record, std::string_view key, uint32_t& cursor) {
     auto it = record.byName.find(key);
     if (it == record.byName.end()) return -1;
     cursor = it->second + 1;
@@ -132,7 +128,7 @@ void JsonTypeCache::Build(JsonTypeFacts& f) {
                 key.push_back(':');
                 f.memberKeys.push_back(std::move(key));
                 const auto index = static_cast<uint32_t>(f.members.size() - 1);
-                f.firstOfName.push_back(f.byName.try_emplace(m.Name(), index).second);
+                f.memberNames.push_back({m.Name(), f.byName.try_emplace(m.Name(), index).second});
             }
         }
     }

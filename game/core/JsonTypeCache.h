@@ -38,7 +38,12 @@ struct JsonTypeFacts {
     std::vector<std::string> memberKeys;
     // Index into `members` of each name (the first member of a repeated name).
     std::unordered_map<std::string_view, uint32_t> byName;
-    std::vector<bool> firstOfName;
+    // Each member's name, and whether `byName` names it.
+    struct MemberName {
+        std::string_view name;
+        bool first = false;
+    };
+    std::vector<MemberName> memberNames;
     std::string quotedName;  // the full name as a JSON string
     // Facts of the member, element, key and value types, looked up on first use.
     mutable std::vector<const JsonTypeFacts*> memberFacts;
@@ -62,7 +67,15 @@ public:
     }
     // The member a key names, or -1: the one after `cursor` when the keys come in writing
     // order, as written text has them, otherwise by name. Moves `cursor` past it.
-    static int32_t MemberIndex(const JsonTypeFacts& record, std::string_view key, uint32_t& cursor);
+    static int32_t MemberIndex(const JsonTypeFacts& record, std::string_view key, uint32_t& cursor) {
+        if (cursor < record.memberNames.size()) {
+            const JsonTypeFacts::MemberName& m = record.memberNames[cursor];
+            if (m.first && m.name.size() == key.size() && (key.empty() || m.name[0] == key[0]) && m.name == key) {
+                return static_cast<int32_t>(cursor++);
+            }
+        }
+        return MemberIndexByName(record, key, cursor);
+    }
     const JsonTypeFacts& MemberFacts(const JsonTypeFacts& record, std::size_t index) {
         const JsonTypeFacts*& f = record.memberFacts[index];
         if (!f) f = &Facts(*record.members[index]->Type());
@@ -84,6 +97,8 @@ public:
     const engine::TypeInfo* ObjectType() const { return objectType_; }
 
 private:
+    static int32_t MemberIndexByName(const JsonTypeFacts& record, std::string_view key, uint32_t& cursor);
+
     // The facts of recently used types, ahead of the map: one look-up per value adds up.
     struct Recent {
         const engine::TypeInfo* type = nullptr;
