@@ -24,11 +24,14 @@ enum class JsonSlot : uint8_t {
 };
 
 struct JsonTypeFacts {
+    // What every value read or written asks first, together at the front.
     const engine::TypeInfo* type = nullptr;
     JsonSlot slot = JsonSlot::Value;
+    JsonScalar scalar = JsonScalar::None;
+    // Printed as a plain scalar where the slot declares exactly this type.
+    bool plainScalar = false;
     const SharedSlotOps* shared = nullptr;
     const engine::TypeInfo* pointee = nullptr;  // Shared slots
-    JsonScalar scalar = JsonScalar::None;
     // Instances reached through a reference keep their identity (records, lists, dictionaries).
     bool tracked = false;
     // A dictionary whose keys print as JSON strings is written as an object.
@@ -50,8 +53,6 @@ struct JsonTypeFacts {
     mutable const JsonTypeFacts* elementFacts = nullptr;
     mutable const JsonTypeFacts* keyFacts = nullptr;
     mutable const JsonTypeFacts* valueFacts = nullptr;
-    // Printed as a plain scalar where the slot declares exactly this type.
-    bool plainScalar = false;
 };
 
 class JsonTypeCache {

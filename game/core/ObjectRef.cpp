@@ -6,8 +6,25 @@ namespace Game::GlobalComponent {
 namespace {
 
 // Set once the thread's queue is destroyed: objects held by statics are freed after it,
-// at exit, and are then freed directly.
+// at exit, through a queue of their own that lasts while it drains.
 thread_local bool queueGone = false;
+thread_local std::vector<engine::Box>* lateQueue = nullptr;
+
+void ReleaseLate(engine::Box&& box) {
+    if (lateQueue) {  // draining
+        lateQueue->push_back(std::move(box));
+        return;
+    }
+    lateQueue = new std::vector<engine::Box>;
+    lateQueue->push_back(std::move(box));
+    while (!lateQueue->empty()) {
+        engine::Box next = std::move(lateQueue->back());
+        lateQueue->pop_back();
+        next.Reset();
+    }
+    delete lateQueue;
+    lateQueue = nullptr;
+}
 
 // Objects whose last reference went away while another object was being freed wait here,
 // so that freeing a deep chain of objects loops instead of recursing.
@@ -21,7 +38,7 @@ thread_local ReleaseQueue queue;
 
 void Release(engine::Box&& box) {
     if (queueGone) {
-        box.Reset();
+        ReleaseLate(std::move(box));
         return;
     }
     queue.pending.push_back(std::move(box));
