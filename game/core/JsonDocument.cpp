@@ -1,6 +1,8 @@
 #include "game/core/JsonDocument.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "game/core/JsonNumberFormat.h"
@@ -27,22 +29,28 @@ std::size_t WhitespaceAt(std::string_view t, std::size_t p) {
     return 0;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
+// Bytes written: at most 4.
+std::size_t WriteUtf8(char* out, uint32_t cp) {
     if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        out[0] = static_cast<char>(cp);
+        return 1;
     }
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (cp >> 12));
+        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (cp >> 18));
+    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
 }
 
 int HexValue(char c) {
@@ -53,6 +61,58 @@ int HexValue(char c) {
 }
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+bool IsAsciiSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Bytes that may end a number token: ',', ']', '}', ASCII whitespace, and the first bytes
+// of the Unicode spaces (checked in full by WhitespaceAt).
+constexpr std::array<bool, 256> kNumberStop = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {',', ']', '}', ' ', '\t', '\n', '\v', '\f', '\r'}) t[c] = true;
+    for (int c = 0xC2; c < 256; ++c) t[static_cast<std::size_t>(c)] = true;
+    return t;
+}();
+
+// The common number forms, -?digits and -?digits.digits, read exactly as the general
+// parser reads them: integers of up to 18 digits, and decimals whose digits make an
+// integer below 2^53 divided by a power of ten it holds exactly (one correctly rounded
+// division). False for every other token, which goes to the general parser.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+enum class FastNumber { None, Integer, Double };
+
+// Reads from `k` up to the first byte that is not part of these forms; `k` is left there.
+FastNumber ReadFastNumber(std::string_view t, std::size_t& k, int64_t& i, double& d) {
+    const bool negative = k < t.size() && t[k] == '-';
+    if (negative) ++k;
+    uint64_t m = 0;
+    std::size_t digits = 0;
+    while (k < t.size() && t[k] >= '0' && t[k] <= '9' && digits < 19) {
+        m = m * 10 + static_cast<uint64_t>(t[k] - '0');
+        ++k, ++digits;
+    }
+    if (digits == 0 || digits > 18) return FastNumber::None;
+    if (k == t.size() || t[k] != '.') {
+        i = negative ? -static_cast<int64_t>(m) : static_cast<int64_t>(m);
+        return FastNumber::Integer;
+    }
+    ++k;
+    std::size_t fraction = 0;
+    while (k < t.size() && t[k] >= '0' && t[k] <= '9' && digits < 19) {
+        m = m * 10 + static_cast<uint64_t>(t[k] - '0');
+        ++k, ++digits, ++fraction;
+    }
+    if (fraction == 0 || fraction > 22 || m > (uint64_t(1) << 53)) return FastNumber::None;
+    const double v = static_cast<double>(m) / kExactPowers[fraction];
+    d = negative ? -v : v;
+    return FastNumber::Double;
+}
+
+// Key texts differ mostly in length or first byte; compare those before the bytes.
+bool SameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
 
 // UTF-16 units of the character whose first byte is `c`.
 int Utf16Units(char c) { return static_cast<unsigned char>(c) >= 0xF0 ? 2 : 1; }
@@ -89,7 +149,15 @@ public:
 
     void Run() {
         doc_.nodes_.reserve(t_.size() / 8 + 4);
-        doc_.strings_.reserve(t_.size() / 2 + 16);
+        // Decoded strings are never longer than their text, so they fit a buffer of its size
+        // (with room for a last eight-byte copy).
+        doc_.strings_.resize(t_.size() + 8);
+        Values();
+        doc_.strings_.resize(used_);
+    }
+
+private:
+    void Values() {
         enum class Expect { Value, MemberName, AfterValue };
         Expect expect = Expect::Value;
         for (;;) {
@@ -170,19 +238,34 @@ public:
         }
     }
 
-private:
     struct Open {
         JsonDocument::NodeId node;
         uint32_t pendingStart;
         bool object;
+        uint64_t keyBits = 0;  // a bit per member name read, by a hash of it
     };
 
     [[noreturn]] void Fail(const std::string& reason) const {
         throw JsonReadException(JsonDocument::ErrorMessage(t_, p_, reason));
     }
 
+    // Compact text has no space between tokens: that case stays inline.
     void SkipSpace() {
+        if (p_ < t_.size()) {
+            const auto c = static_cast<unsigned char>(t_[p_]);
+            if (c > ' ' && c < 0xC2 && c != '/') return;
+        }
+        SkipSpaceAndComments();
+    }
+
+    [[gnu::noinline]] void SkipSpaceAndComments() {
         while (p_ < t_.size()) {
+            const auto c = static_cast<unsigned char>(t_[p_]);
+            if (IsAsciiSpace(c)) {
+                ++p_;
+                continue;
+            }
+            if (c < 0xC2 && c != '/') return;
             if (std::size_t w = WhitespaceAt(t_, p_)) {
                 p_ += w;
                 continue;
@@ -236,12 +319,21 @@ private:
 
     // Small objects are checked as each name arrives, large ones once at their close.
     void CheckDuplicateKey() {
-        const Open& o = open_.back();
+        Open& o = open_.back();
         const std::size_t n = pending_.size() - o.pendingStart;
         if (n >= kLinearKeyCheck) return;
         const std::string_view key = KeyText(keyOffset_, keyLength_);
+        // Names of one object seldom share a bit: most are new without a comparison.
+        // The first eight bytes (the buffer always has eight more) and the length.
+        uint64_t head = 0;
+        std::memcpy(&head, key.data(), 8);
+        if (key.size() < 8) head &= (uint64_t(1) << (8 * key.size())) - 1;
+        const uint64_t bit = uint64_t(1) << (((head ^ key.size()) * 0x9E3779B97F4A7C15ull) >> 58);
+        const bool seen = (o.keyBits & bit) != 0;
+        o.keyBits |= bit;
+        if (!seen) return;
         for (std::size_t i = o.pendingStart; i < pending_.size(); ++i) {
-            if (KeyText(pending_[i].keyOffset, pending_[i].keyLength) == key) {
+            if (SameText(KeyText(pending_[i].keyOffset, pending_[i].keyLength), key)) {
                 Fail("Duplicate member name \"" + std::string(key) + "\"");
             }
         }
@@ -258,39 +350,62 @@ private:
         if (dup != keys.end()) Fail("Duplicate member name \"" + std::string(*dup) + "\"");
     }
 
-    // After the opening quotation mark; leaves p_ after the closing one.
+    // After the opening quotation mark; leaves p_ after the closing one. Copies while it
+    // scans, eight bytes at a time: the output never runs ahead of the text.
     void ReadString(uint32_t& offset, uint32_t& length) {
-        std::string& out = doc_.strings_;
-        const std::size_t start = out.size();
+        char* out = doc_.strings_.data();
+        const char* in = t_.data();
+        const std::size_t n = t_.size();
+        const std::size_t start = used_;
+        std::size_t w = used_;
         for (;;) {
-            const std::size_t stop = t_.find_first_of("\"\\", p_);
-            if (stop == std::string_view::npos) {
-                p_ = t_.size();
-                Fail("Unexpected end of input");
+            constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+            constexpr uint64_t kQuotes = kOnes * '"', kSlashes = kOnes * '\\';
+            bool found = false;
+            while (p_ + 8 <= n) {
+                uint64_t word;
+                std::memcpy(&word, in + p_, 8);
+                std::memcpy(out + w, &word, 8);
+                const uint64_t q = word ^ kQuotes, b = word ^ kSlashes;
+                // A high bit for each zero byte of q or b; the lowest one is exact.
+                const uint64_t hit = (((q - kOnes) & ~q) | ((b - kOnes) & ~b)) & kHighs;
+                if (hit && std::endian::native == std::endian::little) {
+                    const auto k = static_cast<std::size_t>(std::countr_zero(hit) / 8);
+                    p_ += k;
+                    w += k;
+                    found = true;
+                    break;
+                }
+                if (hit) break;
+                p_ += 8;
+                w += 8;
             }
-            out.append(t_.data() + p_, stop - p_);
-            p_ = stop + 1;
-            if (t_[stop] == '"') break;
-            if (p_ >= t_.size()) Fail("Unexpected end of input");
-            const char e = t_[p_++];
+            if (!found) {
+                while (p_ < n && in[p_] != '"' && in[p_] != '\\') out[w++] = in[p_++];
+                if (p_ >= n) Fail("Unexpected end of input");
+            }
+            if (in[p_++] == '"') break;
+            if (p_ >= n) Fail("Unexpected end of input");
+            const char e = in[p_++];
             switch (e) {
-                case '"': out.push_back('"'); break;
-                case '\\': out.push_back('\\'); break;
-                case '/': out.push_back('/'); break;
-                case 'b': out.push_back('\b'); break;
-                case 'f': out.push_back('\f'); break;
-                case 'n': out.push_back('\n'); break;
-                case 'r': out.push_back('\r'); break;
-                case 't': out.push_back('\t'); break;
-                case 'a': out.push_back('\a'); break;
-                case '0': out.push_back('\0'); break;
-                case 'u': AppendUtf8(out, ReadEscapedCodePoint()); break;
+                case '"': out[w++] = '"'; break;
+                case '\\': out[w++] = '\\'; break;
+                case '/': out[w++] = '/'; break;
+                case 'b': out[w++] = '\b'; break;
+                case 'f': out[w++] = '\f'; break;
+                case 'n': out[w++] = '\n'; break;
+                case 'r': out[w++] = '\r'; break;
+                case 't': out[w++] = '\t'; break;
+                case 'a': out[w++] = '\a'; break;
+                case '0': out[w++] = '\0'; break;
+                case 'u': w += WriteUtf8(out + w, ReadEscapedCodePoint()); break;
                 default: --p_; Fail(std::string("Unknown escape sequence \\") + e);
             }
         }
-        if (out.size() > 0xFFFFFFF0u) Fail("Document too large");
+        if (w > 0xFFFFFFF0u) Fail("Document too large");
+        used_ = w;
         offset = static_cast<uint32_t>(start);
-        length = static_cast<uint32_t>(out.size() - start);
+        length = static_cast<uint32_t>(w - start);
     }
 
     int ReadHex4() {
@@ -341,13 +456,30 @@ private:
         Fail("Expected true, false or null");
     }
 
+    bool AtNumberEnd(std::size_t k) const {
+        if (k >= t_.size()) return true;
+        const auto c = static_cast<unsigned char>(t_[k]);
+        return kNumberStop[c] && (c < 0xC2 || WhitespaceAt(t_, k));
+    }
+
     void ReadNumber() {
         const std::size_t start = p_;
-        while (p_ < t_.size()) {
-            const char c = t_[p_];
-            if (c == ',' || c == ']' || c == '}' || WhitespaceAt(t_, p_)) break;
-            ++p_;
+        {
+            std::size_t k = p_;
+            int64_t i = 0;
+            double d = 0;
+            const FastNumber fast = ReadFastNumber(t_, k, i, d);
+            if (fast != FastNumber::None && AtNumberEnd(k)) {
+                p_ = k;
+                if (fast == FastNumber::Integer) {
+                    doc_.nodes_[NewNode(JsonDocument::Kind::Integer)].i = i;
+                } else {
+                    doc_.nodes_[NewNode(JsonDocument::Kind::Double)].d = d;
+                }
+                return;
+            }
         }
+        while (!AtNumberEnd(p_)) ++p_;
         const std::string_view token = t_.substr(start, p_ - start);
         const std::size_t end = p_;
         p_ = start;  // a bad token is reported from its start
@@ -384,6 +516,7 @@ private:
     std::string_view t_;
     JsonDocument& doc_;
     std::size_t p_ = 0;
+    std::size_t used_ = 0;  // bytes of strings_ written
     std::vector<Open> open_;
     std::vector<JsonDocument::Entry> pending_;
     uint32_t keyOffset_ = 0;

@@ -1,9 +1,11 @@
 #include "game/core/JsonNumberFormat.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace Game::GlobalComponent {
@@ -16,6 +18,66 @@ struct Decimal {
     int count = 0;
     int exponent = 0;
 };
+
+constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The 15 digits of a value in [1e-4, 1e15) when they are few enough to read back as the
+// value (what short decimals such as 3.217 or -231.5 have), trailing zeros dropped, and
+// the decimal exponent of the first. A decimal of at most 15 digits that reads back as a
+// value lies within half a unit in its last binary place, less than half a unit of the
+// 15th digit: it is the value rounded to 15 digits. The candidate m / 10^k is read back
+// with one correctly rounded division (m < 2^53, k <= 22).
+bool ShortDecimal(double a, char (&digits)[24], int& count, int& exponent) {
+    if (!(a >= 1e-4 && a < 1e15)) return false;
+    int e = 0;  // 10^e <= a < 10^(e+1)
+    if (a >= 1) {
+        while (e < 14 && a >= kPowers[e + 1]) ++e;
+    } else {
+        e = -1;
+        while (e > -5 && a * kPowers[-e] < 1) --e;
+    }
+    const int k = 14 - e;
+    const double scaled = std::nearbyint(a * kPowers[k]);
+    if (scaled < 1e14 || scaled >= 1e15 || scaled / kPowers[k] != a) return false;
+    // Trailing zeros dropped before printing: at most 14 of them, 8 + 4 + 2 + 1.
+    auto m = static_cast<uint64_t>(scaled);
+    if (m % 100000000 == 0) m /= 100000000;
+    if (m % 10000 == 0) m /= 10000;
+    if (m % 100 == 0) m /= 100;
+    if (m % 10 == 0) m /= 10;
+    const auto res = std::to_chars(digits, digits + sizeof(digits), m);
+    count = static_cast<int>(res.ptr - digits);
+    exponent = e;
+    return true;
+}
+
+// A double in fixed notation from its short digits, as AppendDouble prints it; 0 when the
+// value has no short form here.
+std::size_t FormatShortDouble(double value, char* out) {
+    char digits[24];
+    int count = 0, e = 0;
+    if (!ShortDecimal(std::fabs(value), digits, count, e) || e <= -5) return 0;
+    char* p = out;
+    if (std::signbit(value)) *p++ = '-';
+    if (e >= 0) {
+        for (int i = 0; i <= e; ++i) *p++ = i < count ? digits[i] : '0';
+        *p++ = '.';
+        if (count > e + 1) {
+            std::memcpy(p, digits + e + 1, static_cast<std::size_t>(count - e - 1));
+            p += count - e - 1;
+        } else {
+            *p++ = '0';  // a plain integer gets ".0"
+        }
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = 0; i < -e - 1; ++i) *p++ = '0';
+        std::memcpy(p, digits, static_cast<std::size_t>(count));
+        p += count;
+    }
+    return static_cast<std::size_t>(p - out);
+}
 
 // Rounds |value| to `significant` digits, correctly rounded from its exact binary value.
 Decimal ToDecimal(double value, int significant) {
@@ -69,7 +131,7 @@ void AppendDecimal(std::string& out, const Decimal& d, int precision) {
     if (a < 10) out.push_back('0');
     char buf[8];
     auto res = std::to_chars(buf, buf + sizeof(buf), a);
-    out.append(buf, res.ptr);
+    out.append(buf, static_cast<std::size_t>(res.ptr - buf));
 }
 
 bool AppendSpecial(std::string& out, double value) {
@@ -127,9 +189,26 @@ void JsonNumberFormat::AppendGeneral(std::string& out, double value, int digits)
 }
 
 void JsonNumberFormat::AppendDouble(std::string& out, double value) {
-    const std::size_t start = out.size();
-    AppendGeneral(out, value, 15);
-    AppendPointIfIntegral(out, start);
+    char text[kMaxText];
+    out.append(text, FormatDouble(value, text));
+}
+
+std::size_t JsonNumberFormat::FormatDouble(double value, char* out) {
+    if (const std::size_t n = FormatShortDouble(value, out)) return n;
+    std::string text;
+    AppendGeneral(text, value, 15);
+    AppendPointIfIntegral(text, 0);
+    const std::size_t n = std::min(text.size(), kMaxText);
+    std::memcpy(out, text.data(), n);
+    return n;
+}
+
+std::size_t JsonNumberFormat::FormatSingle(float value, char* out) {
+    std::string text;
+    AppendSingle(text, value);
+    const std::size_t n = std::min(text.size(), kMaxText);
+    std::memcpy(out, text.data(), n);
+    return n;
 }
 
 void JsonNumberFormat::AppendSingle(std::string& out, float value) {

@@ -18,6 +18,11 @@ public:
     // finite floats, infinities and NaN are printed from their exact value.
     static void AppendSingle(std::string& out, float value);
 
+    // The same texts into `out`, which has room for kMaxText characters; their length.
+    static constexpr std::size_t kMaxText = 32;
+    static std::size_t FormatDouble(double value, char* out);
+    static std::size_t FormatSingle(float value, char* out);
+
     static std::string Double(double value) {
         std::string s;
         AppendDouble(s, value);

@@ -37,6 +37,10 @@ std::string_view KindName(JKind k) {
     return "value";
 }
 
+[[gnu::noinline]] bool IsReservedDollarName(std::string_view s) {
+    return s == "$type" || s == "$content" || s == "$id" || s == "$ref" || s == "$version";
+}
+
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -44,8 +48,7 @@ std::string_view Trim(std::string_view s) {
 }
 
 bool IsReservedName(std::string_view s) {
-    return !s.empty() && s[0] == '$' &&
-           (s == "$type" || s == "$content" || s == "$id" || s == "$ref" || s == "$version");
+    return !s.empty() && s[0] == '$' && IsReservedDollarName(s);
 }
 
 // Names joined with ",", or integers; several parts are or-ed together.
@@ -156,6 +159,7 @@ struct Frame {
     void* object = nullptr;
     uint32_t index = 0;
     uint32_t count = 0;
+    uint32_t cursor = 0;  // the record member expected next
     uint8_t phase = 0;
     engine::Box temp;
     const engine::MemberInfo* member = nullptr;
@@ -509,6 +513,18 @@ private:
         }
     }
 
+    // A scalar held in place, read without a frame: what ProcessValue and Fill do for it.
+    // False for anything else, an object (it may be a "$ref" or "$content") included.
+    bool ReadPlainScalar(Node n, const JsonTypeFacts& f, void* obj) {
+        if (f.slot != JsonSlot::Value || !f.plainScalar) return false;
+        const JKind k = doc_.KindOf(n);
+        if (k == JKind::Object) return false;
+        Charge(1, n);
+        if (k == JKind::String) Charge(doc_.String(n).size(), n);
+        if (!ReadScalar(f, n, obj)) Mismatch(n, *f.type);
+        return true;
+    }
+
     bool ReadScalar(const JsonTypeFacts& f, Node n, void* obj) const {
         const JKind k = doc_.KindOf(n);
         IntegerRange range{};
@@ -620,16 +636,17 @@ private:
             const uint32_t i = f.index++;
             const std::string_view key = doc_.Key(f.node, i);
             if (IsReservedName(key)) continue;
-            auto it = f.facts->byName.find(key);
-            if (it == f.facts->byName.end()) continue;
-            const engine::MemberInfo* m = it->second;
+            const int32_t index = JsonTypeCache::MemberIndex(*f.facts, key, f.cursor);
+            if (index < 0) continue;
+            const engine::MemberInfo* m = f.facts->members[static_cast<std::size_t>(index)];
             if (!m->CanWrite()) continue;
             const TypeInfo* mt = m->Type();
             const Node v = doc_.Value(f.node, i);
             if (m->IsField()) {
                 void* address = m->Address(f.object);
                 if (!address) continue;
-                PushValue(v, mt, address);
+                if (ReadPlainScalar(v, cache_.MemberFacts(*f.facts, static_cast<std::size_t>(index)), address)) continue;
+                ProcessValue(v, mt, address);  // as a pushed value frame would, next
                 return;
             }
             engine::Box temp = mt->Create();
@@ -653,7 +670,8 @@ private:
             const uint32_t i = f.index++;
             void* element = f.type->ElementAt(f.object, i);
             if (!element) continue;
-            PushValue(doc_.Element(f.node, i), f.type->ElementType(), element);
+            if (ReadPlainScalar(doc_.Element(f.node, i), cache_.ElementFacts(*f.facts), element)) continue;
+            ProcessValue(doc_.Element(f.node, i), f.type->ElementType(), element);
             return;
         }
         stack_.pop_back();

@@ -28,11 +28,62 @@ bool IsReservedName(std::string_view s) {
     return std::find(std::begin(kReservedNames), std::end(kReservedNames), s) != std::end(kReservedNames);
 }
 
-template <class I>
-void AppendInteger(std::string& out, I value) {
+// The text being written: grown by doubling, with the short pieces most of a document is
+// made of (names, numbers, punctuation) copied inline rather than through a call.
+class TextOut {
+public:
+    std::size_t size() const { return used_; }
+    const char* data() const { return buf_.data(); }
+    void push_back(char c) {
+        Room(1);
+        buf_[used_++] = c;
+    }
+    void append(std::string_view s) { append(s.data(), s.size()); }
+    void append(const char* p, std::size_t n) {
+        Room(n);
+        char* d = buf_.data() + used_;
+        if (n > 16) {
+            std::memcpy(d, p, n);
+        } else if (n >= 8) {
+            uint64_t a, b;
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + n - 8, 8);
+            std::memcpy(d, &a, 8);
+            std::memcpy(d + n - 8, &b, 8);
+        } else if (n >= 4) {
+            uint32_t a, b;
+            std::memcpy(&a, p, 4);
+            std::memcpy(&b, p + n - 4, 4);
+            std::memcpy(d, &a, 4);
+            std::memcpy(d + n - 4, &b, 4);
+        } else if (n > 0) {
+            d[0] = p[0];
+            d[n / 2] = p[n / 2];
+            d[n - 1] = p[n - 1];
+        }
+        used_ += n;
+    }
+    std::string Take() {
+        buf_.resize(used_);
+        used_ = 0;
+        return std::move(buf_);
+    }
+
+private:
+    void Room(std::size_t n) {
+        if (buf_.size() - used_ < n) Grow(n);
+    }
+    [[gnu::noinline]] void Grow(std::size_t n) { buf_.resize(std::max(buf_.size() * 2, used_ + n + 256)); }
+
+    std::string buf_;  // its size is the room; the text is the first used_ bytes
+    std::size_t used_ = 0;
+};
+
+template <class Out, class I>
+void AppendInteger(Out& out, I value) {
     char buf[24];
     auto res = std::to_chars(buf, buf + sizeof(buf), value);
-    out.append(buf, res.ptr);
+    out.append(buf, static_cast<std::size_t>(res.ptr - buf));
 }
 
 // Code point of the UTF-8 sequence at `i` and its length; invalid bytes read as U+FFFD, one at a time.
@@ -64,7 +115,8 @@ uint32_t DecodeUtf8(std::string_view t, std::size_t i, std::size_t& length) {
     return 0xFFFD;
 }
 
-void AppendUnit(std::string& out, uint32_t unit) {
+template <class Out>
+void AppendUnit(Out& out, uint32_t unit) {
     static constexpr char hex[] = "0123456789abcdef";
     const char text[6] = {'\\', 'u', hex[(unit >> 12) & 0xF], hex[(unit >> 8) & 0xF], hex[(unit >> 4) & 0xF],
                           hex[unit & 0xF]};
@@ -78,6 +130,47 @@ constexpr std::array<bool, 256> kSpecial = [] {
     for (unsigned char c : {'"', '\\', '\a', '\b', '\f', '\n', '\r', '\t', '\0'}) t[c] = true;
     return t;
 }();
+
+template <class Out>
+void AppendEscaped(Out& out, std::string_view text) {
+    out.push_back('"');
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        std::size_t run = i;
+        while (run < n && !kSpecial[static_cast<unsigned char>(text[run])]) ++run;
+        out.append(text.data() + i, run - i);
+        i = run;
+        if (i >= n) break;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            switch (c) {
+                case '"': out.append("\\\""); break;
+                case '\\': out.append("\\\\"); break;
+                case '\a': out.append("\\a"); break;
+                case '\b': out.append("\\b"); break;
+                case '\f': out.append("\\f"); break;
+                case '\n': out.append("\\n"); break;
+                case '\r': out.append("\\r"); break;
+                case '\t': out.append("\\t"); break;
+                default: out.append("\\0"); break;
+            }
+            ++i;
+            continue;
+        }
+        std::size_t length = 1;
+        const uint32_t cp = DecodeUtf8(text, i, length);
+        i += length;
+        if (cp >= 0x10000) {
+            const uint32_t v = cp - 0x10000;
+            AppendUnit(out, 0xD800 + (v >> 10));
+            AppendUnit(out, 0xDC00 + (v & 0x3FF));
+        } else {
+            AppendUnit(out, cp);
+        }
+    }
+    out.push_back('"');
+}
 
 std::string EnumText(const TypeInfo& type, const void* object) {
     const int64_t v = type.EnumToInteger(object);
@@ -129,16 +222,60 @@ struct Frame {
     std::vector<std::pair<const void*, const void*>> entries;
 };
 
-struct IdentityKey {
-    const void* object;
-    const TypeInfo* type;
-    bool operator==(const IdentityKey& o) const { return object == o.object && type == o.type; }
+// Objects written through a reference, by address and type: open addressing over one
+// array, so remembering an object costs no allocation of its own.
+class IdentityTable {
+public:
+    int32_t Find(const void* object, const TypeInfo* type) const {
+        if (slots_.empty()) return -1;
+        for (std::size_t i = Hash(object, type) & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.value < 0) return -1;
+            if (s.object == object && s.type == type) return s.value;
+        }
+    }
+    // `object` is not in the table yet.
+    void Insert(const void* object, const TypeInfo* type, int32_t value) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        for (std::size_t i = Hash(object, type) & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (s.value >= 0) continue;
+            s = {object, type, value};
+            ++count_;
+            return;
+        }
+    }
+
+private:
+    struct Slot {
+        const void* object = nullptr;
+        const TypeInfo* type = nullptr;
+        int32_t value = -1;
+    };
+
+    static std::size_t Hash(const void* object, const TypeInfo* type) {
+        const auto a = reinterpret_cast<std::uintptr_t>(object), b = reinterpret_cast<std::uintptr_t>(type);
+        return static_cast<std::size_t>(((a ^ (b << 1)) * 0x9E3779B97F4A7C15ull) >> 20);
+    }
+
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        mask_ = slots_.size() - 1;
+        count_ = 0;
+        for (const Slot& s : old) {
+            if (s.value >= 0) Insert(s.object, s.type, s.value);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
 };
 
-struct IdentityHash {
-    std::size_t operator()(const IdentityKey& k) const {
-        return std::hash<const void*>{}(k.object) ^ (std::hash<const void*>{}(k.type) << 1);
-    }
+struct DynamicTypeCache {
+    std::type_index cpp = typeid(void);
+    const TypeInfo* type = nullptr;
 };
 
 class Writer {
@@ -146,14 +283,17 @@ public:
     Writer(JsonTypeCache& cache, bool escape) : cache_(cache), escape_(escape) {}
 
     std::string Run(const TypeInfo& type, const void* object, const TypeInfo* declared) {
-        out_.reserve(256);
         PushValue(&type, object, declared, {});
         while (!stack_.empty()) {
             switch (stack_.back().kind) {
                 case Frame::Kind::Value: {
-                    Frame f = std::move(stack_.back());
+                    Frame& top = stack_.back();
+                    const TypeInfo* type = top.type;
+                    const void* object = top.object;
+                    const TypeInfo* declared = top.declared;
+                    engine::Box temp = std::move(top.temp);
                     stack_.pop_back();
-                    ProcessValue(std::move(f));
+                    ProcessValue(type, object, declared, std::move(temp));
                     break;
                 }
                 case Frame::Kind::Record: StepRecord(); break;
@@ -180,6 +320,16 @@ private:
     void PushContainer(Frame f) {
         depth_ += f.levels;
         stack_.push_back(std::move(f));
+    }
+
+    // The registered type of an object's dynamic type; the few of one document are kept.
+    const TypeInfo* DynamicType(std::type_index cpp) {
+        for (const DynamicTypeCache& d : dynamicTypes_) {
+            if (d.type && d.cpp == cpp) return d.type;
+        }
+        const TypeInfo* type = cache_.Registry().Get(cpp);
+        if (type) dynamicTypes_[nextDynamic_++ % std::size(dynamicTypes_)] = {cpp, type};
+        return type;
     }
 
     // JSON levels a value opens: a wrapped value ({"$content": ...}) one more, and an array
@@ -212,10 +362,9 @@ private:
         return false;
     }
 
-    void ProcessValue(Frame f) {
-        const TypeInfo* type = f.type;
-        const void* obj = f.object;
-        const TypeInfo* declared = f.declared;
+    // What a value frame does when popped; called directly where one would be pushed and
+    // popped next. `temp` owns the value while it is written, for a property's copy.
+    void ProcessValue(const TypeInfo* type, const void* obj, const TypeInfo* declared, engine::Box temp) {
         bool viaReference = false;
         // Unwrap references and nullables down to the value that prints.
         for (int guard = 0;; ++guard) {
@@ -240,7 +389,7 @@ private:
                 }
                 std::type_index dynamic = typeid(void);
                 void* mostDerived = facts.shared->mostDerived(obj, dynamic);
-                const TypeInfo* actual = cache_.Registry().Get(dynamic);
+                const TypeInfo* actual = DynamicType(dynamic);
                 if (declared == type) declared = facts.pointee;
                 if (actual && actual != facts.pointee && actual->IsAssignableTo(*facts.pointee)) {
                     type = actual;
@@ -271,10 +420,10 @@ private:
         const TypeKind kind = type->Kind();
         const bool trackable = viaReference && facts.tracked;
         if (trackable) {
-            auto it = seen_.find(IdentityKey{obj, type});
-            if (it != seen_.end()) {
+            const int32_t seen = seen_.Find(obj, type);
+            if (seen >= 0) {
                 if (!Fits(1)) return;
-                Tracked& t = tracked_[static_cast<std::size_t>(it->second)];
+                Tracked& t = tracked_[static_cast<std::size_t>(seen)];
                 if (t.id < 0) t.id = nextId_++;
                 out_.append("{\"$ref\":\"");
                 AppendInteger(out_, t.id);
@@ -286,7 +435,7 @@ private:
         int32_t tracked = -1;
         if (trackable) {
             tracked = static_cast<int32_t>(tracked_.size());
-            seen_.emplace(IdentityKey{obj, type}, tracked);
+            seen_.Insert(obj, type, tracked);
             tracked_.emplace_back();
         }
 
@@ -297,7 +446,7 @@ private:
         c.typeTag = typeTag;
         c.tracked = tracked;
         c.levels = LevelsOf(kind, typeTag, trackable);
-        c.temp = std::move(f.temp);
+        c.temp = std::move(temp);
         switch (kind) {
             case TypeKind::Primitive:
             case TypeKind::String:
@@ -433,7 +582,7 @@ private:
                 WriteScalar(mf, child);  // most members: no frame needed
                 continue;
             }
-            PushValue(mt, child, mt, std::move(temp));
+            ProcessValue(mt, child, mt, std::move(temp));
             return;
         }
         CloseObject(f);
@@ -451,19 +600,21 @@ private:
                 WriteScalar(ef, element);
                 continue;
             }
-            PushValue(et, element, et, {});
+            ProcessValue(et, element, et, {});
             return;
         }
         CloseArray(f);
     }
 
     void AppendKey(const TypeInfo& keyType, const void* key) {
+        key_.clear();
         if (keyType.Kind() == TypeKind::String) {
-            AppendJsonName(out_, *static_cast<const std::string*>(key));
+            AppendJsonName(key_, *static_cast<const std::string*>(key));
         } else {
-            AppendJsonName(out_, EnumText(keyType, key));
+            AppendJsonName(key_, EnumText(keyType, key));
         }
-        out_.push_back(':');
+        key_.push_back(':');
+        out_.append(key_);
     }
 
     void StepDictObject() {
@@ -479,7 +630,7 @@ private:
                 WriteScalar(vf, f.entries[i].second);
                 continue;
             }
-            PushValue(vt, f.entries[i].second, vt, {});
+            ProcessValue(vt, f.entries[i].second, vt, {});
             return;
         }
         CloseObject(f);
@@ -537,8 +688,16 @@ private:
             case JsonScalar::UInt32: AppendInteger(out_, *static_cast<const uint32_t*>(obj)); return;
             case JsonScalar::Int64: AppendInteger(out_, *static_cast<const int64_t*>(obj)); return;
             case JsonScalar::UInt64: AppendInteger(out_, *static_cast<const uint64_t*>(obj)); return;
-            case JsonScalar::Single: JsonNumberFormat::AppendSingle(out_, *static_cast<const float*>(obj)); return;
-            case JsonScalar::Double: JsonNumberFormat::AppendDouble(out_, *static_cast<const double*>(obj)); return;
+            case JsonScalar::Single: {
+                char text[JsonNumberFormat::kMaxText];
+                out_.append(text, JsonNumberFormat::FormatSingle(*static_cast<const float*>(obj), text));
+                return;
+            }
+            case JsonScalar::Double: {
+                char text[JsonNumberFormat::kMaxText];
+                out_.append(text, JsonNumberFormat::FormatDouble(*static_cast<const double*>(obj), text));
+                return;
+            }
             case JsonScalar::Boolean: out_.append(*static_cast<const bool*>(obj) ? "true" : "false"); return;
             case JsonScalar::String: AppendString(*static_cast<const std::string*>(obj)); return;
             case JsonScalar::Enumeration: AppendString(EnumText(*facts.type, obj)); return;
@@ -549,7 +708,7 @@ private:
 
     void AppendString(std::string_view s) {
         if (escape_) {
-            JsonObjectWriter::AppendEscapedString(out_, s);
+            AppendEscaped(out_, s);
         } else {
             out_.push_back('"');
             out_.append(s);
@@ -577,7 +736,7 @@ private:
                 case Tracked::Shape::Open: break;
             }
         }
-        if (inserts.empty()) return std::move(out_);
+        if (inserts.empty()) return out_.Take();
         std::sort(inserts.begin(), inserts.end(), [](const Insert& a, const Insert& b) {
             return a.at != b.at ? a.at < b.at : a.seq < b.seq;
         });
@@ -587,20 +746,23 @@ private:
         result.reserve(out_.size() + extra);
         std::size_t from = 0;
         for (const Insert& i : inserts) {
-            result.append(out_, from, i.at - from);
+            result.append(out_.data() + from, i.at - from);
             result.append(i.text);
             from = i.at;
         }
-        result.append(out_, from, std::string::npos);
+        result.append(out_.data() + from, out_.size() - from);
         return result;
     }
 
     JsonTypeCache& cache_;
     bool escape_;
-    std::string out_;
+    TextOut out_;
+    std::string key_;  // a dictionary key as it is written
     std::vector<Frame> stack_;
     std::vector<Tracked> tracked_;
-    std::unordered_map<IdentityKey, int32_t, IdentityHash> seen_;
+    IdentityTable seen_;
+    DynamicTypeCache dynamicTypes_[4];
+    uint32_t nextDynamic_ = 0;
     int32_t nextId_ = 0;
     int32_t depth_ = 0;
     uint32_t seq_ = 0;
@@ -618,44 +780,6 @@ std::string JsonObjectWriter::Write(const engine::TypeInfo& type, const void* ob
     return w.Run(type, object, declared);
 }
 
-void JsonObjectWriter::AppendEscapedString(std::string& out, std::string_view text) {
-    out.push_back('"');
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        std::size_t run = i;
-        while (run < n && !kSpecial[static_cast<unsigned char>(text[run])]) ++run;
-        out.append(text.data() + i, run - i);
-        i = run;
-        if (i >= n) break;
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            switch (c) {
-                case '"': out.append("\\\""); break;
-                case '\\': out.append("\\\\"); break;
-                case '\a': out.append("\\a"); break;
-                case '\b': out.append("\\b"); break;
-                case '\f': out.append("\\f"); break;
-                case '\n': out.append("\\n"); break;
-                case '\r': out.append("\\r"); break;
-                case '\t': out.append("\\t"); break;
-                default: out.append("\\0"); break;
-            }
-            ++i;
-            continue;
-        }
-        std::size_t length = 1;
-        const uint32_t cp = DecodeUtf8(text, i, length);
-        i += length;
-        if (cp >= 0x10000) {
-            const uint32_t v = cp - 0x10000;
-            AppendUnit(out, 0xD800 + (v >> 10));
-            AppendUnit(out, 0xDC00 + (v & 0x3FF));
-        } else {
-            AppendUnit(out, cp);
-        }
-    }
-    out.push_back('"');
-}
+void JsonObjectWriter::AppendEscapedString(std::string& out, std::string_view text) { AppendEscaped(out, text); }
 
 }  // namespace Game::GlobalComponent

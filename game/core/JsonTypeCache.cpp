@@ -56,7 +56,7 @@ void AppendJsonName(std::string& out, std::string_view text) {
 JsonTypeCache& JsonTypeCache::For(engine::TypeRegistry& registry) {
     JsonTypeCache& c = State().cache;
     if (c.registry_ != &registry) {
-        c.facts_.clear();
+        c.Forget();
         c.registry_ = &registry;
         c.objectType_ = registry.Get<ObjectRef>();
     }
@@ -65,18 +65,31 @@ JsonTypeCache& JsonTypeCache::For(engine::TypeRegistry& registry) {
 
 void JsonTypeCache::Reset() {
     JsonTypeCache& c = State().cache;
-    c.facts_.clear();
+    c.Forget();
     c.registry_ = nullptr;
     c.objectType_ = nullptr;
 }
 
-const JsonTypeFacts& JsonTypeCache::Facts(const engine::TypeInfo& type) {
+void JsonTypeCache::Forget() {
+    facts_.clear();
+    for (Recent& r : recent_) r = {};
+}
+
+const JsonTypeFacts& JsonTypeCache::Lookup(const engine::TypeInfo& type) {
     auto [it, inserted] = facts_.try_emplace(&type);
     if (inserted) {
         it->second.type = &type;
         Build(it->second);
     }
+    recent_[RecentSlot(type)] = {&type, &it->second};
     return it->second;
+}
+
+int32_t JsonTypeCache::MemberIndexByName(const JsonTypeFacts& record, std::string_view key, uint32_t& cursor) {
+    auto it = record.byName.find(key);
+    if (it == record.byName.end()) return -1;
+    cursor = it->second + 1;
+    return static_cast<int32_t>(it->second);
 }
 
 void JsonTypeCache::Build(JsonTypeFacts& f) {
@@ -114,7 +127,8 @@ void JsonTypeCache::Build(JsonTypeFacts& f) {
                 AppendJsonName(key, m.Name());
                 key.push_back(':');
                 f.memberKeys.push_back(std::move(key));
-                f.byName.try_emplace(m.Name(), &m);
+                const auto index = static_cast<uint32_t>(f.members.size() - 1);
+                f.memberNames.push_back({m.Name(), f.byName.try_emplace(m.Name(), index).second});
             }
         }
     }

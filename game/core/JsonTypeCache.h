@@ -24,11 +24,14 @@ enum class JsonSlot : uint8_t {
 };
 
 struct JsonTypeFacts {
+    // What every value read or written asks first, together at the front.
     const engine::TypeInfo* type = nullptr;
     JsonSlot slot = JsonSlot::Value;
+    JsonScalar scalar = JsonScalar::None;
+    // Printed as a plain scalar where the slot declares exactly this type.
+    bool plainScalar = false;
     const SharedSlotOps* shared = nullptr;
     const engine::TypeInfo* pointee = nullptr;  // Shared slots
-    JsonScalar scalar = JsonScalar::None;
     // Instances reached through a reference keep their identity (records, lists, dictionaries).
     bool tracked = false;
     // A dictionary whose keys print as JSON strings is written as an object.
@@ -36,15 +39,20 @@ struct JsonTypeFacts {
     // Serialised members in writing order, with their names already printed as "name":.
     std::vector<const engine::MemberInfo*> members;
     std::vector<std::string> memberKeys;
-    std::unordered_map<std::string_view, const engine::MemberInfo*> byName;
+    // Index into `members` of each name (the first member of a repeated name).
+    std::unordered_map<std::string_view, uint32_t> byName;
+    // Each member's name, and whether `byName` names it.
+    struct MemberName {
+        std::string_view name;
+        bool first = false;
+    };
+    std::vector<MemberName> memberNames;
     std::string quotedName;  // the full name as a JSON string
     // Facts of the member, element, key and value types, looked up on first use.
     mutable std::vector<const JsonTypeFacts*> memberFacts;
     mutable const JsonTypeFacts* elementFacts = nullptr;
     mutable const JsonTypeFacts* keyFacts = nullptr;
     mutable const JsonTypeFacts* valueFacts = nullptr;
-    // Printed as a plain scalar where the slot declares exactly this type.
-    bool plainScalar = false;
 };
 
 class JsonTypeCache {
@@ -53,7 +61,22 @@ public:
     static JsonTypeCache& For(engine::TypeRegistry& registry);
     static void Reset();
 
-    const JsonTypeFacts& Facts(const engine::TypeInfo& type);
+    const JsonTypeFacts& Facts(const engine::TypeInfo& type) {
+        const Recent& r = recent_[RecentSlot(type)];
+        if (r.type == &type) return *r.facts;
+        return Lookup(type);
+    }
+    // The member a key names, or -1: the one after `cursor` when the keys come in writing
+    // order, as written text has them, otherwise by name. Moves `cursor` past it.
+    static int32_t MemberIndex(const JsonTypeFacts& record, std::string_view key, uint32_t& cursor) {
+        if (cursor < record.memberNames.size()) {
+            const JsonTypeFacts::MemberName& m = record.memberNames[cursor];
+            if (m.first && m.name.size() == key.size() && (key.empty() || m.name[0] == key[0]) && m.name == key) {
+                return static_cast<int32_t>(cursor++);
+            }
+        }
+        return MemberIndexByName(record, key, cursor);
+    }
     const JsonTypeFacts& MemberFacts(const JsonTypeFacts& record, std::size_t index) {
         const JsonTypeFacts*& f = record.memberFacts[index];
         if (!f) f = &Facts(*record.members[index]->Type());
@@ -75,11 +98,26 @@ public:
     const engine::TypeInfo* ObjectType() const { return objectType_; }
 
 private:
+    static int32_t MemberIndexByName(const JsonTypeFacts& record, std::string_view key, uint32_t& cursor);
+
+    // The facts of recently used types, ahead of the map: one look-up per value adds up.
+    struct Recent {
+        const engine::TypeInfo* type = nullptr;
+        const JsonTypeFacts* facts = nullptr;
+    };
+    static constexpr std::size_t kRecent = 64;
+    static std::size_t RecentSlot(const engine::TypeInfo& type) {
+        return (reinterpret_cast<std::uintptr_t>(&type) >> 4) & (kRecent - 1);
+    }
+
+    const JsonTypeFacts& Lookup(const engine::TypeInfo& type);
+    void Forget();
     void Build(JsonTypeFacts& facts);
 
     engine::TypeRegistry* registry_ = nullptr;
     const engine::TypeInfo* objectType_ = nullptr;
-    std::unordered_map<const engine::TypeInfo*, JsonTypeFacts> facts_;
+    std::unordered_map<const engine::TypeInfo*, JsonTypeFacts> facts_;  // nodes stay put as it grows
+    Recent recent_[kRecent];
 };
 
 // Writes `text` between quotation marks escaping only the quotation mark and the backslash,

@@ -1,4 +1,5 @@
 // Shared objects ("$id" / "$ref") and content nested thousands of levels deep.
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,16 @@ TEST_F(JsonIdentityTest, AReferenceBeforeItsDefinitionFailsTheWholeRead) {
                   0u)
             << e.what();
     }
+}
+
+// Objects read into a static are freed at exit, after the thread's own release queue.
+TEST_F(JsonIdentityTest, ADeepChainHeldByAStaticIsFreedAtExit) {
+    EXPECT_EXIT(
+        {
+            static ObjectRef kept = DuvraSerializier::JSONDeserialize(std::string(20000, '[') + std::string(20000, ']'));
+            std::exit(kept ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A chain as deep as it is long, written and read back whole.

@@ -1,4 +1,5 @@
 // What the facade accepts and builds from JSON text, and how malformed text fails.
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -10,6 +11,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/platform/Log.h"
 #include "game/core/DuvraSerializier.h"
+#include "game/core/JsonDocument.h"
 #include "tests/game/core/JsonTestTypes.h"
 
 namespace JsonTests {
@@ -18,6 +20,7 @@ namespace {
 using engine::LogCapture;
 using engine::LogType;
 using Game::GlobalComponent::DuvraSerializier;
+using Game::GlobalComponent::JsonDocument;
 using Game::GlobalComponent::JsonReadException;
 using Game::GlobalComponent::ObjectRef;
 
@@ -97,6 +100,50 @@ TEST_F(JsonReadTest, ScalarsReadBackAsTheirTypedValues) {
     // Text after the first complete value is ignored.
     EXPECT_EQ(DuvraSerializier::JSONDeserialize<int32_t>("5 and the rest"), 5);
 
+}
+
+// Plain integers and decimals take a short path; they must read exactly as the general
+// parser (from_chars) reads them, the edges of that path included.
+TEST_F(JsonReadTest, PlainNumbersReadExactlyAsTheGeneralParserReadsThem) {
+    std::vector<std::string> tokens = {"0", "-0", "7", "123456789012345678", "-123456789012345678",
+                                       "1234567890123456789", "-9223372036854775808", "9223372036854775807",
+                                       "0.0", "-0.0", "007.25", "0.1", "3.217", "-231.5", "9007199254740992.5",
+                                       "900719925474099.3", "1.0000000000000000000001", "0.0000000000000000000001",
+                                       "0.00000000000000000000001", "4503599627370497.5", "1.5e3", "2E-3"};
+    uint64_t state = 3;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 11;
+    };
+    for (int i = 0; i < 5000; ++i) {
+        const uint64_t r = next();
+        std::string t = (r & 1) ? "-" : "";
+        t += std::to_string(r % 100000000000ull);
+        const std::string fraction = std::to_string(next());
+        t += "." + fraction.substr(0, static_cast<std::size_t>(next() % 20 + 1));
+        tokens.push_back(t);
+        tokens.push_back(std::to_string(static_cast<int64_t>(next()) - (int64_t(1) << 52)));
+    }
+    std::string text = "[";
+    for (const std::string& t : tokens) text += t + ",";
+    text.back() = ']';
+    const JsonDocument doc = JsonDocument::Parse(text);
+    ASSERT_EQ(doc.Count(doc.Root()), tokens.size());
+    for (uint32_t i = 0; i < tokens.size(); ++i) {
+        const std::string& t = tokens[i];
+        const JsonDocument::NodeId n = doc.Element(doc.Root(), i);
+        if (t.find_first_of(".eE") == std::string::npos) {
+            int64_t expected = 0;
+            std::from_chars(t.data(), t.data() + t.size(), expected);
+            ASSERT_EQ(doc.KindOf(n), JsonDocument::Kind::Integer) << t;
+            EXPECT_EQ(doc.Integer(n), expected) << t;
+        } else {
+            double expected = 0;
+            std::from_chars(t.data(), t.data() + t.size(), expected);
+            ASSERT_EQ(doc.KindOf(n), JsonDocument::Kind::Double) << t;
+            EXPECT_TRUE(doc.Double(n) == expected && std::signbit(doc.Double(n)) == std::signbit(expected)) << t;
+        }
+    }
 }
 
 TEST_F(JsonReadTest, SpecialNumbersAndEscapes) {

@@ -1,5 +1,7 @@
 // The JSON text the facade writes: what reaches players' saves and the content files.
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -95,6 +97,37 @@ TEST_F(JsonWriteTest, DoublesUseFifteenDigitsAndFloatsSevenFirst) {
         const std::string text = n.single ? JsonNumberFormat::Single(static_cast<float>(n.value))
                                           : JsonNumberFormat::Double(n.value);
         EXPECT_EQ(text, n.expected) << n.value << (n.single ? " as float" : " as double");
+    }
+}
+
+// The printf form %.15G is the same rule (exactly rounded, fixed for exponents -5 < e < 15),
+// so it checks every double the writer prints, short decimals and hard cases alike.
+TEST_F(JsonWriteTest, DoublesMatchTheExactFifteenDigitRounding) {
+    std::vector<double> values = {0.1, -231.5, 3.217, 999999999999999.0, 99999999999999.95, 0.099999999999999992,
+                                  0.0001, 0.00009999999999999999, 1e-4, 1e15 - 0.5, 123456789012345.6,
+                                  std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::max(), 9007199254740993.0, 0.30000000000000004};
+    uint64_t state = 7;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const uint64_t r = next();
+        const double sign = (r & 1) ? -1.0 : 1.0;
+        values.push_back(sign * static_cast<double>(r >> 44) / std::pow(10.0, static_cast<double>((r >> 8) % 9)));
+        values.push_back(sign * std::ldexp(static_cast<double>(r >> 11), static_cast<int>((r >> 4) % 120) - 110));
+        uint64_t bits = next();
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any)) values.push_back(any);
+    }
+    for (double v : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.15G", v);
+        std::string e = expected;
+        if (e.find_first_of(".E") == std::string::npos) e += ".0";
+        ASSERT_EQ(JsonNumberFormat::Double(v), e) << std::hexfloat << v;
     }
 }
 
