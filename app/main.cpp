@@ -12,7 +12,7 @@
 #include "app/RunDigest.h"
 #include "content/city/CitySeed.h"
 #include "content/scenes/GameScenes.h"
-#include "engine/backend/Backend.h"
+#include "engine/platform/PlatformBackend.h"
 #include "engine/backend/DefaultModules.h"
 #include "engine/backend/ScriptHost.h"
 #include "engine/backend/SdlBackend.h"
@@ -35,8 +35,6 @@
 #include "game/core/PlayerLocation.h"
 
 namespace {
-
-constexpr double kFixedFrame = engine::kFixedFrameSeconds;
 
 std::string Join(const std::vector<std::string>& names) {
     std::string out;
@@ -68,7 +66,7 @@ void PrintBench(const engine::PhaseTimer& timer, double realSeconds, bool headle
         const engine::PhaseTimer::Figures f = timer.StageFigures(stage);
         std::printf("%-24s mean %8.3f ms   p99 %8.3f ms\n", engine::FrameStageName(stage), f.meanMs, f.p99Ms);
     }
-    const double simulated = double(timer.FramesTimed()) * kFixedFrame;
+    const double simulated = double(timer.FramesTimed()) * engine::kFixedFrameSeconds;
     std::printf("simulated seconds per real second: %.2f\n", realSeconds > 0 ? simulated / realSeconds : 0.0);
 }
 
@@ -191,7 +189,7 @@ int main(int argc, char** argv) {
                 engine::ScreenCapture::CaptureScreenshot(opt.screenshot);
                 captureAsked = true;
             }
-            const double dt = fixedStep ? kFixedFrame : backend.FrameDeltaSeconds();
+            const double dt = fixedStep ? engine::kFixedFrameSeconds : backend.FrameDeltaSeconds();
             if (timer) timer->BeginFrame();
             engine.Step(dt);
             engine::FrameTiming::Mark(engine::FrameStage::Drawing);
@@ -227,7 +225,7 @@ int main(int argc, char** argv) {
         if (!opt.screenshot.empty() && !captureAsked) {
             // The window was closed or the game quit early: draw one more frame for the file.
             engine::ScreenCapture::CaptureScreenshot(opt.screenshot);
-            engine.Step(kFixedFrame);
+            engine.Step(engine::kFixedFrameSeconds);
         }
         if (headless) {
             if (engine::Scene* scene = engine.ActiveScene())

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/backend/DefaultModules.h"
 #include "engine/object/Objects.h"
 #include "engine/platform/DeviceClock.h"
 #include "engine/platform/Log.h"
@@ -37,6 +38,12 @@ protected:
         Game::GlobalComponent::DuvraSerializier::UseRegistry(nullptr);
     }
     static void Reset() { testsupport::ResetProcessState(); }
+    // A fresh engine with the default (headless) modules: audio, input, drawing and the rest.
+    void UseDefaultModules() {
+        engine_.reset();
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
+        engine::InstallDefaultModules(*engine_);
+    }
     void Frame(double dt = 1.0 / 60.0) { engine_->Step(dt); }
     void Frames(int n, double dt = 1.0 / 60.0) {
         for (int i = 0; i < n; ++i) engine_->Step(dt);

@@ -28,9 +28,7 @@ protected:
     void SetUp() override {
         coretest::CoreTest::SetUp();
         engine::Input::ResetAll();
-        engine_.reset();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
-        engine::InstallDefaultModules(*engine_);
+        UseDefaultModules();
         frameRate = engine::Platform::TargetFrameRate();
     }
     void TearDown() override {

@@ -21,9 +21,7 @@ protected:
     void SetUp() override {
         coretest::CoreTest::SetUp();
         // The click needs the audio module of the default (headless) modules.
-        engine_.reset();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
-        engine::InstallDefaultModules(*engine_);
+        UseDefaultModules();
         engine::GameObject* go = engine::GameObject::Create("Panels");
         go->SetActive(false);
         click = go->AddComponent<engine::AudioSource>();

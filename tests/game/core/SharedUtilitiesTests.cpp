@@ -238,9 +238,7 @@ class LooseBody : public coretest::CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        engine_.reset();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
-        engine::InstallDefaultModules(*engine_);
+        UseDefaultModules();
     }
 };
 

@@ -22,9 +22,7 @@ protected:
     void SetUp() override {
         coretest::CoreTest::SetUp();
         // Audio playback and key input come from the default (headless) modules.
-        engine_.reset();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
-        engine::InstallDefaultModules(*engine_);
+        UseDefaultModules();
         engine::Platform::ClearQuit();
         for (const char* name : {"Menu", "Game_light_final", "PerformanceDetecting"})
             engine::SceneManager::Register(name, {[](engine::Scene& s) {

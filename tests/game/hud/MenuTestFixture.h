@@ -46,9 +46,7 @@ protected:
     void SetUp() override {
         coretest::CoreTest::SetUp();
         engine::Input::ResetAll();
-        engine_.reset();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
-        engine::InstallDefaultModules(*engine_);
+        UseDefaultModules();
         engine::Time::SetSleepFunction([this](double s) { slept.push_back(s); });
         Game::GlobalComponent::MApplication::CurrentLevel = 1;
         Game::GlobalComponent::MApplication::MenuState = Game::GlobalComponent::Constants::MenuState::None;
