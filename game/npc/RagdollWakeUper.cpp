@@ -1,0 +1,7 @@
+#include "game/npc/RagdollWakeUper.h"
+
+namespace Game::NPC {
+
+void RagdollWakeUper::DeInitRagdoll(bool, bool, bool) {}
+
+}  // namespace Game::NPC
