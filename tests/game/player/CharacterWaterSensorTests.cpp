@@ -24,13 +24,7 @@ protected:
     void MakeBody(const Vector3& position) {
         Water(0, Vector3::Zero(), 40, 10);
         splash = Make("Splash", Vector3(0, 50, 0))->AddComponent<engine::ParticleSystem>();
-        GameObject* go = Make("Body", position);
-        go->SetActive(false);
-        auto* rb = go->AddComponent<engine::Rigidbody>();
-        rb->SetIsKinematic(true);
-        auto* trigger = go->AddComponent<engine::SphereCollider>();
-        trigger->SetRadius(0.3f);
-        trigger->SetIsTrigger(true);
+        GameObject* go = BodyObject(position, "Body", false);
         body = go->AddComponent<DrowningBody>();
         sensor = go->AddComponent<CharacterWaterSensor>();
         sensor->WaterEffect = splash;
@@ -98,6 +92,19 @@ TEST_F(CharacterWaterSensorTest, ReportsFourTimesASecond) {
     EXPECT_TRUE(body->drownings.empty());
     EXPECT_FALSE(body->IsInWater);
     EXPECT_FALSE(splash->IsEmitting());
+}
+
+// Pooled bodies are copies: a copy's tick reports to the copy's own body.
+TEST_F(CharacterWaterSensorTest, ACopyTicksForItsOwnBody) {
+    MakeBody(Vector3(0, 20, 0));
+    sensor->Init(nullptr);
+    auto* copy = engine::Instantiate(sensor, Vector3(5, -3, 0), engine::Quaternion::Identity());
+    auto* copyBody = copy->GetComponent<DrowningBody>();
+    ASSERT_NE(copyBody, body);
+    copy->Init(copyBody);
+    Step(30);
+    EXPECT_FALSE(copyBody->drownings.empty());
+    EXPECT_TRUE(body->drownings.empty());
 }
 
 TEST_F(CharacterWaterSensorTest, WithoutABodyTheTickDoesNothing) {

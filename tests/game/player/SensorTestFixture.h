@@ -62,10 +62,10 @@ protected:
         box->SetIsTrigger(true);
         return box;
     }
-    // A kinematic body with a small trigger and the sensor T on it.
-    template <typename T>
-    static T* Body(const Vector3& position, const std::string& name = "Body") {
+    // A kinematic body with a small trigger; an inactive one wakes when it is activated.
+    static GameObject* BodyObject(const Vector3& position, const std::string& name = "Body", bool active = true) {
         GameObject* go = Make(name, position);
+        go->SetActive(active);
         go->SetLayer(Game::GameLayers::Character);
         auto* rb = go->AddComponent<engine::Rigidbody>();
         rb->SetIsKinematic(true);
@@ -73,7 +73,12 @@ protected:
         auto* trigger = go->AddComponent<engine::SphereCollider>();
         trigger->SetRadius(0.3f);
         trigger->SetIsTrigger(true);
-        return go->AddComponent<T>();
+        return go;
+    }
+    // Such a body carrying the sensor T.
+    template <typename T>
+    static T* Body(const Vector3& position, const std::string& name = "Body") {
+        return BodyObject(position, name)->AddComponent<T>();
     }
     static void Move(engine::Component* c, const Vector3& position) { c->GetTransform()->SetPosition(position); }
 
