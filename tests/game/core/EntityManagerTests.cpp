@@ -12,6 +12,7 @@
 #include "game/npc/BaseNPC.h"
 #include "game/player/Human.h"
 #include "game/vehicles/VehicleStatus.h"
+#include "support/AllocationCounter.h"
 #include "tests/game/player/DamageFixture.h"
 
 using namespace damagetest;
@@ -207,6 +208,25 @@ TEST_F(EntityManagerTest, AlarmsRaisedWhileAnAlarmIsServedNeitherRecurseNorDistu
         EXPECT_EQ(std::count(heard.begin(), heard.end(), spreader), 1) << c->GetGameObject()->Name();
     }
     EXPECT_EQ(spreader->GetComponent<Listener>()->alarms, std::vector<HitEntity*>{disturber});
+}
+
+TEST_F(EntityManagerTest, WarmAlarmsAndSearchesAllocateNothing) {
+    HitEntity* disturber = Make("Disturber");
+    HitEntity* victim = Make("Victim", Faction::Civilian);
+    Factions({});
+    for (int i = 0; i < 40; ++i) {
+        BaseStatusNPC* npc = Npc("Npc" + std::to_string(i), i % 2 ? Faction::Police : Faction::Civilian,
+                                 Vector3(float(i % 7), 0, float(i / 7)), i % 3 ? ActionType::Neutral : ActionType::Coward);
+        npc->GetComponent<Listener>()->alarms.reserve(8);  // the listeners' own records stay off the count
+    }
+    std::vector<BaseStatusNPC*> buffer(64);
+    Registry().OverallAlarm(disturber, victim, Vector3::Zero(), 20);  // warm: the record and the buffers
+    Frames(121);
+    testsupport::AllocationCounter counter;
+    Registry().OverallAlarm(disturber, victim, Vector3::Zero(), 20);
+    const int32_t found = Registry().FindAllClosestNPCs(Vector3::Zero(), 20, true, buffer);
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(found, 40);
 }
 
 TEST_F(EntityManagerTest, FindTakesTheNearestWithinTheRadius) {
