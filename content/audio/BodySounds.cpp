@@ -25,12 +25,12 @@ struct LowPass {
 
 float Noise(engine::RandomStream& r) { return r.Range(-1.0f, 1.0f); }
 
-// Scales to the given peak and fades the last few milliseconds, so no clip ends in a click.
+// Scales to the given peak and fades the last 20 ms, so no clip ends in a click.
 std::shared_ptr<engine::AudioClip> Finish(const char* name, std::vector<float>& s, float peak) {
     float top = 0.0f;
     for (float v : s) top = std::max(top, std::fabs(v));
     const float gain = top > 0 ? peak / top : 0.0f;
-    const size_t fade = size_t(0.005f * kRate);
+    const size_t fade = size_t(0.02f * kRate);
     for (size_t i = 0; i < s.size(); ++i) {
         const size_t left = s.size() - 1 - i;
         s[i] *= gain * (left < fade ? float(left) / float(fade) : 1.0f);
