@@ -32,7 +32,7 @@ std::shared_ptr<engine::Texture2D> MakeBloodVignette(int32_t width, int32_t heig
             const float edge = Ramp(0.45f, 1.15f, std::sqrt(u * u + v * v));
             // Smears: coarse noise thickens the red in patches.
             const float smear = Ramp(0.3f, 0.8f, engine::Mathf::PerlinNoise(x * 0.045f + 3.7f, y * 0.045f + 11.2f));
-            const float alpha = engine::Mathf::Clamp01(edge * (0.55f + 0.6f * smear));
+            const float alpha = engine::Mathf::Clamp01(edge * (0.75f + 0.5f * smear));
             engine::Color c = engine::Color::Lerp(bright, dark, alpha);
             c.a = alpha;
             texture->SetPixel(x, y, c);
