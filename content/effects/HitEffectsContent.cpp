@@ -15,8 +15,15 @@ using engine::GameObject;
 using engine::MinMaxFloat;
 using engine::ParticleSystem;
 
+// What each particle of a burst starts with.
+struct Look {
+    MinMaxFloat lifetime, speed, size;
+    Color from, to;  // each particle picks between the two
+    float gravity = 0.0f;
+};
+
 // A one-shot burst in world space: it stays where it was emitted when the effect moves on.
-ParticleSystem* AddBurst(GameObject* parent, const char* name, int32_t count) {
+ParticleSystem* AddBurst(GameObject* parent, const char* name, int32_t count, const Look& look) {
     GameObject* go = GameObject::Create(name);
     go->GetTransform()->SetParent(parent->GetTransform(), false);
     auto* ps = go->AddComponent<ParticleSystem>();
@@ -26,6 +33,12 @@ ParticleSystem* AddBurst(GameObject* parent, const char* name, int32_t count) {
     main.duration = 0.1f;
     main.simulationSpace = engine::ParticleSimulationSpace::World;
     main.maxParticles = count * 4;
+    main.startLifetime = look.lifetime;
+    main.startSpeed = look.speed;
+    main.startSize = look.size;
+    main.startColorMin = look.from;
+    main.startColorMax = look.to;
+    main.gravityModifier = look.gravity;
     ps->Emission().rateOverTime = 0.0f;
     ps->Emission().bursts = {engine::ParticleBurst{0.0f, count}};
     ps->Shape().shape = engine::ParticleShape::Sphere;
@@ -38,24 +51,13 @@ GameObject* AddBlood(GameObject* parent, const char* name, const Color& dark, co
     GameObject* root = GameObject::Create(name);
     root->GetTransform()->SetParent(parent->GetTransform(), false);
 
-    ParticleSystem* drops = AddBurst(root, "Droplets", 28);
-    auto& d = drops->Main();
-    d.startLifetime = MinMaxFloat(0.45f, 0.85f);
-    d.startSpeed = MinMaxFloat(1.2f, 3.4f);
-    d.startSize = MinMaxFloat(0.035f, 0.085f);
-    d.startColorMin = dark;
-    d.startColorMax = bright;
-    d.gravityModifier = 1.3f;
+    ParticleSystem* drops =
+        AddBurst(root, "Droplets", 28, {{0.45f, 0.85f}, {1.2f, 3.4f}, {0.035f, 0.085f}, dark, bright, 1.3f});
     drops->SizeOverLifetimeModule() = {true, 1.0f, 0.6f};
 
-    ParticleSystem* mist = AddBurst(root, "Mist", 6);
-    auto& m = mist->Main();
-    m.startLifetime = MinMaxFloat(0.25f, 0.45f);
-    m.startSpeed = MinMaxFloat(0.2f, 0.7f);
-    m.startSize = MinMaxFloat(0.15f, 0.3f);
-    m.startColorMin = Color(dark.r, dark.g, dark.b, 0.55f);
-    m.startColorMax = Color(bright.r, bright.g, bright.b, 0.55f);
-    m.gravityModifier = 0.15f;
+    ParticleSystem* mist = AddBurst(root, "Mist", 6,
+                                    {{0.25f, 0.45f}, {0.2f, 0.7f}, {0.15f, 0.3f}, Color(dark.r, dark.g, dark.b, 0.55f),
+                                     Color(bright.r, bright.g, bright.b, 0.55f), 0.15f});
     mist->ColorOverLifetimeModule() = {true, Color::White(), Color(1, 1, 1, 0)};
     mist->SizeOverLifetimeModule() = {true, 0.7f, 1.4f};
     return root;
@@ -81,26 +83,17 @@ HitEffectObjects AddHitEffects() {
     out.sparks->SetActive(false);
     auto additive = engine::Material::Create("Particles/Additive");
     additive->SetColor("_TintColor", Color(0.5f, 0.5f, 0.5f, 0.5f));
-    ParticleSystem* sparks = AddBurst(out.sparks, "Sparks", 32);
-    auto& s = sparks->Main();
-    s.startLifetime = MinMaxFloat(0.2f, 0.45f);
-    s.startSpeed = MinMaxFloat(4.0f, 9.0f);
-    s.startSize = MinMaxFloat(0.025f, 0.045f);
-    s.startColorMin = Color(1.0f, 0.95f, 0.55f, 1);
-    s.startColorMax = Color(1.0f, 0.6f, 0.12f, 1);
-    s.gravityModifier = 0.8f;
-    s.drag = 1.5f;
+    ParticleSystem* sparks = AddBurst(out.sparks, "Sparks", 32,
+                                      {{0.2f, 0.45f}, {4.0f, 9.0f}, {0.025f, 0.045f}, Color(1.0f, 0.95f, 0.55f, 1),
+                                       Color(1.0f, 0.6f, 0.12f, 1), 0.8f});
+    sparks->Main().drag = 1.5f;
     sparks->Renderer().renderMode = engine::ParticleRenderMode::Stretch;
     sparks->Renderer().lengthScale = 2.0f;
     sparks->Renderer().velocityScale = 0.03f;
     sparks->ColorOverLifetimeModule() = {true, Color::White(), Color(1.0f, 0.35f, 0.05f, 0.2f)};
     sparks->SetSharedMaterial(additive);
-    ParticleSystem* flash = AddBurst(out.sparks, "Flash", 1);
-    auto& f = flash->Main();
-    f.startLifetime = 0.08f;
-    f.startSpeed = 0.0f;
-    f.startSize = 0.45f;
-    f.startColorMin = f.startColorMax = Color(1.0f, 0.9f, 0.6f, 1);
+    const Color hot(1.0f, 0.9f, 0.6f, 1);
+    ParticleSystem* flash = AddBurst(out.sparks, "Flash", 1, {0.08f, 0.0f, 0.45f, hot, hot});
     flash->SizeOverLifetimeModule() = {true, 1.0f, 0.4f};
     flash->SetSharedMaterial(additive);
     out.sparks->AddComponent<Game::Character::Extras::SparksHitEffect>();
@@ -109,27 +102,18 @@ HitEffectObjects AddHitEffects() {
     // White water thrown up in a cone, falling back, over a puff of foam.
     out.waterSpray = GameObject::Create("WaterSpraySFX");
     out.waterSpray->SetActive(false);
-    ParticleSystem* spray = AddBurst(out.waterSpray, "Spray", 40);
+    ParticleSystem* spray = AddBurst(out.waterSpray, "Spray", 40,
+                                     {{0.6f, 1.1f}, {2.0f, 4.5f}, {0.05f, 0.12f}, Color(0.85f, 0.92f, 1.0f, 0.75f),
+                                      Color(1.0f, 1.0f, 1.0f, 0.95f), 1.0f});
     // The cone's axis is the object's forward: turned to point up.
     spray->GetTransform()->SetLocalEulerAngles({-90, 0, 0});
     spray->Shape().shape = engine::ParticleShape::Cone;
     spray->Shape().angle = 25.0f;
     spray->Shape().radius = 0.15f;
-    auto& w = spray->Main();
-    w.startLifetime = MinMaxFloat(0.6f, 1.1f);
-    w.startSpeed = MinMaxFloat(2.0f, 4.5f);
-    w.startSize = MinMaxFloat(0.05f, 0.12f);
-    w.startColorMin = Color(0.85f, 0.92f, 1.0f, 0.75f);
-    w.startColorMax = Color(1.0f, 1.0f, 1.0f, 0.95f);
-    w.gravityModifier = 1.0f;
     spray->ColorOverLifetimeModule() = {true, Color::White(), Color(1, 1, 1, 0.2f)};
-    ParticleSystem* foam = AddBurst(out.waterSpray, "Foam", 8);
-    auto& fo = foam->Main();
-    fo.startLifetime = MinMaxFloat(0.5f, 0.8f);
-    fo.startSpeed = MinMaxFloat(0.3f, 0.9f);
-    fo.startSize = MinMaxFloat(0.25f, 0.45f);
-    fo.startColorMin = fo.startColorMax = Color(1, 1, 1, 0.5f);
-    fo.gravityModifier = 0.0f;
+    const Color foamWhite(1, 1, 1, 0.5f);
+    ParticleSystem* foam =
+        AddBurst(out.waterSpray, "Foam", 8, {{0.5f, 0.8f}, {0.3f, 0.9f}, {0.25f, 0.45f}, foamWhite, foamWhite});
     foam->ColorOverLifetimeModule() = {true, Color::White(), Color(1, 1, 1, 0)};
     foam->SizeOverLifetimeModule() = {true, 0.6f, 1.5f};
     out.waterSpray->AddComponent<Game::Character::Extras::WaterSpraySFX>();

@@ -67,7 +67,8 @@ TEST_F(HitEffectsContent, TheEffectsAreTheSingletonsAndStayStillUntilAHit) {
     EXPECT_EQ(BloodHitEffect::Instance(), fx.blood->GetComponent<BloodHitEffect>());
     EXPECT_EQ(SparksHitEffect::Instance(), fx.sparks->GetComponent<SparksHitEffect>());
     EXPECT_EQ(WaterSpraySFX::Instance(), fx.waterSpray->GetComponent<WaterSpraySFX>());
-    EXPECT_EQ(BloodHitEffect::Instance()->emmiters.size(), Systems(fx.blood->GetTransform()->Find("RedBlood")->GetGameObject()).size());
+    engine::GameObject* red = fx.blood->GetTransform()->Find("RedBlood")->GetGameObject();
+    EXPECT_EQ(BloodHitEffect::Instance()->emmiters.size(), Systems(red).size());
     EXPECT_GE(SparksHitEffect::Instance()->emmiters.size(), 1u);
     EXPECT_GE(WaterSpraySFX::Instance()->emmiters.size(), 1u);
     Frames(30);
@@ -86,8 +87,8 @@ TEST_F(HitEffectsContent, BloodIsABurstOfFallingDropletsRedOrGreenInReviewMode) 
         const Vector3 at(2, 1.2f, 5);
         const std::vector<ParticleSystem*> started = Hit(blood, fx.blood, at);
         ASSERT_FALSE(started.empty());
-        for (ParticleSystem* p : started)
-            EXPECT_TRUE(p->GetTransform()->IsChildOf(fx.blood->GetTransform()->Find(review ? "GreenBlood" : "RedBlood")));
+        const engine::Transform* root = fx.blood->GetTransform()->Find(review ? "GreenBlood" : "RedBlood");
+        for (ParticleSystem* p : started) EXPECT_TRUE(p->GetTransform()->IsChildOf(root));
         const std::vector<engine::Particle> early = Run(started, 0.05f);
         ASSERT_GE(early.size(), 20u);
         const Color c = Mean(early);
@@ -114,10 +115,11 @@ TEST_F(HitEffectsContent, BloodIsABurstOfFallingDropletsRedOrGreenInReviewMode) 
 TEST_F(HitEffectsContent, SparksAreBrightYellowOrangeStreaksAndWaterIsWhiteSprayThrownUp) {
     const Content::HitEffectObjects fx = Build();
     const Vector3 at(0, 1, 0);
-    ParticleSystem* streaks = fx.sparks->GetTransform()->Find("Sparks")->GetGameObject()->GetComponent<ParticleSystem>();
+    auto* streaks = fx.sparks->GetTransform()->Find("Sparks")->GetGameObject()->GetComponent<ParticleSystem>();
     EXPECT_EQ(streaks->Renderer().renderMode, engine::ParticleRenderMode::Stretch);
     EXPECT_EQ(streaks->SharedMaterial()->GetShader().Name(), "Particles/Additive");
-    const std::vector<engine::Particle> sparks = Run(Hit(fx.sparks->GetComponent<SparksHitEffect>(), fx.sparks, at), 0.03f);
+    const std::vector<engine::Particle> sparks =
+        Run(Hit(fx.sparks->GetComponent<SparksHitEffect>(), fx.sparks, at), 0.03f);
     ASSERT_GE(sparks.size(), 20u);
     for (const auto& p : sparks) {
         EXPECT_GT(p.color.r, 0.9f);

@@ -70,7 +70,8 @@ TEST_F(HitEffectsDrawing, ABloodBurstShowsAtTheHitAndTheOverlayTintsTheEdges) {
     Frame();
     const std::optional<Picture> splash = Capture("splash.png");
     ASSERT_TRUE(splash);
-    for (const auto& [x0, y0] : {std::pair{0, 0}, std::pair{kW - 40, 0}, std::pair{0, kH - 30}, std::pair{kW - 40, kH - 30}}) {
+    for (const auto& [x0, y0] :
+         {std::pair{0, 0}, std::pair{kW - 40, 0}, std::pair{0, kH - 30}, std::pair{kW - 40, kH - 30}}) {
         const Region corner = Measure(*splash, x0, y0, x0 + 40, y0 + 30);
         EXPECT_GT(corner.r, corner.g + 40) << x0 << "," << y0;
         EXPECT_GT(corner.r, corner.b + 40) << x0 << "," << y0;

@@ -113,10 +113,12 @@ TEST_F(HitEffectsTest, TwoHitsInOneFrameLeaveTheSharedEffectAtTheSecondPointPlay
         void (*emit)(engine::Component*, const Vector3&);
     };
     const std::vector<Case> cases{
-        {"blood", b.effect, b.red, [](engine::Component* c, const Vector3& p) { static_cast<BloodHitEffect*>(c)->Emit(p); }},
+        {"blood", b.effect, b.red,
+         [](engine::Component* c, const Vector3& p) { static_cast<BloodHitEffect*>(c)->Emit(p); }},
         {"sparks", sparksEffect, sparks,
          [](engine::Component* c, const Vector3& p) { static_cast<SparksHitEffect*>(c)->Emit(p); }},
-        {"water", sprayEffect, spray, [](engine::Component* c, const Vector3& p) { static_cast<WaterSpraySFX*>(c)->Emit(p); }},
+        {"water", sprayEffect, spray,
+         [](engine::Component* c, const Vector3& p) { static_cast<WaterSpraySFX*>(c)->Emit(p); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
