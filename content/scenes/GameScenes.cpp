@@ -2,12 +2,14 @@
 
 #include <memory>
 
+#include "content/audio/BodySounds.h"
 #include "content/city/CityBackdrop.h"
 #include "content/city/CityBuilder.h"
 #include "content/city/CityEnvironment.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CitySeed.h"
 #include "content/city/StreetViewpoint.h"
+#include "content/effects/HitEffectsContent.h"
 #include "engine/object/Objects.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
@@ -99,6 +101,9 @@ void RegisterGameScenes() {
              if (rig.camera) ConfigureCamera(rig.camera, 1600.0f);
              Game::UI::AddGameScreen(scene);
              Game::UI::AddBackgroundMusic(scene);
+             // After the game screen: blood reads the review switch of its GameManager.
+             AddHitEffects();
+             BodySounds::Register();
              state->city = std::make_unique<CityBuilder>(layout);
              state->city->BuildRoot();
              state->city->BuildGround();

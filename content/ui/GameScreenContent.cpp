@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "content/ui/BloodScreenContent.h"
 #include "content/ui/PlayerCountersContent.h"
 #include "content/ui/UIPalette.h"
 #include "content/ui/UIWidgets.h"
@@ -353,6 +354,7 @@ engine::GameObject* AddGameScreen(engine::Scene& scene) {
     // Applies the stored graphics quality behind the waiting panel at every entry into the scene.
     engine::GameObject::Create("QualityManager")->AddComponent<GlobalComponent::QualityManager>();
 
+    AddBloodScreen();
     AddYesNoDialog(scene);
     return canvas;
 }
