@@ -29,6 +29,7 @@ void RagdollStatus::Init(float maxHp, float currentHp, const Character::Defence&
     Faction = faction;
     const RagdollWakeUper* wake = wakeUper.Get();
     canNotWakeUpSpeed = wake && wake->IsPlayer() ? canNotWakeUpSpeedPlayer : canNotWakeUpSpeedNPC;
+    if (Character::CharacterWaterSensor* sensor = WaterSensor.Get()) sensor->Init(this);
     if (!rootObject) return;
     if (!rigidbodiesGathered) {
         for (engine::Rigidbody* body : rootObject->GetComponentsInChildren<engine::Rigidbody>(true))

@@ -11,6 +11,7 @@
 #include "engine/object/Routine.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/npc/RagdollWakeUper.h"
+#include "game/player/CharacterWaterSensor.h"
 #include "game/player/HitEntity.h"
 
 namespace Game::NPC {
@@ -33,6 +34,7 @@ public:
     float canNotWakeUpSpeedNPC = 0.1f;
     float canNotWakeUpSpeedPlayer = 3;
     engine::Handle<engine::GameObject> BoneSource;
+    engine::Handle<Character::CharacterWaterSensor> WaterSensor;
     engine::Handle<RagdollWakeUper> wakeUper;
 
     void Init(float maxHp, float currentHp, const Character::Defence& defence, engine::GameObject* rootObject,

@@ -51,11 +51,20 @@ bool Human::IsPlayer() const {
     return pm && pm->Player.Get() == this;
 }
 
-// The surface sensor arrives with the character sensors; until then the body is taken to
-// stand on dry ground, in water only while its own flag says so.
-bool Human::SensorAboveGround() const { return true; }
-bool Human::SensorInWater() const { return IsInWater; }
-float Human::SensorWaterHeight() const { return GetTransform()->Position().y - SwimOffset; }
+bool Human::SensorAboveGround() const {
+    const SurfaceSensor* s = surfaceSensor.Get();
+    return !s || s->AboveGround();
+}
+
+bool Human::SensorInWater() const {
+    const SurfaceSensor* s = surfaceSensor.Get();
+    return s && s->InWater();
+}
+
+float Human::SensorWaterHeight() const {
+    const SurfaceSensor* s = surfaceSensor.Get();
+    return s ? s->CurrWaterSurfaceHeight() : SurfaceSensor::defaultSurfaceHeight;
+}
 
 void Human::Awake() {
     lastPosition = GetTransform()->Position();
@@ -71,7 +80,12 @@ void Human::OnEnable() {
     if (!animController.Get()) animController = engine::Handle<AnimationController>(GetComponent<AnimationController>());
 }
 
+void Human::Start() {
+    if (!initialized) Initialization(true);
+}
+
 void Human::Init() {
+    initialized = true;
     Health.Setup();
     Dead = false;
     deathReported = false;
@@ -82,6 +96,7 @@ void Human::Init() {
 void Human::DeInit() { ClearCurrentRagdoll(); }
 
 void Human::Initialization(bool setUpHealth) {
+    initialized = true;
     HitEntity::Initialization(setUpHealth);
     if (!rootModel.Get()) {
         // The last animator among the children that is not the body's own.
@@ -98,6 +113,8 @@ void Human::Initialization(bool setUpHealth) {
 }
 
 void Human::InitializationWithoutHPAndAnimator() {
+    if (!surfaceSensor.Get())
+        surfaceSensor = engine::Handle<SurfaceSensor>(GetComponentInChildren<SurfaceSensor>(true));
     engine::GameObject* from = rootModel.Get() ? rootModel.Get() : GetGameObject();
     animController = engine::Handle<AnimationController>(from->GetComponent<AnimationController>());
     weaponController = engine::Handle<Weapons::WeaponController>(from->GetComponent<Weapons::WeaponController>());

@@ -19,6 +19,7 @@
 #include "game/npc/RagdollDrowning.h"
 #include "game/player/AnimationController.h"
 #include "game/player/HitEntity.h"
+#include "game/player/SurfaceSensor.h"
 #include "game/vehicles/Transformer.h"
 
 namespace engine {
@@ -77,6 +78,8 @@ public:
     float DestroyRagdollTime = 0;
     engine::Handle<AnimationController> animController;
     engine::Handle<Weapons::WeaponController> weaponController;
+    // Until the movement controller holds it, the body reaches its surface sensor itself.
+    engine::Handle<SurfaceSensor> surfaceSensor;
     bool Remote = false;
 
     // IInitable.
@@ -154,11 +157,13 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    // A body placed in a scene (not taken from a pool) initialises itself once.
+    void Start() override;
     void FixedUpdate() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
 protected:
-    // The surface the body stands on, through its sensor (none: on the ground, dry).
+    // The surface the body stands on, through its sensor (none: on dry ground).
     bool SensorAboveGround() const;
     bool SensorInWater() const;
     float SensorWaterHeight() const;
@@ -180,6 +185,7 @@ protected:
     int32_t rdExpInvulCount = 0;
     engine::Handle<engine::GameObject> specificRagdoll;
     bool shadowShown = true;
+    bool initialized = false;
 
 private:
     static void Count(int32_t& count, bool& flag, bool on);
