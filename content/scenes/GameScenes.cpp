@@ -9,6 +9,7 @@
 #include "content/city/CityGenerator.h"
 #include "content/city/CitySeed.h"
 #include "content/city/StreetViewpoint.h"
+#include "content/character/HumanoidBody.h"
 #include "content/effects/HitEffectsContent.h"
 #include "engine/object/Objects.h"
 #include "engine/render/Camera.h"
@@ -19,6 +20,8 @@
 #include "content/ui/PerformanceScreenContent.h"
 #include "game/camera/CameraRig.h"
 #include "game/core/GameLayers.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/player/PlayerManager.h"
 
 namespace Content {
 namespace {
@@ -70,6 +73,17 @@ std::shared_ptr<const CityLayout>& LastCity() {
     return layout;
 }
 
+// The humanoid body stands at "PlayerStart", the player managers pointing at it.
+void PlaceBody() {
+    if (!Game::Character::PlayerManager::Instance())
+        GameObject::Create("PlayerManager")->AddComponent<Game::Character::PlayerManager>();
+    if (!Game::Character::PlayerInteractionsManager::Instance())
+        GameObject::Create("PlayerInteractionsManager")->AddComponent<Game::Character::PlayerInteractionsManager>();
+    const GameObject* start = GameObject::Find("PlayerStart");
+    if (!start) return;
+    HumanoidBody::Place(start->GetTransform()->Position() + Vector3(0, 0.05f, 0), start->GetTransform()->Rotation());
+}
+
 }  // namespace
 
 void RegisterGameScenes() {
@@ -116,6 +130,7 @@ void RegisterGameScenes() {
          [state](engine::Scene&) {
              state->city->BuildSubways();
              state->city->BuildPoints();
+             PlaceBody();
          },
          [state](engine::Scene&) {
              state->city->BuildNavigation();
