@@ -1,7 +1,9 @@
 #include "content/character/HumanoidBody.h"
 
+#include <array>
 #include <string>
 
+#include "content/audio/BodySounds.h"
 #include "content/animation/AnimationContent.h"
 #include "content/animation/ControllerGenerator.h"
 #include "content/animation/HumanoidClips.h"
@@ -48,13 +50,11 @@ GameObject* Child(GameObject& parent, const std::string& name, const Vector3& lo
 std::string ControllerName(std::string_view name) { return "Controllers/" + std::string(name); }
 
 // The clips the effects content writes, those that exist.
-std::vector<std::shared_ptr<engine::AudioClip>> Clips(const char* folder, const char* stem, int count) {
+template <size_t N>
+std::vector<std::shared_ptr<engine::AudioClip>> Clips(const std::array<const char*, N>& names) {
     std::vector<std::shared_ptr<engine::AudioClip>> clips;
-    for (int i = 1; i <= count; ++i) {
-        const std::string name = std::string(folder) + stem + std::to_string(i);
-        if (!engine::Resources::Exists(name)) continue;
+    for (const char* name : names)
         if (auto clip = engine::AudioClip::Load(name)) clips.push_back(std::move(clip));
-    }
     return clips;
 }
 
@@ -154,8 +154,8 @@ void BuildBody(GameObject& root) {
     human->rootModel = &root;
     human->Ragdoll = engine::Templates::Get(HumanoidRagdoll::kTemplateName);
     human->RagdollWakeUper = engine::Templates::Get(HumanoidBody::kWakeUperName);
-    human->footsteps = Clips("Sounds/Footsteps/", "Step", 4);
-    human->SwimSplashes = Clips("Sounds/Swim/", "Splash", 3);
+    human->footsteps = Clips(BodySounds::Footsteps);
+    human->SwimSplashes = Clips(BodySounds::Splashes);
     AddHitZones(root, human);
 
     // Four probes around the feet; a trigger of its own counts water volumes.
@@ -188,6 +188,7 @@ void BuildBody(GameObject& root) {
 
 void HumanoidBody::RegisterTemplates() {
     AnimationContent::Register(GameLayers::SmallDynamic);
+    BodySounds::Register();
     if (engine::Templates::IsRegistered(kTemplateName)) return;
     engine::Templates::Register(std::string(kWakeUperName), [](GameObject& root) { BuildWakeUper(root); });
     engine::Templates::Register(std::string(kTemplateName), [](GameObject& root) { BuildBody(root); });
