@@ -17,9 +17,12 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameLayers.h"
+#include "content/city/CityMetrics.h"
 #include "game/npc/RagdollDrowning.h"
+#include "game/npc/RagdollMark.h"
 #include "game/npc/RagdollStatus.h"
 #include "game/npc/RagdollWakeUper.h"
+#include "game/player/CharacterWaterSensor.h"
 #include "game/player/Human.h"
 #include "game/player/PlayerManager.h"
 #include "tests/content/city/SharedCityFolder.h"
@@ -125,6 +128,155 @@ TEST_F(BodyInCity, StandsUprightOnTheSidewalkAtThePlayersStart) {
     EXPECT_FALSE(human_->CurrentRagdoll());
     EXPECT_FALSE(human_->Dead);
     EXPECT_EQ(human_->Health.Current, human_->Health.Max);
+}
+
+TEST_F(BodyInCity, ACrateFromBehindKnocksItDownAndItGetsUpWhereTheRagdollLay) {
+    Frames(kSecond);
+    engine::Transform* t = human_->GetTransform();
+    const Vector3 forward = t->Forward();
+    const float healthBefore = human_->Health.Current;
+    ThrowCrate(t->Position() - forward * 3 + Vector3(0, 1.2f, 0), forward * 12);
+    ASSERT_TRUE(Until([&] { return human_->CurrentRagdoll() != nullptr; }, kSecond));
+    GameObject* ragdoll = human_->CurrentRagdoll();
+    EXPECT_FALSE(human_->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(human_->LastDamageType, Game::Character::DamageType::Collision);
+    EXPECT_LT(human_->Health.Current, healthBefore);
+    RagdollWakeUper* wake = WakeUper();
+    ASSERT_NE(wake, nullptr);
+    EXPECT_EQ(wake->CurrentState, RagdollState::Ragdolled);
+    engine::Transform* hips = human_->GetRagdollHips();
+    ASSERT_NE(hips, nullptr);
+    const Vector3 standing = t->Position();
+
+    // Lying still, it starts its get-up: the ragdoll blends into the animation.
+    ASSERT_TRUE(Until([&] { return wake->CurrentState != RagdollState::Ragdolled; }, 30 * kSecond));
+    const Vector3 lay = hips->Position();
+    EXPECT_LT(lay.y, standing.y + 0.5f) << "lying, not standing";
+    EXPECT_GT(Vector3::Dot(lay - standing, forward), 0.5f) << "pushed forward by the crate";
+    float ragdollHealth = wake->Status()->Health.Current;
+    bool sawAnimated = false;
+    ASSERT_TRUE(Until(
+        [&] {
+            if (human_->GetGameObject()->ActiveSelf()) return true;
+            sawAnimated = sawAnimated || wake->CurrentState == RagdollState::Animated;
+            if (wake->Status()) ragdollHealth = wake->Status()->Health.Current;
+            return false;
+        },
+        10 * kSecond));
+    EXPECT_TRUE(sawAnimated) << "the get-up animation played";
+    EXPECT_FALSE(human_->CurrentRagdoll());
+    EXPECT_FALSE(ragdoll->ActiveSelf());
+    // The body stands where the ragdoll lay, with the health the ragdoll kept.
+    const Vector3 p = t->Position();
+    EXPECT_LT((Vector3(p.x, 0, p.z) - Vector3(lay.x, 0, lay.z)).Magnitude(), 0.3f);
+    EXPECT_FALSE(human_->Dead);
+    EXPECT_FLOAT_EQ(human_->Health.Current, ragdollHealth);
+    EXPECT_LT(human_->Health.Current, human_->Health.Max);
+    Frames(kSecond);
+    EXPECT_NEAR(t->Position().y, GroundUnder(t->Position()), 0.05f);
+    EXPECT_GT(t->Up().y, 0.999f);
+    EXPECT_EQ(died_, 0);
+}
+
+// The speed test measures horizontal speed only, which a straight fall does not have: what
+// knocks the body down is the landing's impact (a hit of type Collision), above the
+// threshold from 10 m and below it from a low step.
+TEST_F(BodyInCity, AFallIsKnockedDownByTheLandingsImpactFromTenMetresButNotFromAStep) {
+    struct Case {
+        float height;
+        bool knockedDown;
+    };
+    const Vector3 start = City().FindPoint("PlayerStart")->position;
+    for (const Case c : {Case{10, true}, Case{0.8f, false}}) {
+        SCOPED_TRACE(c.height);
+        ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
+        Frame();
+        human_ = GameObject::Find("HumanoidBody")->GetComponent<Human>();
+        MoveBody(start + Vector3(0, c.height, 0), 0);
+        float fallen = 0;
+        const bool down = Until(
+            [&] {
+                fallen = start.y + c.height - human_->GetTransform()->Position().y;
+                return human_->CurrentRagdoll() != nullptr;
+            },
+            3 * kSecond);
+        EXPECT_EQ(down, c.knockedDown);
+        if (!down) {
+            EXPECT_NEAR(human_->GetTransform()->Position().y, start.y, 0.03f);
+            continue;
+        }
+        EXPECT_EQ(human_->LastDamageType, Game::Character::DamageType::Collision);
+        EXPECT_NEAR(fallen, c.height, 0.5f) << "on landing";
+        // Relative speed along the normal (about 14 m/s) as damage, capped for the hand-over.
+        EXPECT_GT(human_->Health.Max - human_->Health.Current, Human::VelocityReduction);
+        ASSERT_NE(WakeUper(), nullptr);
+        EXPECT_FALSE(human_->Dead);
+    }
+}
+
+// Off the quay's edge the ragdoll sinks; its water sensor, under the spine, finds it deeper
+// than the drowning depth and the ragdoll dies, and the body with it (one DiedEvent). A human
+// body's ragdoll does not float: only an NPC's drowns into a floating one. The player's death
+// is left to its own handling (the ragdoll stays as it is); any other body's ragdoll ends as
+// a dead one, marked and without its wake-up component.
+TEST_F(BodyInCity, KnockedOffTheQuayIntoTheBayItDrownsAndSinks) {
+    const Content::CityPoint* port = City().FindPoint("Port_1");
+    ASSERT_NE(port, nullptr);
+    // On the quay's edge beside a pier, facing the water.
+    const Vector3 edge(port->position.x + 14, port->position.y, City().waterEdgeZ + 0.8f);
+    ASSERT_NEAR(GroundUnder(edge), port->position.y, 0.01f);
+    ASSERT_LT(GroundUnder(edge + Vector3(0, 0, -3)), Content::CityMetrics::kWaterSurfaceY - 2) << "open water ahead";
+    const float waterY = Content::CityMetrics::kWaterSurfaceY;
+    for (const bool player : {true, false}) {
+        SCOPED_TRACE(player ? "the player's body" : "another body");
+        ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
+        Frame();
+        human_ = GameObject::Find("HumanoidBody")->GetComponent<Human>();
+        int died = 0;
+        human_->DiedEvent += [&died] { ++died; };
+        if (!player) Game::Character::PlayerManager::Instance()->Player.Reset();
+        ASSERT_EQ(human_->IsPlayer(), player);
+        MoveBody(edge, 180);
+        Frames(kSecond);
+        engine::Transform* t = human_->GetTransform();
+        const Vector3 forward = t->Forward();
+        ThrowCrate(t->Position() - forward * 3 + Vector3(0, 1.2f, 0), forward * 12);
+        ASSERT_TRUE(Until([&] { return human_->CurrentRagdoll() != nullptr; }, kSecond));
+        GameObject* ragdoll = human_->CurrentRagdoll();
+        RagdollWakeUper* wake = WakeUper();
+        ASSERT_NE(wake, nullptr);
+        Game::NPC::RagdollStatus* status = wake->Status();
+        ASSERT_NE(status, nullptr);
+        engine::Transform* hips = human_->GetRagdollHips();
+        engine::Transform* spine = wake->GetTransform()->Parent();
+        const auto* sensor = wake->GetComponent<Game::Character::CharacterWaterSensor>();
+        ASSERT_NE(sensor, nullptr);
+        const float drowningDepth = sensor->DepthForDrowning;
+
+        ASSERT_TRUE(Until([&] { return human_->Dead; }, 10 * kSecond));
+        EXPECT_EQ(died, 1);
+        EXPECT_TRUE(status->Dead);
+        EXPECT_LT(hips->Position().z, City().waterEdgeZ) << "off the quay";
+        EXPECT_LT(spine->Position().y, waterY - drowningDepth) << "deeper than the drowning depth";
+        EXPECT_FALSE(human_->GetGameObject()->ActiveSelf());
+
+        Frames(5 * kSecond);
+        EXPECT_EQ(died, 1);
+        EXPECT_TRUE(human_->Dead);
+        EXPECT_FALSE(human_->GetGameObject()->ActiveSelf()) << "a drowned body does not get up";
+        EXPECT_EQ(human_->CurrentRagdoll(), ragdoll);
+        EXPECT_TRUE(ragdoll->ActiveSelf());
+        EXPECT_EQ(ragdoll->GetComponentInChildren<Game::NPC::RagdollDrowning>(), nullptr);
+        // Sunk to the bay's floor, not floating.
+        EXPECT_LT(hips->Position().y, Content::CityMetrics::kSeabedY + 0.6f);
+        if (player) {
+            EXPECT_EQ(WakeUper(), wake);
+            EXPECT_EQ(wake->CurrentState, RagdollState::Ragdolled);
+        } else {
+            EXPECT_EQ(WakeUper(), nullptr) << "back in the pool";
+            EXPECT_NE(spine->GetGameObject()->GetComponent<Game::NPC::RagdollMark>(), nullptr);
+        }
+    }
 }
 
 }  // namespace
