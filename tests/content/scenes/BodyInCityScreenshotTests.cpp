@@ -3,6 +3,7 @@
 // where a shot hits it. Each view is also drawn without the body, so that the pixels the body
 // changes can be told from the street. Skips when no OpenGL context can be made; the
 // pictures are left in the shared city-test folder for a look.
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
 #include "game/camera/CameraManager.h"
 #include "game/core/GameLayers.h"
 #include "game/npc/RagdollDamageReciever.h"
@@ -167,6 +170,69 @@ TEST_F(BodyInCityShot, TheBodyStandsOnTheSidewalkThenLiesAsARagdollAndBleeds) {
         EXPECT_GT(testsupport::Measure(bleeding, x - 40, y - 40, x + 40, y + 40, Red).hits, 40);
         EXPECT_EQ(testsupport::Measure(empty, x - 40, y - 40, x + 40, y + 40, Red).hits, 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// In the sun the body casts a shadow on the sidewalk; hiding its custom shadow takes that
+// shadow away (the ground looks as without the body) and showing it brings it back.
+TEST_F(BodyInCityShot, TheBodysShadowFallsInTheSunAndHidesOnRequest) {
+    const engine::Light* sun = engine::RenderSettings::Sun();
+    ASSERT_NE(sun, nullptr);
+    const Vector3 light = sun->GetTransform()->Forward();
+    ASSERT_LT(light.y, -0.3f);
+    const int32_t scenery = ~Game::GameLayers::Mask({Game::GameLayers::Character});
+    auto sunlit = [&](const Vector3& p) {
+        return !engine::Physics::Raycast(p, -light, 300, scenery, engine::QueryTriggerInteraction::Ignore);
+    };
+    // Near the start, the first place at the sidewalk's height where the body and its shadow lie in the sun.
+    engine::Transform* t = human_->GetTransform();
+    const Vector3 start = t->Position(), forward = t->Forward(), right = t->Right();
+    const float chestHeight = 1.1f;
+    const Vector3 fall = light * (chestHeight / -light.y);
+    std::optional<Vector3> place;
+    for (int i = 0; i < 60 * 61 && !place; ++i) {
+        Vector3 p = start + forward * float(i / 61) + right * float(i % 61 - 30);
+        p.y = GroundUnder(p);
+        if (std::fabs(p.y - start.y) > 0.05f) continue;
+        const Vector3 shadow = p + Vector3(0, chestHeight, 0) + fall;
+        // Clear of poles and trunks, so that nothing but the body throws the shadow.
+        if (engine::Physics::CheckSphere(p + Vector3(0, 1.2f, 0), 1, scenery, engine::QueryTriggerInteraction::Ignore))
+            continue;
+        if (sunlit(p + Vector3(0, 0.1f, 0)) && sunlit(p + Vector3(0, 1.7f, 0)) &&
+            sunlit(shadow + Vector3(0, 0.05f, 0)) && std::fabs(GroundUnder(shadow) - p.y) < 0.05f)
+            place = p;
+    }
+    ASSERT_TRUE(place) << "no sunny sidewalk near the start";
+    t->SetPosition(*place + Vector3(0, 0.05f, 0));
+    human_->MainRigidbody()->SetVelocity(Vector3::Zero());
+    Frames(30);
+    const Vector3 feet = t->Position();
+    const Vector3 shadow = feet + Vector3(0, chestHeight, 0) + fall;
+    Vector3 across = Vector3::Cross(Vector3::Up(), Vector3(light.x, 0, light.z).Normalized());
+    Look((feet + shadow) * 0.5f + across * 5 + Vector3(0, 2.5f, 0), (feet + shadow) * 0.5f);
+
+    auto luma = [&](const Picture& p) {
+        const Rgb c = p.ScreenAround(Screen(shadow), 3);
+        return (c.r + c.g + c.b) / 3;
+    };
+    const Picture shown = Shoot("shadow-shown.png");
+    human_->ShowCustomShadow(false);
+    const Picture hidden = Shoot("shadow-hidden.png");
+    human_->GetGameObject()->SetActive(false);
+    const Picture without = Shoot("shadow-without-body.png");
+    human_->GetGameObject()->SetActive(true);
+    human_->ShowCustomShadow(true);
+    const Picture again = Shoot("shadow-again.png");
+    ASSERT_EQ(shown.w, kW);
+    EXPECT_LT(luma(shown), luma(without) - 20) << "the shadow darkens the sidewalk";
+    EXPECT_NEAR(luma(hidden), luma(without), 6) << "hidden, the sidewalk looks as without the body";
+    EXPECT_NEAR(luma(again), luma(shown), 6);
+    // The body itself is still drawn while its shadow is hidden.
+    const Vector3 chest = Screen(At(t, BipedBone::Spine1, {0, 0.13f, 0}));
+    EXPECT_GT(Difference(hidden.ScreenAround(chest, 1), without.ScreenAround(chest, 1)), 60);
 }
 
 }  // namespace
