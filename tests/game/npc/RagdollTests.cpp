@@ -10,6 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "game/core/GameLayers.h"
 #include "game/npc/RagdollDamageReciever.h"
+#include "game/npc/RagdollDrowning.h"
 #include "tests/game/player/HumanBodyFixture.h"
 
 namespace bodytest {
@@ -208,6 +209,24 @@ TEST_F(RagdollTest, APlayerStillTumblingAfterTenSecondsIsHelpedFree) {
     Frames(1);
     EXPECT_GT(carBody->Velocity().x, 0.03f) << "pushed away from the ragdoll";
     for (const auto& r : status->DamageRecievers()) EXPECT_LT(r.Get()->Magnitude(), 1) << "damped";
+}
+
+// A drowned ragdoll of the pool's, floating on its root, goes back to the pool once the player
+// cannot see it.
+TEST_F(RagdollTest, APooledFloatingRagdollOutOfSightGoesBackToThePool) {
+    Place(Vector3(0, 0.05f, 0));  // the player's body, 50 m below the street
+    auto* pool = Game::GlobalComponent::PoolManager::Existing();
+    GameObject* rd = pool->GetFromPool(engine::Templates::Get(Content::HumanoidRagdoll::kTemplateName).Get(),
+                                       Vector3(0, 1, 0), engine::Quaternion::Identity());
+    auto* floating = rd->AddComponent<Game::NPC::RagdollDrowning>();
+    floating->Init(rd->GetTransform()->Find(Human::kRagdollRootBone), 3);
+    Frames(5);
+    EXPECT_TRUE(rd->ActiveSelf()) << "in sight";
+    EXPECT_TRUE(floating->isInit);
+    manager->PlayerSignlineMask = GameLayers::Mask({GameLayers::Terrain});
+    Frames(1);
+    EXPECT_FALSE(rd->ActiveSelf());
+    EXPECT_FALSE(floating->isInit);
 }
 
 }  // namespace
