@@ -6,6 +6,8 @@
 #include "content/animation/HumanoidClips.h"
 #include "content/animation/HumanoidRagdoll.h"
 #include "content/character/HumanoidBody.h"
+#include "content/effects/HitEffectsContent.h"
+#include "game/player/HitEffects.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "game/core/GameLayers.h"
@@ -209,6 +211,25 @@ TEST_F(RagdollTest, APlayerStillTumblingAfterTenSecondsIsHelpedFree) {
     Frames(1);
     EXPECT_GT(carBody->Velocity().x, 0.03f) << "pushed away from the ragdoll";
     for (const auto& r : status->DamageRecievers()) EXPECT_LT(r.Get()->Magnitude(), 1) << "damped";
+}
+
+// The shot that kills an NPC's ragdoll ends it as dead and still bleeds where it hit.
+TEST_F(RagdollTest, AKillingShotOnAnNpcRagdollEndsItAndBleeds) {
+    Content::AddHitEffects();
+    auto* blood = Game::Character::Extras::BloodHitEffect::Instance();
+    ASSERT_NE(blood, nullptr);
+    RagdollWakeUper* wake = NpcRagdoll(Vector3(0, 0.05f, 0));
+    Frames(2);
+    RagdollStatus* status = wake->Status();
+    status->Health.Setup(5, 100);
+    RagdollDamageReciever* spine = Bone(status, "Bip001 Spine");
+    const Vector3 wound = spine->GetTransform()->Position() + Vector3(0, 0.05f, 0);
+    spine->OnHit(Game::Character::DamageType::Bullet, nullptr, 10, wound, Vector3(1, 0, 0));
+    EXPECT_TRUE(status->Dead);
+    EXPECT_TRUE(npcEntity->Dead);
+    EXPECT_EQ(wake->MainObject(), nullptr) << "ended as dead";
+    EXPECT_EQ(spine->RdStatus.Get(), nullptr);
+    EXPECT_TRUE(blood->GetTransform()->Position() == wound) << "the blood shows at the wound";
 }
 
 // A drowned ragdoll of the pool's, floating on its root, goes back to the pool once the player
