@@ -232,6 +232,19 @@ TEST_F(RagdollTest, AKillingShotOnAnNpcRagdollEndsItAndBleeds) {
     EXPECT_TRUE(blood->GetTransform()->Position() == wound) << "the blood shows at the wound";
 }
 
+// Getting up over a floor the stand-up ray does not look for (a car's roof, say) with no ground
+// below: the body stands where the ragdoll lay instead of far under the world.
+TEST_F(RagdollTest, GettingUpWithNoGroundForTheRayKeepsTheHeight) {
+    GameObject* roof = GameObject::Create("Roof");
+    roof->SetLayer(GameLayers::BigDynamic);
+    roof->GetTransform()->SetPosition(Vector3(150, 4.5f, 0));
+    roof->AddComponent<engine::BoxCollider>()->SetSize(Vector3(10, 1, 10));
+    RagdollWakeUper* wake = NpcRagdoll(Vector3(150, 5.05f, 0));
+    ASSERT_TRUE(Until([&] { return npc->ActiveSelf(); }, 50 * 10));
+    EXPECT_NEAR(npc->GetTransform()->Position().y, 5, 0.3f);
+    EXPECT_EQ(wake->MainObject(), nullptr);
+}
+
 // A drowned ragdoll of the pool's, floating on its root, goes back to the pool once the player
 // cannot see it.
 TEST_F(RagdollTest, APooledFloatingRagdollOutOfSightGoesBackToThePool) {
