@@ -75,7 +75,9 @@ void RagdollDamageReciever::OnCollisionEnter(const engine::Collision& collision)
     const float d = Vector3::Dot(collision.RelativeVelocity(), contact.normal);
     if (std::fabs(d) < CollisionThreshold) return;
     if (status->Faction == GlobalComponent::Faction::Player && layer == 13) return;
-    status->OnHit(Character::DamageType::Collision, nullptr, d, contact.point, contact.normal.Normalized(), 0);
+    // By the impact's size whichever way the normal faces: a bump never heals.
+    status->OnHit(Character::DamageType::Collision, nullptr, std::fabs(d), contact.point, contact.normal.Normalized(),
+                  0);
 }
 
 }  // namespace Game::NPC

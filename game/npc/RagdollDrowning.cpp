@@ -26,8 +26,8 @@ void RagdollDrowning::FixedUpdate() {
     engine::Transform* t = body->GetTransform();
     const Character::PlayerManager* pm = Character::PlayerManager::Instance();
     if (pm && !pm->OnPlayerSignline(t)) {
-        // Out of sight: back to the pool (it ignores what it does not own).
-        isInit = false;
+        // Out of sight: back to the pool, whose deactivation ends the floating; one the pool
+        // does not own stays and floats on once it is seen again.
         if (auto* pool = GlobalComponent::PoolManager::Existing()) pool->ReturnToPool(GetGameObject());
         return;
     }

@@ -195,7 +195,9 @@ void Human::OnCollisionEnter(const engine::Collision& collision) {
     HitEntity* driver = nullptr;
     if (other)
         if (auto* vehicle = other->GetComponent<Vehicle::VehicleStatus>()) driver = vehicle->GetVehicleDriver();
-    OnHit(DamageType::Collision, driver, strength * CollisionDamage, contact.point, contact.normal.Normalized(), 0);
+    // The normal may face either way: the impact's size is what hurts, never a heal.
+    OnHit(DamageType::Collision, driver, std::fabs(strength) * CollisionDamage, contact.point,
+          contact.normal.Normalized(), 0);
     OnCollisionSpecific(collision);
 }
 

@@ -3,6 +3,7 @@
 // threshold; the damage is credited to the driver of the vehicle that hit.
 #include "engine/physics/Collision.h"
 #include "game/core/GameLayers.h"
+#include "game/npc/RagdollDamageReciever.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "tests/game/player/HumanBodyFixture.h"
 
@@ -92,6 +93,32 @@ TEST_F(HumanBodyTest, ACollisionWithAVehicleIsCreditedToItsDriver) {
                                     Vector3(-15, 0, 0)));
     EXPECT_EQ(other->LastHitOwner.Get(), nullptr);
     EXPECT_EQ(other->LastDamageType, Game::Character::DamageType::Collision);
+}
+
+// A contact whose normal faces away from the approach has a negative strength: it hurts by its
+// size like any other, on the body and on a ragdoll's bone, and never heals.
+TEST_F(HumanBodyTest, AnImpactAgainstItsNormalHurtsByItsSize) {
+    Human* h = Place(Vector3(0, 0.05f, 0));
+    Frames(3);
+    h->Health.Change(-50);
+    engine::Collision c = Contact(Obstacle(GameLayers::Default), h->GetTransform()->Position(), Vector3(-15, 0, 0));
+    engine::Collision flipped;
+    flipped.SetOther(c.GetCollider(), nullptr);
+    engine::ContactPoint p = c.GetContact(0);
+    p.normal = -p.normal;
+    flipped.AddContact(p);
+    flipped.SetRelativeVelocity(c.RelativeVelocity());
+    h->OnCollisionEnter(flipped);
+    EXPECT_FLOAT_EQ(h->Health.Max - h->Health.Current, 65);
+    ASSERT_TRUE(h->CurrentRagdoll());
+
+    auto* bone = h->GetRagdollHips()->GetGameObject()->GetComponent<Game::NPC::RagdollDamageReciever>();
+    ASSERT_NE(bone, nullptr);
+    auto* status = bone->RdStatus.Get();
+    ASSERT_NE(status, nullptr);
+    const float before = status->Health.Current;
+    bone->OnCollisionEnter(flipped);
+    EXPECT_FLOAT_EQ(before - status->Health.Current, 15);
 }
 
 }  // namespace

@@ -172,6 +172,31 @@ TEST_F(HumanWaterTest, ADeathInWaterLeavesARagdollFloatingAtTheSurface) {
     EXPECT_LT(hips->Position().y, 3.2f);
 }
 
+// Out of the player's sight a floating ragdoll is handed to the pool; one the pool does not own
+// stays, and floats on once it is seen again.
+TEST_F(HumanWaterTest, AFloatingRagdollOutOfSightForAMomentFloatsOnWhenSeenAgain) {
+    Water(3);
+    Human* h = Place(Vector3(0, 0.05f, 0));
+    Frames(3);
+    // The player's body lies 50 m below the street; a slab under the street blocks its view.
+    manager->PlayerSignlineMask = Game::GameLayers::Mask({Game::GameLayers::Default});
+    GameObject* slab = GameObject::Create("Slab");
+    slab->GetTransform()->SetPosition(Vector3(0, -20, 0));
+    slab->AddComponent<engine::BoxCollider>()->SetSize(Vector3(60, 1, 60));
+    h->Die();
+    GameObject* ragdoll = h->CurrentRagdoll();
+    ASSERT_NE(ragdoll, nullptr);
+    engine::Transform* hips = ragdoll->GetTransform()->Find(Human::kRagdollRootBone);
+    const float start = hips->Position().y;
+    Frames(10);
+    EXPECT_TRUE(ragdoll->ActiveSelf()) << "not the pool's: it stays";
+    EXPECT_LT(hips->Position().y, start + 0.3f) << "unseen, it is not held up";
+    engine::Destroy(slab);
+    Frames(150);
+    EXPECT_GT(hips->Position().y, start + 0.8f);
+    EXPECT_LT(hips->Position().y, 3.2f);
+}
+
 TEST_F(HumanBodyTest, TheShadowHidesWhileTheRagdollStandsForTheBody) {
     Human* h = Place(Vector3(0, 0.05f, 0), true);
     Frames(3);

@@ -1,6 +1,8 @@
 // The humanoid body in a small street: it stands, a crate thrown at its back knocks it into
 // its ragdoll, which comes to rest, gets up and hands the body back where it lay.
 #include "engine/physics/Physics.h"
+#include "game/core/EntityManager.h"
+#include "game/npc/RagdollMark.h"
 #include "tests/game/player/HumanBodyFixture.h"
 
 namespace bodytest {
@@ -50,6 +52,53 @@ TEST_F(HumanBodyTest, DroppedFromTenMetresItIsKnockedDown) {
     Human* human = Place(Vector3(0, 10, 0));
     ASSERT_TRUE(Until([&] { return human->CurrentRagdoll() != nullptr; }, 150));
     EXPECT_EQ(human->LastDamageType, Game::Character::DamageType::Collision);
+}
+
+// Clearing the ragdolls around a point leaves those within the radius lying and, 0.2 s later,
+// ends the others as dead: the body dies once, the ragdoll leaves the living ones, is marked
+// and loses its wake-up component.
+TEST_F(HumanBodyTest, ClearingAroundAPointEndsTheRagdollsFartherThanTheRadius) {
+    auto& registry = Game::GlobalComponent::EntityManager::Instance();
+    Human* h = Place(Vector3(0, 0.05f, 0));
+    h->DestroyTime = 4;
+    Frames(5);
+    // After the body's set-up, which drops earlier listeners.
+    int died = 0;
+    h->DiedEvent += [&died] { ++died; };
+    h->ReplaceOnRagdoll(true, false);
+    GameObject* ragdoll = h->CurrentRagdoll();
+    ASSERT_NE(ragdoll, nullptr);
+    auto* wake = ragdoll->GetComponentInChildren<Game::NPC::RagdollWakeUper>();
+    ASSERT_NE(wake, nullptr);
+    engine::Transform* spine = Human::GetHipsTransform(ragdoll);
+    ASSERT_EQ(registry.LivingRagdollCount(), 1u);
+
+    // Within the radius (the edge included): it lies on.
+    registry.ReturnAllLivingRagdollsAroundPoint(Vector3(30, 0, 0), 100);
+    registry.ReturnAllLivingRagdollsAroundPoint(spine->Position() + Vector3(0, 0, 100), 100);
+    Frames(20);
+    EXPECT_EQ(wake->MainObject(), h->GetGameObject());
+    EXPECT_EQ(registry.LivingRagdollCount(), 1u);
+
+    // Farther: ended as dead after 0.2 s, not before.
+    registry.ReturnAllLivingRagdollsAroundPoint(Vector3(300, 0, 0), 100);
+    Frames(8);
+    EXPECT_EQ(died, 0);
+    EXPECT_EQ(wake->MainObject(), h->GetGameObject());
+    Frames(4);
+    EXPECT_EQ(died, 1);
+    EXPECT_TRUE(h->Dead);
+    EXPECT_EQ(wake->MainObject(), nullptr);
+    EXPECT_EQ(registry.LivingRagdollCount(), 0u);
+    EXPECT_FALSE(wake->GetGameObject()->ActiveSelf()) << "the wake-up component back in the pool";
+    EXPECT_NE(spine->GetGameObject()->GetComponent<Game::NPC::RagdollMark>(), nullptr);
+    EXPECT_NEAR(h->DestroyRagdollTime, engine::Time::GetTime() + 4, 0.1f);
+    EXPECT_FALSE(h->GetGameObject()->ActiveSelf());
+
+    // An ended ragdoll is not met again.
+    registry.ReturnAllLivingRagdollsAroundPoint(Vector3(300, 0, 0), 100);
+    Frames(20);
+    EXPECT_EQ(died, 1);
 }
 
 }  // namespace

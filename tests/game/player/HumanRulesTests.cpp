@@ -51,6 +51,36 @@ TEST_F(HumanBodyTest, TheRagdollTakesTheHitsSpeedAndTheDamageIsCapped) {
     EXPECT_NEAR(root->Velocity().z, 7, 0.01f);
 }
 
+// The pose goes over part by part by name; a ragdoll part the model has no bone for keeps its
+// own pose, and the parts under it are left alone too.
+TEST_F(HumanBodyTest, ThePoseIsCopiedByNameAndPartsWithoutABoneKeepTheirs) {
+    Human* h = Place(Vector3(0, 0.05f, 0));
+    auto make = [](const char* name, GameObject* parent, const Vector3& at) {
+        GameObject* go = GameObject::Create(name);
+        if (parent) go->GetTransform()->SetParent(parent->GetTransform(), false);
+        go->GetTransform()->SetPosition(at);
+        return go;
+    };
+    GameObject* model = make("Model", nullptr, Vector3(0, 0, 0));
+    GameObject* arm = make("Arm", model, Vector3(1, 2, 3));
+    make("Hand", arm, Vector3(4, 5, 6));
+    GameObject* ragdoll = make("Ragdoll", nullptr, Vector3(10, 0, 0));
+    GameObject* rdArm = make("Arm", ragdoll, Vector3(11, 0, 0));
+    GameObject* rdHand = make("Hand", rdArm, Vector3(12, 0, 0));
+    GameObject* extra = make("Extra", rdArm, Vector3(13, 0, 0));
+    GameObject* extraChild = make("Hand", extra, Vector3(14, 0, 0));
+    const Vector3 extraLocal = extra->GetTransform()->LocalPosition();
+    const Vector3 extraChildLocal = extraChild->GetTransform()->LocalPosition();
+    h->CopyTransformRecurse(model->GetTransform(), ragdoll->GetTransform());
+    EXPECT_TRUE(rdArm->GetTransform()->Position() == Vector3(1, 2, 3));
+    EXPECT_TRUE(rdHand->GetTransform()->Position() == Vector3(4, 5, 6));
+    EXPECT_EQ(rdHand->Layer(), h->LayerNumber);
+    // Carried along by its parent, unmoved on it.
+    EXPECT_TRUE(extra->GetTransform()->LocalPosition() == extraLocal);
+    EXPECT_TRUE(extraChild->GetTransform()->LocalPosition() == extraChildLocal);
+    EXPECT_NE(extra->Layer(), h->LayerNumber);
+}
+
 TEST_F(HumanBodyTest, WithinTwoSecondsOfActivationNoSpeedKnocksItDown) {
     Human* h = Place(Vector3(0, 0.05f, 0));
     Frames(10);
