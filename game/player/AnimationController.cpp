@@ -105,6 +105,10 @@ const AnimationController::Params& AnimationController::P() {
 
 // --- set-up
 
+void AnimationController::RegisterMessages(engine::MessageTable& table) {
+    table.Add("Smash", &AnimationController::Smash);
+}
+
 void AnimationController::Awake() { Initialization(); }
 
 void AnimationController::Initialization() {
@@ -230,6 +234,7 @@ void AnimationController::Move(const Input& in) {
     Animator* an = MainAnimator.Get();
     engine::Rigidbody* rb = rbody.Get();
     if (!an || !rb) return;
+    storedInput = in;
     input = in;
 
     if (isPlayer) ManageSuperFlying();
@@ -652,8 +657,8 @@ void AnimationController::FixedUpdate() { FUCounts += 1; }
 
 void AnimationController::Reset() {
     if (Animator* an = MainAnimator.Get()) an->StopPlayback();
-    input.AttackState.Aim = false;
-    input.crouch = input.die = input.jump = input.shootRope = false;
+    storedInput.AttackState.Aim = false;
+    storedInput.crouch = storedInput.die = storedInput.jump = storedInput.shootRope = false;
     AnimOnGround = true;
     animState = defAnimState;
     hasWall = false;
@@ -662,7 +667,9 @@ void AnimationController::Reset() {
     if (engine::Rigidbody* rb = rbody.Get()) rb->SetVelocity(Vector3::Zero());
     if (Character::SurfaceSensor* sensor = SurfaceSensor.Get()) sensor->SetAboveGround(true);
     IsSuperFlying = false;
-    Move(input);
+    // A copy: Move stores the record it is given.
+    const Input again = storedInput;
+    Move(again);
 }
 
 }  // namespace Game::Character

@@ -19,6 +19,7 @@
 #include "engine/object/Delegate.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Handle.h"
+#include "engine/object/Message.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "game/combat/AttackState.h"
@@ -211,11 +212,15 @@ public:
     }
     float AirSpeed() const { return airSpeed; }
     void SetAirSpeed(float s) { airSpeed = s; }
-    const Input& LastInput() const { return input; }
+    // The record of the last step as it came in.
+    const Input& LastInput() const { return storedInput; }
 
     bool CanShootInCurrentState() const;
     bool NeedCollisionCheckInCurrentState() const;
     bool NeedSpeedCheckInCurrentState() const;
+
+    // The clips' strike-frame event "Smash".
+    static void RegisterMessages(engine::MessageTable& table);
 
     void Awake() override;
     void FixedUpdate() override;
@@ -258,6 +263,8 @@ private:
     void RopeStage() {}
     void SuperFlyMove() {}
 
+    Input storedInput;
+    // The step's working copy: the movement wish scaled for running.
     Input input;
     engine::Handle<Human> human;
     bool gliding = false;
