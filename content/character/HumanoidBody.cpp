@@ -137,6 +137,9 @@ void SetUpController(Game::Character::AnimationController& c) {
     c.advancedSettings.zeroFrictionMaterial = ZeroFriction();
     c.advancedSettings.highFrictionMaterial = HighFriction();
     c.advancedSettings.GroundLayerMask = engine::LayerMask(HumanoidBody::GroundLayers());
+    // A landing is sensed up to the probes' reach above the ground: a standing body settles
+    // from there within a second.
+    c.advancedSettings.groundStickyEffect = 2;
 }
 
 void BuildWakeUper(GameObject& root) {

@@ -25,9 +25,10 @@ public:
     static constexpr float kCapsuleHeight = 1.8f;
     static constexpr float kCapsuleRadius = 0.3f;
     static constexpr float kMass = 70.0f;
-    // The surface probes start this high above the soles and reach this far below them.
+    // The surface probes start this high above the soles and reach this far below them: a
+    // kerb down is still ground, anything deeper a fall.
     static constexpr float kSensorHeight = 0.5f;
-    static constexpr float kGroundReach = 0.3f;
+    static constexpr float kGroundReach = 0.2f;
 
     // What the body stands on and steps against (kerbs ahead, ceilings above).
     static int32_t GroundLayers();

@@ -40,6 +40,7 @@ using Game::GlobalComponent::TypeOfSound;
 using Game::Weapons::MeleeAttackState;
 using Game::Weapons::RangedAttackState;
 using movetest::MoveDriver;
+using movetest::Stick;
 using L = Content::HumanoidLocomotion;
 
 // The one place the landing sounds can be seen until the positional sounds exist.
@@ -63,16 +64,6 @@ protected:
         // Falls here are the controller's, not knock-downs.
         human->SetRDCollInvul(true);
         Frames(25);
-    }
-    // A stick deflection as the player makes it, the camera looking along the world's +z
-    // turned by yaw degrees.
-    static AnimationController::Input Stick(float forward, float side, float yaw = 0) {
-        AnimationController::Input in;
-        const Quaternion cam = Quaternion::Euler(0, yaw, 0);
-        in.camMove = cam * Vector3(side, 0, forward);
-        in.inputMove = Vector3(side, forward, 0);
-        in.lookPos = cam * Vector3(0, 1.5f, 50);
-        return in;
     }
     void Lift(float height, const Vector3& v = Vector3::Zero()) {
         body->GetTransform()->SetPosition(Vector3(0, height, 0));

@@ -1,0 +1,186 @@
+// The movement controller drives the humanoid body in the real game scene: along the
+// sidewalk at the player's start at the locomotion table's speeds, turning after the camera,
+// jumping, and landing after a drop.
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "content/animation/ControllerGenerator.h"
+#include "content/animation/HumanoidLocomotion.h"
+#include "content/city/CityLayout.h"
+#include "content/scenes/GameScenes.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Time.h"
+#include "engine/object/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/player/AnimationController.h"
+#include "game/player/Human.h"
+#include "tests/content/city/SharedCityFolder.h"
+#include "tests/game/core/GameScenesFixture.h"
+#include "tests/game/player/MoveDriver.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+using Game::Character::AnimationController;
+using Game::Character::AnimState;
+using Game::Character::Human;
+using movetest::MoveDriver;
+using movetest::Stick;
+using L = Content::HumanoidLocomotion;
+
+constexpr int kSecond = 60;
+
+class BodyMovesInCity : public coretest::GameScenesTest {
+protected:
+    void SetUp() override {
+        GameScenesTest::SetUp();
+        dataDir_ = citytest::SharedCityFolder() / ("move-data-" + std::to_string(::getpid()));
+        ASSERT_TRUE(Content::ControllerGenerator::WriteAll(dataDir_));
+        engine::Platform::SetDataPath(dataDir_.string());
+        ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
+        Frame();
+        GameObject* body = GameObject::Find("HumanoidBody");
+        ASSERT_NE(body, nullptr);
+        human_ = body->GetComponent<Human>();
+        controller_ = body->GetComponent<AnimationController>();
+        ASSERT_NE(controller_, nullptr);
+        driver_ = body->AddComponent<MoveDriver>();
+        const Content::CityPoint* start = Content::CurrentCityLayout()->FindPoint("PlayerStart");
+        ASSERT_NE(start, nullptr);
+        start_ = start->position;
+        driver_->input = Stick(0, 0, 0, start_);
+        Frames(kSecond);
+    }
+    void TearDown() override {
+        GameScenesTest::TearDown();
+        engine::Platform::SetDataPath("");
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+    template <typename P>
+    bool Until(P p, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (p()) return true;
+            Frame();
+        }
+        return p();
+    }
+    // Back at the start facing along the sidewalk (+z), at rest.
+    void BackToStart(float lift = 0) {
+        human_->GetTransform()->SetPositionAndRotation(start_ + Vector3(0, lift, 0), engine::Quaternion::Identity());
+        human_->MainRigidbody()->SetVelocity(Vector3::Zero());
+        driver_->input = Stick(0, 0, 0, start_);
+        Frames(kSecond);
+    }
+    Vector3 Position() const { return human_->GetTransform()->Position(); }
+
+    std::filesystem::path dataDir_;
+    Human* human_ = nullptr;
+    AnimationController* controller_ = nullptr;
+    MoveDriver* driver_ = nullptr;
+    Vector3 start_;
+};
+
+// 20 m along the sidewalk at walk (half stick), run (full stick) and sprint take the times
+// the locomotion cycles' speeds give, on the sidewalk all the way.
+TEST_F(BodyMovesInCity, TwentyMetresAlongTheSidewalkAtWalkRunAndSprintTakeTheTablesTimes) {
+    struct Gait {
+        const char* name;
+        float stick;
+        bool sprint;
+        float seconds;
+    };
+    for (const Gait g : {Gait{"walk", 0.5f, false, 13.3f}, Gait{"run", 1, false, 5.0f}, Gait{"sprint", 1, true, 3.1f}}) {
+        SCOPED_TRACE(g.name);
+        BackToStart();
+        ASSERT_TRUE(controller_->AnimOnGround);
+        driver_->input = Stick(g.stick, 0, 0, start_);
+        driver_->input.sprint = g.sprint;
+        const float t0 = engine::Time::GetTime();
+        int airborne = 0;
+        float lowest = 1e9f, highest = -1e9f;
+        ASSERT_TRUE(Until(
+            [&] {
+                if (!controller_->AnimOnGround) ++airborne;
+                lowest = std::min(lowest, Position().y);
+                highest = std::max(highest, Position().y);
+                return Position().z - start_.z >= 20;
+            },
+            20 * kSecond));
+        const float took = engine::Time::GetTime() - t0;
+        EXPECT_NEAR(took, g.seconds, g.seconds * 0.1f);
+        EXPECT_LT(std::fabs(Position().x - start_.x), 0.5f) << "straight along the sidewalk";
+        EXPECT_EQ(airborne, 0);
+        EXPECT_NEAR(lowest, start_.y, 0.05f);
+        EXPECT_NEAR(highest, start_.y, 0.05f);
+        EXPECT_GT(human_->GetTransform()->Up().y, 0.999f);
+    }
+}
+
+TEST_F(BodyMovesInCity, RunningItTurnsAfterAQuarterTurnOfTheCamera) {
+    driver_->input = Stick(1, 0, 0, start_);
+    Frames(kSecond);
+    ASSERT_GT(human_->GetTransform()->Forward().z, 0.99f);
+    // The camera turns a quarter to the left: the same stick now means the road's way (-x).
+    driver_->input = Stick(1, 0, -90, Position());
+    const Vector3 before = Position();
+    ASSERT_TRUE(Until([&] { return human_->GetTransform()->Forward().x < -0.98f; }, kSecond));
+    Frames(kSecond / 2);
+    const Vector3 moved = Position() - before;
+    EXPECT_LT(moved.x, -1.0f);
+    EXPECT_TRUE(controller_->AnimOnGround);
+    EXPECT_GT(human_->GetTransform()->Up().y, 0.999f);
+}
+
+TEST_F(BodyMovesInCity, ItJumpsAndLandsBackOnTheSidewalk) {
+    std::vector<Vector3> landings;
+    controller_->OnFallImpactCallback += [&](Vector3 v) { landings.push_back(v); };
+    ASSERT_TRUE(controller_->CanJump());
+    driver_->input.jump = true;
+    float top = start_.y;
+    bool wasJump = false;
+    ASSERT_TRUE(Until(
+        [&] {
+            top = std::max(top, Position().y);
+            wasJump = wasJump || controller_->CurAnimState() == AnimState::Jump;
+            return !landings.empty();
+        },
+        4 * kSecond));
+    EXPECT_TRUE(wasJump);
+    EXPECT_GT(top - start_.y, 5.f) << "a jump of " << controller_->jumpPower << " up";
+    EXPECT_EQ(controller_->CurAnimState(), AnimState::Move);
+    EXPECT_LT(landings[0].y, -5.f);
+    Frames(kSecond);
+    EXPECT_EQ(landings.size(), 1u);
+    EXPECT_NEAR(Position().y, start_.y, 0.03f);
+    EXPECT_LT(Vector3(Position().x - start_.x, 0, Position().z - start_.z).Magnitude(), 0.3f);
+    EXPECT_TRUE(controller_->AnimOnGround);
+    EXPECT_FALSE(human_->CurrentRagdoll());
+}
+
+TEST_F(BodyMovesInCity, DroppedFromThreeMetresItLandsWithTheCallbackAndStands) {
+    std::vector<Vector3> landings;
+    controller_->OnFallImpactCallback += [&](Vector3 v) { landings.push_back(v); };
+    human_->GetTransform()->SetPosition(start_ + Vector3(0, 3, 0));
+    ASSERT_TRUE(Until([&] { return !landings.empty(); }, kSecond)) << "lands within the second";
+    ASSERT_EQ(landings.size(), 1u);
+    // Sampled on the way down: a 3 m fall ends at about 7 m/s.
+    EXPECT_LT(landings[0].y, -4.f);
+    EXPECT_GT(landings[0].y, -8.f);
+    // Sensed a little above the sidewalk, it settles onto it within a second.
+    EXPECT_TRUE(Until([&] { return Position().y < start_.y + 0.02f; }, kSecond)) << Position().y;
+    Frames(kSecond);
+    EXPECT_NEAR(Position().y, start_.y, 0.02f);
+    EXPECT_EQ(landings.size(), 1u);
+    EXPECT_TRUE(controller_->AnimOnGround);
+    EXPECT_FALSE(human_->CurrentRagdoll()) << "a 3 m drop does not knock it down";
+    EXPECT_GT(human_->GetTransform()->Up().y, 0.999f);
+}
+
+}  // namespace
