@@ -337,7 +337,9 @@ void AnimationController::ExtraTurn() {
     if (animState != AnimState::Move && animState != AnimState::Crouch && animState != AnimState::Fly) return;
     const float speed =
         Mathf::Lerp(advancedSettings.stationaryTurnSpeed, advancedSettings.movingTurnSpeed, forwardAmount);
-    GetTransform()->Rotate(Vector3(0, turnAmount * speed * engine::Time::DeltaTime(), 0));
+    const float angle = turnAmount * speed * engine::Time::DeltaTime();
+    // A turn of nothing would still move the body's colliders.
+    if (angle != 0) GetTransform()->Rotate(Vector3(0, angle, 0));
 }
 
 void AnimationController::GroundCheck() {
@@ -403,8 +405,10 @@ void AnimationController::StickToGround() {
     float speed = std::max(0.1f, Vector3::Dot(velocity, t->Forward()));
     if (std::fabs(position.y - groundHeight) > 0.2f) speed = std::max(speed, sticky);
     const Vector3 target(position.x, groundHeight, position.z);
-    rb->SetPosition(Vector3::MoveTowards(position, target, speed * engine::Time::DeltaTime() * sticky));
-    rb->SetRotation(Quaternion::Euler(0, rb->Rotation().EulerAngles().y, 0));
+    const Vector3 to = Vector3::MoveTowards(position, target, speed * engine::Time::DeltaTime() * sticky);
+    if (to != position) rb->SetPosition(to);
+    const Quaternion upright = Quaternion::Euler(0, rb->Rotation().EulerAngles().y, 0);
+    if (!(upright == rb->Rotation())) rb->SetRotation(upright);
 }
 
 void AnimationController::SetFriction() {
@@ -623,7 +627,8 @@ void AnimationController::OnAnimatorMove() {
         SuperFlyMove();
     } else {
         // The root turn goes on from where the body stands now (an aim turn included).
-        rb->SetRotation((t->Rotation() * an->DeltaRotation()).Normalized());
+        const Quaternion turned = (t->Rotation() * an->DeltaRotation()).Normalized();
+        if (!(turned == rb->Rotation())) rb->SetRotation(turned);
         if ((AnimOnGround || Swimming()) && dt > 0) {
             Vector3 v = an->DeltaPosition() * moveSpeedMultiplier / dt;
             v.y = 0;
