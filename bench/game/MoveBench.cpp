@@ -114,15 +114,9 @@ void AnimatorAlone50(benchmark::State& state) {
 }
 BENCHMARK(AnimatorAlone50)->Unit(benchmark::kMicrosecond);
 
-double Find(const benchmain::RunTimes& times, const std::string& prefix) {
-    for (const auto& [name, t] : times)
-        if (name.rfind(prefix, 0) == 0) return t;
-    return -1;
-}
-
 void Summary(const benchmain::RunTimes& times) {
-    const double both = Find(times, "MoveWithAnimator50");
-    const double alone = Find(times, "AnimatorAlone50");
+    const double both = benchmain::TimeOf(times, "MoveWithAnimator50");
+    const double alone = benchmain::TimeOf(times, "AnimatorAlone50");
     if (both < 0 || alone <= 0) return;
     std::printf("%d bodies per physics step: Move + animator %.2f us/body (%.1f%% of 16.7 ms), animator alone "
                 "%.2f us/body (%.1f%%), Move's own %.2f us/body\n",

@@ -2,25 +2,18 @@
 // sidewalk at the player's start at the locomotion table's speeds, turning after the camera,
 // jumping, and landing after a drop.
 #include <cmath>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "content/animation/ControllerGenerator.h"
-#include "content/animation/HumanoidLocomotion.h"
 #include "content/city/CityLayout.h"
-#include "content/scenes/GameScenes.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Time.h"
 #include "engine/object/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Human.h"
-#include "tests/content/city/SharedCityFolder.h"
-#include "tests/game/core/GameScenesFixture.h"
+#include "tests/content/scenes/BodyInCityFixture.h"
 #include "tests/game/player/MoveDriver.h"
 
 namespace {
@@ -32,44 +25,19 @@ using Game::Character::AnimState;
 using Game::Character::Human;
 using movetest::MoveDriver;
 using movetest::Stick;
-using L = Content::HumanoidLocomotion;
 
-constexpr int kSecond = 60;
-
-class BodyMovesInCity : public coretest::GameScenesTest {
+class BodyMovesInCity : public citytest::BodyInCityTest {
 protected:
     void SetUp() override {
-        GameScenesTest::SetUp();
-        dataDir_ = citytest::SharedCityFolder() / ("move-data-" + std::to_string(::getpid()));
-        ASSERT_TRUE(Content::ControllerGenerator::WriteAll(dataDir_));
-        engine::Platform::SetDataPath(dataDir_.string());
-        ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
-        Frame();
-        GameObject* body = GameObject::Find("HumanoidBody");
-        ASSERT_NE(body, nullptr);
-        human_ = body->GetComponent<Human>();
-        controller_ = body->GetComponent<AnimationController>();
+        BodyInCityTest::SetUp();
+        controller_ = human_->GetComponent<AnimationController>();
         ASSERT_NE(controller_, nullptr);
-        driver_ = body->AddComponent<MoveDriver>();
-        const Content::CityPoint* start = Content::CurrentCityLayout()->FindPoint("PlayerStart");
+        driver_ = human_->GetGameObject()->AddComponent<MoveDriver>();
+        const Content::CityPoint* start = City().FindPoint("PlayerStart");
         ASSERT_NE(start, nullptr);
         start_ = start->position;
         driver_->input = Stick(0, 0, 0, start_);
         Frames(kSecond);
-    }
-    void TearDown() override {
-        GameScenesTest::TearDown();
-        engine::Platform::SetDataPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    template <typename P>
-    bool Until(P p, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (p()) return true;
-            Frame();
-        }
-        return p();
     }
     // Back at the start facing along the sidewalk (+z), at rest.
     void BackToStart(float lift = 0) {
@@ -80,8 +48,6 @@ protected:
     }
     Vector3 Position() const { return human_->GetTransform()->Position(); }
 
-    std::filesystem::path dataDir_;
-    Human* human_ = nullptr;
     AnimationController* controller_ = nullptr;
     MoveDriver* driver_ = nullptr;
     Vector3 start_;
