@@ -23,6 +23,7 @@
 #include "game/core/PointSoundManager.h"
 #include "game/core/PoolManager.h"
 #include "game/economy/StatsManager.h"
+#include "game/player/ClimbingSensors.h"
 #include "game/player/Human.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/player/TargetManager.h"
@@ -132,6 +133,7 @@ void AnimationController::SetUpComponents() {
     human = GetComponent<Human>();
     if (!SurfaceSensor.Get()) SurfaceSensor = GetComponentInChildren<Character::SurfaceSensor>(true);
     if (!MainAnimator.Get()) MainAnimator = GetComponentInChildren<Animator>(true);
+    climbingSensors = GetComponentInChildren<ClimbingSensors>(true);
     capsule = dynamic_cast<engine::CapsuleCollider*>(coll.Get());
     if (engine::CapsuleCollider* c = capsule.Get()) {
         originalHeight = c->Height();
@@ -437,7 +439,10 @@ void AnimationController::GroundedVelocities() {
         velocity = input.camMove * airSpeed;
         velocity.y = jumpPower;
     }
-    if (engine::GameObject* model = CharacterModel.Get()) model->GetTransform()->SetLocalRotation(Quaternion::Identity());
+    if (engine::GameObject* model = CharacterModel.Get()) {
+        engine::Transform* mt = model->GetTransform();
+        if (!(mt->LocalRotation() == Quaternion::Identity())) mt->SetLocalRotation(Quaternion::Identity());
+    }
 }
 
 // Gliding needs the flight; until then a long fall stays a fall.

@@ -38,6 +38,7 @@ class WeaponController;
 
 namespace Game::Character {
 
+class ClimbingSensors;
 class Human;
 class SurfaceSensor;
 
@@ -171,6 +172,7 @@ public:
     bool RDCollInvulOnFly = false;
     bool UseRopeWhileFlying = false;
     bool EnableClimbWalls = false;
+    engine::Handle<ClimbingSensors> climbingSensors;
     bool hasWall = false;
     bool flyNearWalls = false;
     float fallToGlideSpeed = 10;

@@ -15,6 +15,7 @@
 #include "game/player/Human.h"
 #include "tests/content/scenes/BodyInCityFixture.h"
 #include "tests/game/player/MoveDriver.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -147,6 +148,18 @@ TEST_F(BodyMovesInCity, DroppedFromThreeMetresItLandsWithTheCallbackAndStands) {
     EXPECT_TRUE(controller_->AnimOnGround);
     EXPECT_FALSE(human_->CurrentRagdoll()) << "a 3 m drop does not knock it down";
     EXPECT_GT(human_->GetTransform()->Up().y, 0.999f);
+}
+
+// The settled game scene with the body running along the sidewalk: a frame allocates nothing.
+TEST_F(BodyMovesInCity, RunningAlongTheSidewalkAFrameAllocatesNothing) {
+    Frames(10 * kSecond);
+    driver_->input = Stick(1, 0, 0, start_);
+    Frames(kSecond);
+    testsupport::AllocationCounter counter;
+    Frames(2 * kSecond);
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_GT(Position().z - start_.z, 10.f) << "it ran";
+    EXPECT_TRUE(controller_->AnimOnGround);
 }
 
 }  // namespace

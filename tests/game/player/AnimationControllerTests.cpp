@@ -2,6 +2,7 @@
 // object) on a flat street, driven by input records every physics step.
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,11 @@
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/platform/Log.h"
 #include "game/combat/AnimatorBehaviours.h"
+#include "game/combat/Explosion.h"
 #include "game/core/GameLayers.h"
 #include "game/core/PointSoundManager.h"
 #include "game/player/AnimationController.h"
+#include "game/player/ClimbingSensors.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/player/TargetManager.h"
 #include "tests/game/player/HumanBodyFixture.h"
@@ -48,6 +51,20 @@ class RecordingSounds : public Game::GlobalComponent::PointSoundManager {
 public:
     std::vector<TypeOfSound> played;
     void PlayPlayerSound(TypeOfSound type) override { played.push_back(type); }
+};
+
+// Records the blast the ground smash starts, until explosions do damage.
+class RecordingBlast : public Game::Effects::Explosion {
+public:
+    static inline int inits = 0;
+    static inline Game::Character::HitEntity* initiator = nullptr;
+    static inline std::vector<GameObject*> ignored;
+    using Explosion::Init;
+    void Init(Game::Character::HitEntity* by, std::span<GameObject* const> ignore) override {
+        ++inits;
+        initiator = by;
+        ignored.assign(ignore.begin(), ignore.end());
+    }
 };
 
 class AnimationControllerTest : public bodytest::HumanBodyTest {
@@ -98,6 +115,9 @@ TEST_F(AnimationControllerTest, TheBodyTemplateCarriesFrictionMaterialsGroundMas
     EXPECT_EQ(names, std::vector<std::string>(Game::Weapons::AnimatorBehaviours::Names.begin(),
                                               Game::Weapons::AnimatorBehaviours::Names.end()));
     EXPECT_FLOAT_EQ(c->originalHeight, Content::HumanoidBody::kCapsuleHeight);
+    EXPECT_EQ(c->rbody.Get(), rb);
+    EXPECT_NE(c->SurfaceSensor.Get(), nullptr);
+    EXPECT_NE(c->climbingSensors.Get(), nullptr);
 }
 
 TEST_F(AnimationControllerTest, InputConversionRunsSprintsStrafesWhileAimingAndTurnsTowardALookPointBehind) {
@@ -534,6 +554,33 @@ TEST_F(AnimationControllerTest, AMeleeRequestStrikesATargetAheadOrWithoutASmashA
         if (ahead) engine::DestroyImmediate(ahead);
         Frames(60);
     }
+}
+
+// The strike frame's event places the smash template's copy at the offset (right, up,
+// forward) and starts its blast with the body as initiator, the body itself spared.
+TEST_F(AnimationControllerTest, TheSmashEventStartsTheBlastAtTheOffsetSparingTheBody) {
+    GameObject* smash = GameObject::Create("SmashTemplate");
+    smash->AddComponent<RecordingBlast>();
+    smash->SetActive(false);
+    RecordingBlast::inits = 0;
+    body->GetTransform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    c->SmashOffset = Vector3(0.5f, 0.2f, 1.5f);
+    // Without a template the event does nothing.
+    body->SendMessage("Smash");
+    EXPECT_EQ(RecordingBlast::inits, 0);
+    c->SmashPrefab = smash;
+    body->SendMessage("Smash");
+    ASSERT_EQ(RecordingBlast::inits, 1);
+    EXPECT_EQ(RecordingBlast::initiator, human);
+    ASSERT_EQ(RecordingBlast::ignored.size(), 1u);
+    EXPECT_EQ(RecordingBlast::ignored[0], body);
+    // Facing +x: right is -z, forward +x.
+    const GameObject* blast = nullptr;
+    for (RecordingBlast* b : engine::FindObjectsOfType<RecordingBlast>())
+        if (b->GetGameObject() != smash) blast = b->GetGameObject();
+    ASSERT_NE(blast, nullptr);
+    const Vector3 at = body->GetTransform()->Position() + Vector3(1.5f, 0.2f, -0.5f);
+    EXPECT_LT(Vector3::Distance(blast->GetTransform()->Position(), at), 1e-3f);
 }
 
 TEST_F(AnimationControllerTest, CrouchingShrinksTheCapsuleOnTheGroundAndStandingUpRestoresIt) {
