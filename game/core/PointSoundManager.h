@@ -3,7 +3,6 @@
 // controller plays its landings through; the pooled sound objects and the configured clips
 // come with the positional sounds, behind the same call.
 #include <cstdint>
-#include <string_view>
 
 #include "engine/object/Behaviour.h"
 #include "game/core/Singletons.h"
@@ -34,7 +33,6 @@ enum class TypeOfSound : int32_t {
     FallJump = 19,
     FallImpact = 20,
 };
-std::string_view TypeOfSoundName(TypeOfSound type);
 
 class PointSoundManager : public engine::Behaviour {
 public:
