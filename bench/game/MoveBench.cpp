@@ -1,7 +1,8 @@
 // One physics step's movement work of 50 humanoid bodies on a street: the movement
 // controller's Move followed by the physics-mode animator (whose root-motion and look-at
 // callbacks reach the controller), beside the animator alone on the same bodies with the
-// controller switched off. Prints microseconds per body and the share of a 16.7 ms frame.
+// controller switched off, and Move on its own. Prints microseconds per body and the share of
+// a 16.7 ms frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -116,12 +117,14 @@ BENCHMARK(AnimatorAlone50)->Unit(benchmark::kMicrosecond);
 
 void Summary(const benchmain::RunTimes& times) {
     const double both = benchmain::TimeOf(times, "MoveWithAnimator50");
+    const double move = benchmain::TimeOf(times, "MoveAlone50");
     const double alone = benchmain::TimeOf(times, "AnimatorAlone50");
     if (both < 0 || alone <= 0) return;
-    std::printf("%d bodies per physics step: Move + animator %.2f us/body (%.1f%% of 16.7 ms), animator alone "
-                "%.2f us/body (%.1f%%), Move's own %.2f us/body\n",
-                kBodies, both / kBodies, 100 * both / kFrameUs, alone / kBodies, 100 * alone / kFrameUs,
-                (both - alone) / kBodies);
+    std::printf("%d bodies per physics step: Move + animator %.2f us/body (%.1f%% of 16.7 ms); animator alone "
+                "%.2f us/body (%.1f%%)",
+                kBodies, both / kBodies, 100 * both / kFrameUs, alone / kBodies, 100 * alone / kFrameUs);
+    if (move >= 0) std::printf("; Move alone %.2f us/body", move / kBodies);
+    std::printf("\n");
 }
 
 const bool kRegistered = benchmain::AtEnd(&Summary);

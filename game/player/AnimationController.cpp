@@ -600,12 +600,19 @@ void AnimationController::StartAttack() {
 void AnimationController::Smash() {
     engine::GameObject* prefab = SmashPrefab.Get();
     auto* pool = GlobalComponent::PoolManager::Existing();
-    if (!prefab || !pool) return;
+    if (!prefab) return;
+    if (!pool) {
+        engine::Log::Error(GetGameObject()->Name() + ": no pool to take the smash from");
+        return;
+    }
     const engine::Transform* t = GetTransform();
     const Vector3 at = t->Position() + t->Right() * SmashOffset.x + t->Up() * SmashOffset.y + t->Forward() * SmashOffset.z;
     engine::GameObject* blast = pool->GetFromPool(prefab, at, Quaternion::Identity());
     auto* explosion = blast ? blast->GetComponent<Effects::Explosion>() : nullptr;
-    if (!explosion) return;
+    if (!explosion) {
+        engine::Log::Error(GetGameObject()->Name() + ": the smash template " + prefab->Name() + " has no explosion");
+        return;
+    }
     engine::GameObject* const self[] = {GetGameObject()};
     explosion->Init(human.Get(), self);
 }

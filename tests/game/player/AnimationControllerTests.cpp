@@ -10,6 +10,7 @@
 
 #include "content/animation/HumanoidLocomotion.h"
 #include "engine/animation/Animator.h"
+#include "engine/animation/HumanBodyBones.h"
 #include "engine/math/Mathf.h"
 #include "engine/object/Objects.h"
 #include "engine/object/Transform.h"
@@ -646,6 +647,44 @@ TEST_F(AnimationControllerTest, AimingIsSetByTheRootMotionPassAndClearedWhileRel
     driver->input.lookPos = Vector3(20, 1.5f, 0);
     Frames(3);
     EXPECT_GT(body->GetTransform()->Forward().x, 0.95f);
+}
+
+// The look-at pass of the physics step reaches the controller: the head turns toward the look
+// point, or toward the look target when one is set, and stays as animated without the look.
+TEST_F(AnimationControllerTest, TheHeadLooksAtTheLookPointOrTheTargetInThePhysicsStep) {
+    engine::Transform* head = an->GetBoneTransform(engine::HumanBodyBones::Head);
+    ASSERT_NE(head, nullptr);
+    auto lookAt = [&](const Vector3& point) {
+        driver->input = Stick(0, 0);
+        driver->input.lookPos = point;
+        Frames(5);
+        return head->Rotation();
+    };
+    const Vector3 eyes(0, 1.6f, 0);
+    const Quaternion ahead = lookAt(eyes + Vector3(0, 0, 10));
+    // The head's own axis that faces the world's forward while looking ahead.
+    const Vector3 facing = Quaternion::Inverse(ahead) * Vector3::Forward();
+    EXPECT_GT((lookAt(eyes + Vector3(10, 0, 0.5f)) * facing).x, 0.6f) << "turned to the right";
+    EXPECT_LT((lookAt(eyes + Vector3(-10, 0, 0.5f)) * facing).x, -0.6f) << "turned to the left";
+
+    GameObject* target = GameObject::Create("LookTarget");
+    target->GetTransform()->SetPosition(eyes + Vector3(10, 0, 0.5f));
+    c->lookTarget = target->GetTransform();
+    EXPECT_GT((lookAt(eyes + Vector3(0, 0, 10)) * facing).x, 0.6f) << "the target wins over the point";
+    EXPECT_EQ(c->lookPos, target->GetTransform()->Position());
+    c->lookTarget = nullptr;
+
+    // A ground smash looks nowhere: the pass leaves the head as animated.
+    GameObject* smash = GameObject::Create("SmashTemplate");
+    smash->SetActive(false);
+    c->SmashPrefab = smash;
+    auto strike = Stick(0, 0);
+    strike.lookPos = eyes + Vector3(10, 0, 0.5f);
+    strike.AttackState.MeleeAttackState = MeleeAttackState(1);
+    driver->input = strike;
+    Frames(1);
+    ASSERT_FALSE(c->useIKLook);
+    EXPECT_LT(std::fabs((head->Rotation() * facing).x), 0.3f) << "as animated, facing ahead";
 }
 
 TEST_F(AnimationControllerTest, ResetStandsTheBodyUpAndStepsWithTheRecordsRequestsCleared) {
