@@ -54,21 +54,23 @@ protected:
     Vector3 start_;
 };
 
-// 20 m along the sidewalk at walk (half stick), run (full stick) and sprint take the times
-// the locomotion cycles' speeds give, on the sidewalk all the way.
-TEST_F(BodyMovesInCity, TwentyMetresAlongTheSidewalkAtWalkRunAndSprintTakeTheTablesTimes) {
+// 20 m along the sidewalk at walk (half stick), run (full stick), sprint and crouched take the
+// times the locomotion cycles' speeds give, on the sidewalk all the way.
+TEST_F(BodyMovesInCity, TwentyMetresAlongTheSidewalkAtWalkRunSprintAndCrouchedTakeTheTablesTimes) {
     struct Gait {
         const char* name;
         float stick;
-        bool sprint;
+        bool sprint, crouch;
         float seconds;
     };
-    for (const Gait g : {Gait{"walk", 0.5f, false, 13.3f}, Gait{"run", 1, false, 5.0f}, Gait{"sprint", 1, true, 3.1f}}) {
+    for (const Gait g : {Gait{"walk", 0.5f, false, false, 13.3f}, Gait{"run", 1, false, false, 5.0f},
+                         Gait{"sprint", 1, true, false, 3.1f}, Gait{"crouch", 1, false, true, 16.7f}}) {
         SCOPED_TRACE(g.name);
         BackToStart();
         ASSERT_TRUE(controller_->AnimOnGround);
         driver_->input = Stick(g.stick, 0, 0, start_);
         driver_->input.sprint = g.sprint;
+        driver_->input.crouch = g.crouch;
         const float t0 = engine::Time::GetTime();
         int airborne = 0;
         float lowest = 1e9f, highest = -1e9f;

@@ -130,6 +130,8 @@ TEST_F(AnimationControllerTest, InputConversionRunsSprintsStrafesWhileAimingAndT
     };
     auto sprint = Stick(1, 0);
     sprint.sprint = true;
+    auto crouch = Stick(1, 0);
+    crouch.crouch = true;
     auto aim = Stick(0.5f, -1, 90);
     aim.AttackState.Aim = true;
     auto behind = Stick(0, 0);
@@ -137,9 +139,11 @@ TEST_F(AnimationControllerTest, InputConversionRunsSprintsStrafesWhileAimingAndT
     auto aside = Stick(0, 0);
     aside.lookPos = Vector3(10, 1.5f, 10);  // 45 degrees: within the threshold
     const std::vector<Case> cases = {
-        {"run", Stick(1, 0), 0.8f, 0, 0},
-        {"sprint", sprint, 1, 0, 0},
-        {"walk", Stick(0.5f, 0), 0.4f, 0, 0},
+        // The player halves the stick to walk.
+        {"run", Stick(1, 0), L::kRunForward, 0, 0},
+        {"sprint", sprint, L::kSprintForward, 0, 0},
+        {"walk", Stick(0.5f, 0), L::kWalkForward, 0, 0},
+        {"crouch", crouch, L::kCrouchForward, 0, 0},
         // The camera turned: the wish is to the body's right, a quarter turn.
         {"right", Stick(1, 0, 90), 0, 0.8f, engine::Mathf::PI / 2},
         // Aiming reads the stick as it is, whatever the camera.
