@@ -135,18 +135,12 @@ void OverlapSphere500(benchmark::State& state) {
 }
 BENCHMARK(OverlapSphere500)->Unit(benchmark::kMicrosecond);
 
-double Find(const benchmain::RunTimes& times, const std::string& prefix) {
-    for (const auto& [name, t] : times)
-        if (name.rfind(prefix, 0) == 0) return t;
-    return -1;
-}
-
 void Summary(const benchmain::RunTimes& times) {
-    const double hits = Find(times, "OnHitLiving");
+    const double hits = benchmain::TimeOf(times, "OnHitLiving");
     if (hits >= 0) std::printf("OnHit x %d on living entities: %.3f ms  (frame 16.7 ms)\n", kHits, hits);
-    const double alarm = Find(times, "OverallAlarm500");
-    const double search = Find(times, "FindAllClosestNPCs500");
-    const double overlap = Find(times, "OverlapSphere500");
+    const double alarm = benchmain::TimeOf(times, "OverallAlarm500");
+    const double search = benchmain::TimeOf(times, "FindAllClosestNPCs500");
+    const double overlap = benchmain::TimeOf(times, "OverlapSphere500");
     if (overlap > 0) {
         if (alarm >= 0)
             std::printf("OverallAlarm over %d NPCs        %8.2f us   OverlapSphereNonAlloc %8.2f us   ratio %5.2fx\n",

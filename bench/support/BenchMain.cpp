@@ -56,6 +56,12 @@ bool AtEnd(void (*summary)(const RunTimes&)) {
     return true;
 }
 
+double TimeOf(const RunTimes& times, const std::string& prefix) {
+    for (const auto& [name, t] : times)
+        if (name.rfind(prefix, 0) == 0) return t;
+    return -1;
+}
+
 }  // namespace benchmain
 
 int main(int argc, char** argv) {

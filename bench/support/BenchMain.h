@@ -12,5 +12,7 @@ using RunTimes = std::map<std::string, double>;
 
 bool AtStart(void (*step)());
 bool AtEnd(void (*summary)(const RunTimes& times));
+// The time of the first run whose name starts with the prefix, or -1 when none ran.
+double TimeOf(const RunTimes& times, const std::string& prefix);
 
 }  // namespace benchmain

@@ -1,12 +1,14 @@
 #include "content/character/HumanoidBody.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "content/audio/BodySounds.h"
 #include "content/animation/AnimationContent.h"
 #include "content/animation/ControllerGenerator.h"
 #include "content/animation/HumanoidClips.h"
+#include "content/animation/HumanoidLocomotion.h"
 #include "content/animation/HumanoidRagdoll.h"
 #include "content/animation/HumanoidSkeleton.h"
 #include "engine/animation/Animator.h"
@@ -15,9 +17,11 @@
 #include "engine/object/Objects.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/resources/Resources.h"
+#include "game/combat/AnimatorBehaviours.h"
 #include "game/combat/WeaponController.h"
 #include "game/core/GameLayers.h"
 #include "game/npc/BodyPartDamageReciever.h"
@@ -105,6 +109,39 @@ void AddHitZones(GameObject& root, Game::Character::Human* human) {
     }
 }
 
+// The capsule slides while the body moves (root motion sets its speed) and holds on a slope
+// while it stands.
+std::shared_ptr<engine::PhysicMaterial> Friction(const char* name, float friction,
+                                                 engine::PhysicMaterialCombine combine) {
+    auto m = std::make_shared<engine::PhysicMaterial>(name);
+    m->SetDynamicFriction(friction);
+    m->SetStaticFriction(friction);
+    m->SetFrictionCombine(combine);
+    return m;
+}
+
+const std::shared_ptr<engine::PhysicMaterial>& ZeroFriction() {
+    static const auto m = Friction("ZeroFriction", 0, engine::PhysicMaterialCombine::Minimum);
+    return m;
+}
+
+const std::shared_ptr<engine::PhysicMaterial>& HighFriction() {
+    static const auto m = Friction("HighFriction", 1, engine::PhysicMaterialCombine::Maximum);
+    return m;
+}
+
+void SetUpController(Game::Character::AnimationController& c) {
+    using L = HumanoidLocomotion;
+    // A full stick without sprint lands on the run cycle, with sprint on the sprint cycle.
+    c.moveToSprintMultiplier = L::kRunForward / L::kSprintForward;
+    c.advancedSettings.zeroFrictionMaterial = ZeroFriction();
+    c.advancedSettings.highFrictionMaterial = HighFriction();
+    c.advancedSettings.GroundLayerMask = engine::LayerMask(HumanoidBody::GroundLayers());
+    // A landing is sensed up to the probes' reach above the ground: a standing body settles
+    // from there within a second.
+    c.advancedSettings.groundStickyEffect = 2;
+}
+
 void BuildWakeUper(GameObject& root) {
     auto* wake = root.AddComponent<Game::NPC::RagdollWakeUper>();
     wake->WakeUpAnimController = ControllerName(ControllerGenerator::kRagdollWakeUp);
@@ -144,7 +181,8 @@ void BuildBody(GameObject& root) {
     animator->SetController(ControllerName(ControllerGenerator::kPlayer));
     animator->SetUpdateMode(engine::AnimatorUpdateMode::AnimatePhysics);
 
-    root.AddComponent<AnimationController>();
+    // On the body's own object, so root motion and the look-at pass reach it.
+    SetUpController(*root.AddComponent<AnimationController>());
     root.AddComponent<Game::Weapons::WeaponController>();
     auto* source = root.AddComponent<engine::AudioSource>();
     auto* human = root.AddComponent<Human>();
@@ -159,7 +197,7 @@ void BuildBody(GameObject& root) {
     AddHitZones(root, human);
 
     // Four probes around the feet; a trigger of its own counts water volumes.
-    GameObject* sensorObject = Child(root, "SurfaceSensor", Vector3(0, 0.5f, 0));
+    GameObject* sensorObject = Child(root, "SurfaceSensor", Vector3(0, HumanoidBody::kSensorHeight, 0));
     auto* sensorTrigger = sensorObject->AddComponent<engine::SphereCollider>();
     sensorTrigger->SetRadius(0.25f);
     sensorTrigger->SetIsTrigger(true);
@@ -168,6 +206,8 @@ void BuildBody(GameObject& root) {
     sensor->TransformPositionOffset2 = Vector3(-0.2f, 0, 0.2f);
     sensor->TransformPositionOffset3 = Vector3(0.2f, 0, -0.2f);
     sensor->TransformPositionOffset4 = Vector3(-0.2f, 0, -0.2f);
+    // Over ground means the soles are within a step of it: further down the body falls.
+    sensor->CheckingRayLenght = HumanoidBody::kSensorHeight + HumanoidBody::kGroundReach;
     human->surfaceSensor = sensor;
 
     GameObject* climbing = Child(root, "ClimbingSensors", Vector3(0, 1.0f, 0));
@@ -189,9 +229,16 @@ void BuildBody(GameObject& root) {
 void HumanoidBody::RegisterTemplates() {
     AnimationContent::Register(GameLayers::SmallDynamic);
     BodySounds::Register();
+    // Before any body's animator takes its controller.
+    Game::Weapons::AnimatorBehaviours::Register();
     if (engine::Templates::IsRegistered(kTemplateName)) return;
     engine::Templates::Register(std::string(kWakeUperName), [](GameObject& root) { BuildWakeUper(root); });
     engine::Templates::Register(std::string(kTemplateName), [](GameObject& root) { BuildBody(root); });
+}
+
+int32_t HumanoidBody::GroundLayers() {
+    return GameLayers::Mask({GameLayers::Default, GameLayers::Terrain, GameLayers::Floor,
+                             GameLayers::SimpleStaticObject, GameLayers::ComplexStaticObject, GameLayers::Walls});
 }
 
 engine::GameObject* HumanoidBody::Place(const Vector3& position, const engine::Quaternion& rotation) {

@@ -4,6 +4,7 @@
 // parts on an object of their own, hit zones on the bones that stay out of the capsule's
 // body, the surface and water sensors, climbing points and the proximity trigger; beside it
 // the pooled wake-up component that lets its ragdoll stand up.
+#include <cstdint>
 #include <string_view>
 
 #include "engine/math/Quaternion.h"
@@ -24,6 +25,13 @@ public:
     static constexpr float kCapsuleHeight = 1.8f;
     static constexpr float kCapsuleRadius = 0.3f;
     static constexpr float kMass = 70.0f;
+    // The surface probes start this high above the soles and reach this far below them: a
+    // kerb down is still ground, anything deeper a fall.
+    static constexpr float kSensorHeight = 0.5f;
+    static constexpr float kGroundReach = 0.2f;
+
+    // What the body stands on and steps against (kerbs ahead, ceilings above).
+    static int32_t GroundLayers();
 
     // The skeleton, clips and ragdoll first; idempotent.
     static void RegisterTemplates();

@@ -8,6 +8,10 @@
 #include "game/combat/AttackState.h"
 #include "game/combat/WeaponArchetype.h"
 
+namespace Game::Weapons {
+class Weapon;
+}
+
 namespace Game::Character {
 class HitEntity;
 }
@@ -22,6 +26,8 @@ public:
     virtual void Attack(Character::HitEntity*) {}
     virtual void Attack(const engine::Vector3&) {}
     virtual bool HasCurrentWeapon() const { return false; }
+    // The weapon in hand; none for the bare fists.
+    virtual Weapon* CurrentWeapon() const { return nullptr; }
     // Melee without a weapon.
     virtual WeaponArchetype CurrentArchetype() const { return WeaponArchetype::Melee; }
     virtual RangedWeaponType CurrentRangedWeaponType() const { return RangedWeaponType::None; }

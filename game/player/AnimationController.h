@@ -1,22 +1,279 @@
 #pragma once
-// The body's movement controller. For now what the humanoid body reads and resets: the
-// converted movement amounts and the reset when the body is handed to a ragdoll; the move
-// pipeline (and the surface sensor it will hold) come with the controller.
+// Turns the body's input record into motion of its rigid body and into the parameters of its
+// animator. Move runs once per physics step; the animator (physics mode, on the same object)
+// evaluates after it and hands its root motion and look-at pass back here before the
+// simulation. On the ground the body moves only by root motion, so the locomotion clips'
+// speeds decide how fast it goes.
+//
+// The special moves (rope, super-flight and gliding, wall climbing and vaulting, vehicle
+// animations) keep their fields and states here; their switches are off and their steps do
+// nothing until they are built.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 #include "engine/object/Behaviour.h"
+#include "engine/object/Delegate.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Handle.h"
+#include "engine/object/Message.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicMaterial.h"
+#include "game/combat/AttackState.h"
+
+namespace engine {
+class Animator;
+class CapsuleCollider;
+class Collider;
+class Rigidbody;
+class Transform;
+}  // namespace engine
+
+namespace Game::Weapons {
+class WeaponController;
+}
 
 namespace Game::Character {
 
+class ClimbingSensors;
+class Human;
+class SurfaceSensor;
+
+enum class AnimState : int32_t {
+    Move = 0,
+    MoveAim = 1,
+    Crouch = 2,
+    Death = 3,
+    Obstacle = 4,
+    Jump = 5,
+    WallClimb = 6,
+    GetInOutVehicle = 7,
+    Fly = 8,
+    FlyAim = 9,
+};
+std::string_view AnimStateName(AnimState state);
+
+// Stages of a rope action; the rope itself comes later.
+enum class RopeState : int32_t { Default = 0, FlyStarting = 1, Flying = 2, Drag = 3 };
+
 class AnimationController : public engine::Behaviour {
 public:
+    struct Input {
+        engine::Vector3 camMove;    // world-space wish, camera relative
+        engine::Vector3 inputMove;  // raw stick: x side, y forward
+        engine::Vector3 lookPos;
+        bool crouch = false, jump = false, die = false, reset = false;
+        bool smoothAimRotation = false, aimTurn = false;
+        bool sprint = false, shootRope = false, fly = false;
+        Weapons::AttackState AttackState;
+    };
+
+    struct LookAtWeights {
+        float weight = 1, bodyWeight = 0.2f, headWeight = 2.5f, eyesWeight = 0, clampWeight = 0.5f;
+    };
+
+    struct AdvancedSettings {
+        float stationaryTurnSpeed = 180;
+        float movingTurnSpeed = 360;
+        float headLookResponseSpeed = 2;
+        float crouchHeightFactor = 0.6f;
+        float FlyHeightFactor = 1.2f;
+        float crouchChangeSpeed = 4;
+        float autoTurnThresholdAngle = 100;
+        float autoTurnSpeed = 2;
+        std::shared_ptr<engine::PhysicMaterial> zeroFrictionMaterial;
+        std::shared_ptr<engine::PhysicMaterial> highFrictionMaterial;
+        float jumpRepeatDelayTime = 0.25f;
+        float runCycleLegOffset = 0.2f;
+        engine::LayerMask GroundLayerMask;
+        float groundStickyEffect = 1;
+        float climbVelocityLow = 1, climbVelocityMedium = 1, climbVelocityHigh = 1;
+        float wallClimbDistanceLow = 0.6f, wallClimbDistanceMedium = 0.6f, wallClimbDistanceHigh = 0.6f;
+        LookAtWeights IdlelookAtWeights, AimlookAtWeights, FlyAimlookAtWeights;
+        float DefaultSpeedMult = 1;
+        float UnderWaterSpeedMult = 0.5f;
+    };
+
+    static constexpr float MaxmaxHeightObstacle = 3;
+    static constexpr float ExitTimeMultipler = 0.7f;
+    static constexpr int32_t BaseLayer = 0;
+    static constexpr float half = 0.5f;
+    // Ray lengths of the kerb probe ahead and the ceiling probe above.
+    static constexpr float GroundProbeLength = 0.7f;
+    static constexpr float CeilingProbeLength = 0.7f;
+    // Strikes find their target this far ahead.
+    static constexpr float MeleeReach = 4;
+
+    float jumpPower = 12;
+    float airSpeed = 6;
+    float airControl = 2;
+    float gravityMultiplier = 1;
+    float moveToSprintMultiplier = 0.8f;
+    float moveSpeedMultiplier = 1;
+    float animSpeedMultiplier = 1;
+    AdvancedSettings advancedSettings;
+    bool isAiming = false;
+    engine::Delegate<void(engine::Vector3)> OnFallImpactCallback;
+
+    engine::Handle<Weapons::WeaponController> weaponController;
+    engine::Handle<engine::Rigidbody> rbody;
+    engine::Handle<engine::Collider> coll;
+    engine::Handle<engine::CapsuleCollider> capsule;
+    engine::Handle<engine::Animator> MainAnimator;
+    engine::Handle<Character::SurfaceSensor> SurfaceSensor;
+
+    bool AnimOnGround = false;
+    bool useIKLook = true;
+    engine::Handle<engine::GameObject> SmashPrefab;
+    engine::Vector3 SmashOffset{0, 0, 1};
+    float originalHeight = 0;
+    float lastAirTime = 0;
     float forwardAmount = 0;
     float turnAmount = 0;
     float strafeAmount = 0;
+    float turnAnimMult = 1;
+    engine::Vector3 lookPos;
+    AnimState animState = AnimState::Move;
+    AnimState defAnimState = AnimState::Move;
+    engine::Vector3 velocity;
+    bool isGetinOutState = false;
+    bool meleePerformed = false;
+    // Set by the player it belongs to.
+    bool isPlayer = false;
+    float fistsAttackSpeedMultipler = 1;
+    float meleeWeaponAttackSpeedMultipler = 1;
+    float defaultDrag = 0;
+    engine::Vector3 prevFallVelocity;
+    int32_t FUCounts = 0;
+    bool previousIsAnimOnGround = false;
+    engine::Handle<engine::GameObject> CharacterModel;
+    bool useGravityMults = false;
+    float jumpGravityMultiplier = 1;
+    float fallGravityMultiplier = 1;
+    float MaxFallSpeed = 110;
+    float jumpToFallSpeed = 3;
+    float InTheAirMultipiler = 0.4f;
+    float ForwardMulipiler = 0.1f;
+    engine::Handle<engine::Transform> cameraTransform;
+    engine::Delegate<void()> JumpEvent;
+    engine::Handle<engine::Transform> lookTarget;
+    int32_t SimpleObjectsLH = -1, ComplexObjectsLH = -1, SmallDynamicLH = -1;
+    bool useSuperheroLandings = false;
 
-    float GetForwardAmount() const { return forwardAmount; }
-    float GetStrafeAmount() const { return strafeAmount; }
-    // Back on its feet: amounts zero.
+    // Special moves, off until they are built.
+    bool useRope = false;
+    bool ropeIsActive = false;
+    RopeState ropeState = RopeState::Default;
+    bool UseSuperFly = false;
+    bool IsSuperFlying = false;
+    bool RDCollInvulOnFly = false;
+    bool UseRopeWhileFlying = false;
+    bool EnableClimbWalls = false;
+    engine::Handle<ClimbingSensors> climbingSensors;
+    bool hasWall = false;
+    bool flyNearWalls = false;
+    float fallToGlideSpeed = 10;
+    engine::Delegate<void()> StartSuperFlyEvent;
+    engine::Delegate<void()> StopSuperFlyEvent;
+
+    AnimationController() = default;
+    AnimationController(const AnimationController&) = default;
+
+    void Initialization();
+    void InicializeWithoutDestroyChildAnimator();
+    void SetAnimator(engine::Animator* animator);
+
+    void Move(const Input& input);
+    // Back on its feet: playback stopped, requests cleared, on ground, amounts zero, then one
+    // step with the last record.
     virtual void Reset();
     virtual void ResetCollisionNormal() {}
+    void UpdatePlayerStats();
+    // The strike frame of the ground-smash animation.
+    void Smash();
+    bool CanJump() const;
+
+    AnimState CurAnimState() const { return animState; }
+    bool IsGettingInOrOut() const { return isGetinOutState; }
+    bool IsWallClimbing() const { return animState == AnimState::WallClimb; }
+    bool IsRopeFlying() const { return ropeIsActive; }
+    bool IsGliding() const { return gliding; }
+    void SetIsGliding(bool on) { gliding = on; }
+    bool FlyNearWalls() const { return flyNearWalls; }
+    bool CanStartSuperFly() const { return animState != AnimState::WallClimb && !ropeIsActive; }
+    bool IsAming() const { return isAiming; }
+    float GetForwardAmount() const { return forwardAmount; }
+    float GetStrafeAmount() const { return strafeAmount; }
+    engine::Vector2 SpeedMults() const { return {moveSpeedMultiplier, animSpeedMultiplier}; }
+    void SetSpeedMults(const engine::Vector2& m) {
+        moveSpeedMultiplier = m.x;
+        animSpeedMultiplier = m.y;
+    }
+    float AirSpeed() const { return airSpeed; }
+    void SetAirSpeed(float s) { airSpeed = s; }
+    // The record of the last step as it came in.
+    const Input& LastInput() const { return storedInput; }
+
+    bool CanShootInCurrentState() const;
+    bool NeedCollisionCheckInCurrentState() const;
+    bool NeedSpeedCheckInCurrentState() const;
+
+    // The clips' strike-frame event "Smash".
+    static void RegisterMessages(engine::MessageTable& table);
+
+    void Awake() override;
+    void FixedUpdate() override;
+    void OnAnimatorMove() override;
+    void OnAnimatorIK(int32_t layer) override;
+
+private:
+    // Animator parameter ids, looked up once.
+    struct Params {
+        int32_t Forward, Turn, Crouch, OnGround, Jump, JumpLeg, Strafe, StrafeDir, Sprint, Reset, Die, IsMoving,
+            IsOnWater, IsFlying, Flying, NearWall, Gliding, UseSuperheroLandings, GroundedSpeedMultiplier, DoMelee,
+            Melee, MeleeWeaponType, MeleeWeaponAttackSpeed, DoSmash, RangedWeaponShoot, RangedWeaponRecharge,
+            RangedWeaponType, ClimbLow, ClimbMedium, ClimbHigh;
+    };
+    static const Params& P();
+
+    void SetUpComponents();
+    void SetUpAnimator();
+    void ChooseAnimState();
+    void ConvertInput();
+    void TurnTowardsCamera();
+    void ScaleCapsule();
+    void ExtraTurn();
+    void GroundCheck();
+    void StickToGround();
+    void SetFriction();
+    void GroundedVelocities();
+    void AirborneVelocities();
+    void UpdateAnimator();
+    void StartAttack();
+    bool StrikeTargetAhead() const;
+    bool ShouldStickToGround() const;
+    bool Swimming() const;
+    bool Aiming() const { return input.AttackState.Aim; }
+
+    // Special-move steps; nothing until their moves are built.
+    void ManageSuperFlying() {}
+    void CheckObstacle() {}
+    void CheckWallClimb() {}
+    void RopeStage() {}
+    void SuperFlyMove() {}
+
+    Input storedInput;
+    // The step's working copy: the movement wish scaled for running.
+    Input input;
+    engine::Handle<Human> human;
+    bool gliding = false;
+    bool parametersReady = false;
+    bool pendingClimbTrigger = false;
+    int32_t pendingClimbParam = 0;
+    AnimState lastLoggedState = AnimState::Move;
 };
 
 }  // namespace Game::Character

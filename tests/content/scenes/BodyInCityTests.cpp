@@ -1,13 +1,9 @@
 // The humanoid body in the real game scene: it stands on the sidewalk at the player's start,
 // a crate from behind knocks it into a ragdoll that gets up where it lay, a fall from 10 m
 // knocks it down on landing, and one knocked off the quay into the bay drowns.
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "content/animation/ControllerGenerator.h"
 #include "content/city/CityLayout.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/object/GameObject.h"
@@ -25,8 +21,7 @@
 #include "game/player/CharacterWaterSensor.h"
 #include "game/player/Human.h"
 #include "game/player/PlayerManager.h"
-#include "tests/content/city/SharedCityFolder.h"
-#include "tests/game/core/GameScenesFixture.h"
+#include "tests/content/scenes/BodyInCityFixture.h"
 
 namespace {
 
@@ -37,42 +32,14 @@ using Game::Character::Human;
 using Game::NPC::RagdollState;
 using Game::NPC::RagdollWakeUper;
 
-constexpr int kSecond = 60;
-
-class BodyInCity : public coretest::GameScenesTest {
+class BodyInCity : public citytest::BodyInCityTest {
 protected:
     void SetUp() override {
-        GameScenesTest::SetUp();
-        // The animator controllers, as the build writes them for the data folder.
-        dataDir_ = citytest::SharedCityFolder() / ("body-data-" + std::to_string(::getpid()));
-        ASSERT_TRUE(Content::ControllerGenerator::WriteAll(dataDir_));
-        engine::Platform::SetDataPath(dataDir_.string());
-        ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
-        Frame();
-        GameObject* body = GameObject::Find("HumanoidBody");
-        ASSERT_NE(body, nullptr);
-        human_ = body->GetComponent<Human>();
-        ASSERT_NE(human_, nullptr);
+        BodyInCityTest::SetUp();
         ASSERT_TRUE(human_->IsPlayer());
         human_->DiedEvent += [this] { ++died_; };
     }
-    void TearDown() override {
-        GameScenesTest::TearDown();
-        engine::Platform::SetDataPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    const Content::CityLayout& City() const { return *Content::CurrentCityLayout(); }
 
-    // Runs until the predicate holds or the frames run out; true when it held.
-    template <typename P>
-    bool Until(P p, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (p()) return true;
-            Frame();
-        }
-        return p();
-    }
     // The highest scenery under a point (bodies and triggers left out).
     static float GroundUnder(const Vector3& p) {
         engine::RaycastHit hit;
@@ -104,8 +71,6 @@ protected:
         return rd ? rd->GetComponentInChildren<RagdollWakeUper>(true) : nullptr;
     }
 
-    std::filesystem::path dataDir_;
-    Human* human_ = nullptr;
     int died_ = 0;
 };
 

@@ -1,0 +1,59 @@
+#pragma once
+// The real game scene loaded headless, with the animator controllers written to a data
+// folder as the build writes them, and the humanoid body standing at the player's start.
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "content/animation/ControllerGenerator.h"
+#include "content/city/CityLayout.h"
+#include "content/scenes/GameScenes.h"
+#include "engine/object/GameObject.h"
+#include "engine/platform/Platform.h"
+#include "game/player/Human.h"
+#include "tests/content/city/SharedCityFolder.h"
+#include "tests/game/core/GameScenesFixture.h"
+
+namespace citytest {
+
+class BodyInCityTest : public coretest::GameScenesTest {
+protected:
+    static constexpr int kSecond = 60;
+
+    void SetUp() override {
+        GameScenesTest::SetUp();
+        dataDir_ = SharedCityFolder() / ("body-data-" + std::to_string(::getpid()));
+        ASSERT_TRUE(Content::ControllerGenerator::WriteAll(dataDir_));
+        engine::Platform::SetDataPath(dataDir_.string());
+        ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
+        Frame();
+        engine::GameObject* body = engine::GameObject::Find("HumanoidBody");
+        ASSERT_NE(body, nullptr);
+        human_ = body->GetComponent<Game::Character::Human>();
+        ASSERT_NE(human_, nullptr);
+    }
+    void TearDown() override {
+        GameScenesTest::TearDown();
+        engine::Platform::SetDataPath("");
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+    const Content::CityLayout& City() const { return *Content::CurrentCityLayout(); }
+
+    // Runs until the predicate holds or the frames run out; true when it held.
+    template <typename P>
+    bool Until(P p, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (p()) return true;
+            Frame();
+        }
+        return p();
+    }
+
+    std::filesystem::path dataDir_;
+    Game::Character::Human* human_ = nullptr;
+};
+
+}  // namespace citytest
