@@ -1,0 +1,28 @@
+#include "game/player/ShootinIKHandler.h"
+
+namespace Game::Character {
+
+using engine::AvatarIKGoal;
+using engine::AvatarIKHint;
+
+void ShootinIKHandler::Awake() {
+    anim = GetComponent<engine::Animator>();
+    animationController = GetComponent<IAnimationController>();
+}
+
+void ShootinIKHandler::OnAnimatorIK(int32_t) {
+    engine::Animator* animator = anim.Get();
+    const IAnimationController* controller = animationController.Get();
+    if (!DoIKAnimation || !animator || !controller || !controller->IsAming()) return;
+    if (const engine::Transform* target = leftIKHandTarget.Get()) {
+        animator->SetIKPositionWeight(AvatarIKGoal::LeftHand, ikWeightHand);
+        animator->SetIKPosition(AvatarIKGoal::LeftHand, target->Position());
+        animator->SetIKRotation(AvatarIKGoal::LeftHand, target->Rotation());
+    }
+    if (const engine::Transform* hint = leftIKHandHint.Get()) {
+        animator->SetIKHintPositionWeight(AvatarIKHint::LeftElbow, ikWeightElbow);
+        animator->SetIKHintPosition(AvatarIKHint::LeftElbow, hint->Position());
+    }
+}
+
+}  // namespace Game::Character
