@@ -20,6 +20,7 @@
 #include "content/ui/PerformanceScreenContent.h"
 #include "game/camera/CameraRig.h"
 #include "game/core/GameLayers.h"
+#include "game/player/Human.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 
@@ -73,15 +74,27 @@ std::shared_ptr<const CityLayout>& LastCity() {
     return layout;
 }
 
+// A manager of the scene being built: its components are not awake yet, so their instance
+// slots are still empty and an existing one is found by its object's name.
+template <typename T>
+T* SceneManagerObject(const char* name) {
+    if (T* existing = T::Instance()) return existing;
+    if (GameObject* go = GameObject::Find(name))
+        if (T* found = go->GetComponent<T>()) return found;
+    return GameObject::Create(name)->AddComponent<T>();
+}
+
 // The humanoid body stands at "PlayerStart", the player managers pointing at it.
 void PlaceBody() {
-    if (!Game::Character::PlayerManager::Instance())
-        GameObject::Create("PlayerManager")->AddComponent<Game::Character::PlayerManager>();
-    if (!Game::Character::PlayerInteractionsManager::Instance())
-        GameObject::Create("PlayerInteractionsManager")->AddComponent<Game::Character::PlayerInteractionsManager>();
+    auto* players = SceneManagerObject<Game::Character::PlayerManager>("PlayerManager");
+    auto* interactions = SceneManagerObject<Game::Character::PlayerInteractionsManager>("PlayerInteractionsManager");
     const GameObject* start = GameObject::Find("PlayerStart");
     if (!start) return;
-    HumanoidBody::Place(start->GetTransform()->Position() + Vector3(0, 0.05f, 0), start->GetTransform()->Rotation());
+    GameObject* body =
+        HumanoidBody::Place(start->GetTransform()->Position() + Vector3(0, 0.05f, 0), start->GetTransform()->Rotation());
+    auto* human = body->GetComponent<Game::Character::Human>();
+    players->Player = human;
+    interactions->Player = human;
 }
 
 }  // namespace

@@ -72,6 +72,10 @@ void Human::Awake() {
     if (bigDynamicLayerNumber == -1) bigDynamicLayerNumber = engine::LayerMask::NameToLayer("BigDynamic");
     if (engine::GameObject* wake = RagdollWakeUper.Get())
         if (PoolManager* pool = PoolManager::Existing()) pool->InitPoolingPrefab(wake, 2);
+    // A copy of a body whose shadow is hidden keeps the mode it had taken before.
+    if (shadowShown)
+        if (const auto* r = ShadowTarget()->GetComponentInChildren<engine::RendererComponent>(true))
+            custShaowMask = r->ShadowCasting();
 }
 
 void Human::OnEnable() {
@@ -240,6 +244,8 @@ void Human::Footsteps() {
 }
 
 void Human::OnDie() {
+    // Once per life: the ragdoll's end reports the death again.
+    if (deathReported) return;
     HitEntity::OnDie();
     PoolManager* pool = PoolManager::Existing();
     if (pool && GetTransform()->IsChildOf(pool->GetTransform())) return;
@@ -366,6 +372,27 @@ void Human::PlayerRagdollCamera(engine::GameObject* ragdoll, bool canWakeUp) {
         }
     }
     ShowCustomShadow(false);
+}
+
+engine::GameObject* Human::ShadowTarget() {
+    if (!shadowTargetObj.Get()) {
+        engine::Transform* drawn = GetTransform()->Find(kDrawnPartsName);
+        shadowTargetObj = engine::Handle<engine::GameObject>(drawn ? drawn->GetGameObject() : GetGameObject());
+    }
+    return shadowTargetObj.Get();
+}
+
+void Human::ShowCustomShadow(bool show) {
+    shadowShown = show;
+    const engine::ShadowCastingMode mode = show ? custShaowMask : engine::ShadowCastingMode::Off;
+    for (engine::RendererComponent* r : ShadowTarget()->GetComponentsInChildren<engine::RendererComponent>(true))
+        r->SetShadowCasting(mode);
+}
+
+void Human::ResetProjectorShadow() {
+    if (!ProjectorShadow) return;
+    shadowTargetObj.Reset();
+    ShowCustomShadow(shadowShown);
 }
 
 void Human::CopyTransformRecurse(engine::Transform* source, engine::Transform* ragdoll) {

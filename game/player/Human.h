@@ -11,6 +11,7 @@
 #include "engine/object/Handle.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/RendererComponent.h"
 #include "game/combat/AttackState.h"
 #include "game/combat/WeaponArchetype.h"
 #include "game/core/IInitable.h"
@@ -51,8 +52,14 @@ public:
 
     Human();
 
+    // The body's own drawn parts cast its shadow: hiding it turns their shadow casting off.
+    static constexpr const char* kDrawnPartsName = "Model";
+
     bool ProjectorShadow = true;
-    int32_t custShaowMask = -1;
+    // The object whose renderers cast the body's shadow: "Model" under the body, else the body.
+    engine::Handle<engine::GameObject> shadowTargetObj;
+    // The casting mode the drawn parts get back when the shadow is shown.
+    engine::ShadowCastingMode custShaowMask = engine::ShadowCastingMode::On;
     engine::Handle<engine::AudioSource> AudioSource;
     std::vector<std::shared_ptr<engine::AudioClip>> footsteps;
     bool IsSwiming = false;
@@ -140,8 +147,9 @@ public:
     const Weapons::AttackState& UpdateAttackState(bool attack);
     const Weapons::AttackState& CurrentAttackState() const { return attackState; }
 
-    void ResetProjectorShadow() {}
-    void ShowCustomShadow(bool show) { shadowShown = show; }
+    // Finds the drawn parts again (they may have been rebuilt) and gives them the current state.
+    void ResetProjectorShadow();
+    void ShowCustomShadow(bool show);
     bool CustomShadowShown() const { return shadowShown; }
 
     // The pose of the model onto the ragdoll part by part (same names); parts on LayerNumber,
@@ -154,6 +162,8 @@ public:
     // Read-outs for tests and tools.
     const engine::Vector3& VelocityDamage() const { return velocityDamage; }
     float CheckSpeedTimer() const { return checkSpeedTimer; }
+    int32_t FootstepClipIndex() const { return footstepIndex; }
+    int32_t SplashClipIndex() const { return SplashIndex; }
 
     void Awake() override;
     void OnEnable() override;
@@ -190,6 +200,7 @@ protected:
 private:
     static void Count(int32_t& count, bool& flag, bool on);
     void PlayerRagdollCamera(engine::GameObject* ragdoll, bool canWakeUp);
+    engine::GameObject* ShadowTarget();
     static int32_t chatacterLayerNumber;
     static int32_t bigDynamicLayerNumber;
 };
