@@ -11,9 +11,12 @@ public:
     float forwardAmount = 0;
     float turnAmount = 0;
     float strafeAmount = 0;
+    bool AnimOnGround = false;
+    bool isAiming = false;
 
     float GetForwardAmount() const { return forwardAmount; }
     float GetStrafeAmount() const { return strafeAmount; }
+    bool IsAming() const { return isAiming; }
     // Back on its feet: amounts zero.
     virtual void Reset();
     virtual void ResetCollisionNormal() {}

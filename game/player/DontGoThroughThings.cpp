@@ -15,7 +15,7 @@ void DontGoThroughThings::Start() {
     offset = Vector3(0, 1, 0);
     myRigidbody = GetComponent<engine::Rigidbody>();
     myCollider = GetComponent<engine::Collider>();
-    controller = GetComponent<IAnimationController>();
+    controller = GetComponent<AnimationController>();
     if (engine::Rigidbody* body = myRigidbody.Get()) previousPosition = body->Position() + offset;
     if (engine::Collider* collider = myCollider.Get()) {
         const Vector3 e = collider->GetBounds().extents;
@@ -34,8 +34,8 @@ void DontGoThroughThings::FixedUpdate() {
     if (!body) return;
     const float now = engine::Time::FixedTime();
     const Vector3 movement = body->Position() + offset - previousPosition;
-    const IAnimationController* state = controller.Get();
-    const bool onGround = state && state->IsAnimOnGround();
+    const AnimationController* state = controller.Get();
+    const bool onGround = state && state->AnimOnGround;
     const float length = movement.Magnitude();
     if (!onGround && now - previousTime < minDeltaTime && length > 0) {
         const engine::RaycastHit* hit = NearestOther(movement, length);

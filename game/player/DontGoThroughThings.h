@@ -12,7 +12,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/player/IAnimationController.h"
+#include "game/player/AnimationController.h"
 
 namespace Game::Character {
 
@@ -30,7 +30,7 @@ public:
     engine::Vector3 previousPosition;
     engine::Handle<engine::Rigidbody> myRigidbody;
     engine::Handle<engine::Collider> myCollider;
-    engine::Handle<IAnimationController> controller;
+    engine::Handle<AnimationController> controller;
     engine::Vector3 offset;
 
     void Start() override;

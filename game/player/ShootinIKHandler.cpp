@@ -7,12 +7,12 @@ using engine::AvatarIKHint;
 
 void ShootinIKHandler::Awake() {
     anim = GetComponent<engine::Animator>();
-    animationController = GetComponent<IAnimationController>();
+    animationController = GetComponent<AnimationController>();
 }
 
 void ShootinIKHandler::OnAnimatorIK(int32_t) {
     engine::Animator* animator = anim.Get();
-    const IAnimationController* controller = animationController.Get();
+    const AnimationController* controller = animationController.Get();
     if (!DoIKAnimation || !animator || !controller || !controller->IsAming()) return;
     if (const engine::Transform* target = leftIKHandTarget.Get()) {
         animator->SetIKPositionWeight(AvatarIKGoal::LeftHand, ikWeightHand);

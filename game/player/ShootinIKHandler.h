@@ -6,7 +6,7 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/Handle.h"
 #include "engine/object/Transform.h"
-#include "game/player/IAnimationController.h"
+#include "game/player/AnimationController.h"
 
 namespace Game::Character {
 
@@ -18,7 +18,7 @@ public:
     bool DoIKAnimation = false;
     engine::Handle<engine::Transform> leftIKHandTarget;
     engine::Handle<engine::Transform> leftIKHandHint;
-    engine::Handle<IAnimationController> animationController;
+    engine::Handle<AnimationController> animationController;
 
     void Awake() override;
     void OnAnimatorIK(int32_t layer) override;
