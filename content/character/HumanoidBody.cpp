@@ -17,6 +17,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/resources/Resources.h"
 #include "game/combat/WeaponController.h"
 #include "game/core/GameLayers.h"
@@ -27,9 +28,11 @@
 #include "game/player/CharacterSensor.h"
 #include "game/player/CharacterWaterSensor.h"
 #include "game/player/ClimbingSensors.h"
+#include "game/player/DontGoThroughThings.h"
 #include "game/player/Human.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/RenderAlpha.h"
 #include "game/player/SurfaceSensor.h"
 
 namespace Content {
@@ -145,6 +148,15 @@ void BuildBody(GameObject& root) {
     animator->SetUpdateMode(engine::AnimatorUpdateMode::AnimatePhysics);
 
     root.AddComponent<AnimationController>();
+    // Walls, ground and props stop a fast fall; water, sensors and other bodies do not.
+    auto* guard = root.AddComponent<DontGoThroughThings>();
+    guard->layerMask = engine::LayerMask(GameLayers::Mask(
+        {GameLayers::Default, GameLayers::Terrain, GameLayers::Vehicle, GameLayers::Item, GameLayers::SmallDynamic,
+         GameLayers::BigDynamic, GameLayers::SimpleStaticObject, GameLayers::ComplexStaticObject, GameLayers::Walls,
+         GameLayers::Floor, GameLayers::FlyingObstacles}));
+    // Shows and hides the drawn parts only: the skeleton and the animator keep running.
+    auto* alpha = root.AddComponent<RenderAlpha>();
+    alpha->rd.push_back(drawn->GetComponent<engine::SkinnedMeshRenderer>());
     root.AddComponent<Game::Weapons::WeaponController>();
     auto* source = root.AddComponent<engine::AudioSource>();
     auto* human = root.AddComponent<Human>();

@@ -1,5 +1,6 @@
 #include "game/player/CloakResetter.h"
 
+#include "engine/object/GameObject.h"
 #include "engine/platform/Log.h"
 
 namespace Game::Character {

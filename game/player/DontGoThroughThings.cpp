@@ -60,9 +60,12 @@ void DontGoThroughThings::FixedUpdate() {
 const engine::RaycastHit* DontGoThroughThings::NearestOther(const Vector3& movement, float length) {
     const int32_t n = engine::Physics::RaycastNonAlloc(previousPosition, movement, hits_, length, layerMask.value);
     const engine::Rigidbody* mine = myRigidbody.Get();
+    const engine::Transform* self = GetTransform();
     for (int32_t i = 0; i < n; ++i) {
         const engine::Collider* c = hits_[size_t(i)].collider.Get();
-        if (c && (!mine || c->AttachedRigidbody() != mine)) return &hits_[size_t(i)];
+        if (!c || (mine && c->AttachedRigidbody() == mine)) continue;
+        if (c->GetTransform()->IsChildOf(self)) continue;
+        return &hits_[size_t(i)];
     }
     return nullptr;
 }

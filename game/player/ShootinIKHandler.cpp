@@ -1,5 +1,7 @@
 #include "game/player/ShootinIKHandler.h"
 
+#include "engine/object/GameObject.h"
+
 namespace Game::Character {
 
 using engine::AvatarIKGoal;
