@@ -18,6 +18,7 @@
 #include "game/player/ShootinIKHandler.h"
 #include "content/animation/HumanoidSkeleton.h"
 #include "tests/game/player/HumanBodyFixture.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/ProcessReset.h"
 
 namespace {
@@ -228,6 +229,25 @@ TEST_F(ArmRig, FixedJointAtTheShoulderLeavesTheArmAndTheRootAsAnimated) {
     EXPECT_NEAR(Quaternion::Angle(fore->LocalRotation(), Quaternion::Euler(-15, 0, 0)), 0, 0.01f);
     EXPECT_LT(Vector3::Distance(hand->Position(), handBefore), 1e-5f);
     EXPECT_TRUE(Finite(hand->Position()));
+}
+
+TEST_F(ArmRig, SolvingEveryFrameAllocatesNothing) {
+    AddCustomIK();
+    // A second arm beside it for the fixed joint.
+    Transform* upper2 = Make("UpperArm2", root, kShoulder + Vector3(1, 0, 0));
+    Transform* fore2 = Make("Forearm2", upper2, kShoulder + Vector3(1, -kUpper, 0));
+    Transform* hand2 = Make("Hand2", fore2, kShoulder + Vector3(1, -kUpper - kFore, 0));
+    auto* joint = upper2->GetGameObject()->AddComponent<RealFixedJoint>();
+    joint->Forearm = fore2;
+    joint->Hand = hand2;
+    joint->Target = target;
+    Frame(5);
+    testsupport::AllocationCounter counter;
+    for (int i = 0; i < 30; ++i) {
+        target->SetPosition(kShoulder + Vector3(0.3f * std::cos(float(i)), -0.2f, 0.3f * std::sin(float(i))));
+        Frame();
+    }
+    EXPECT_EQ(counter.Count(), 0);
 }
 
 // The gun grip on the body's own animator: the left hand goes to the grip only while the
