@@ -1,6 +1,6 @@
 // The two-bone limb solve of MyCustomIK, per limb: 64 arms under one component, each with a
-// target that moves every round (reachable, out of reach, near the shoulder), solved as the
-// late-frame pass does. Reported per limb, and as a share of a 16.7 ms frame.
+// target that moves every round (within and out of reach), solved as the late-frame pass
+// does. Reported per limb, and as a share of a 16.7 ms frame.
 #include <cmath>
 #include <string>
 #include <vector>
