@@ -20,6 +20,7 @@
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/resources/Resources.h"
 #include "game/combat/AnimatorBehaviours.h"
 #include "game/combat/WeaponController.h"
@@ -31,9 +32,11 @@
 #include "game/player/CharacterSensor.h"
 #include "game/player/CharacterWaterSensor.h"
 #include "game/player/ClimbingSensors.h"
+#include "game/player/DontGoThroughThings.h"
 #include "game/player/Human.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/RenderAlpha.h"
 #include "game/player/SurfaceSensor.h"
 
 namespace Content {
@@ -183,6 +186,15 @@ void BuildBody(GameObject& root) {
 
     // On the body's own object, so root motion and the look-at pass reach it.
     SetUpController(*root.AddComponent<AnimationController>());
+    // Walls, ground and props stop a fast fall; water, sensors and other bodies do not.
+    auto* guard = root.AddComponent<DontGoThroughThings>();
+    guard->layerMask = engine::LayerMask(GameLayers::Mask(
+        {GameLayers::Default, GameLayers::Terrain, GameLayers::Vehicle, GameLayers::Item, GameLayers::SmallDynamic,
+         GameLayers::BigDynamic, GameLayers::SimpleStaticObject, GameLayers::ComplexStaticObject, GameLayers::Walls,
+         GameLayers::Floor, GameLayers::FlyingObstacles}));
+    // Shows and hides the drawn parts only: the skeleton and the animator keep running.
+    auto* alpha = root.AddComponent<RenderAlpha>();
+    alpha->rd.push_back(drawn->GetComponent<engine::SkinnedMeshRenderer>());
     root.AddComponent<Game::Weapons::WeaponController>();
     auto* source = root.AddComponent<engine::AudioSource>();
     auto* human = root.AddComponent<Human>();

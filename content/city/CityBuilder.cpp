@@ -22,6 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "game/core/GameLayers.h"
+#include "game/player/DontGoTrowBuilding.h"
 
 namespace Content {
 namespace {
@@ -204,6 +205,21 @@ void CityBuilder::BuildGround() {
         AddBox(outside, r.Center(M::kKerbHeight - 0.5f), {r.Width(), 1.0f, r.Depth()});
 }
 
+// A static trigger inside each mass, kept clear of the walls and the roof so that a body
+// standing against them does not touch it: only one that got inside is sent back out.
+void CityBuilder::AddInsideGuard(GameObject* go, const Building& b, const Vector3& at) {
+    constexpr float kInset = 0.5f;
+    bool any = false;
+    for (const BuildingMass& m : b.masses) {
+        const GroundRect& f = m.footprint;
+        const Vector3 size(f.Width() - 2 * kInset, m.topY - m.baseY - 2 * kInset, f.Depth() - 2 * kInset);
+        if (size.x <= 0 || size.y <= 0 || size.z <= 0) continue;
+        AddBox(go, f.Center((m.baseY + m.topY) * 0.5f) - at, size, true);
+        any = true;
+    }
+    if (any) go->AddComponent<Game::Character::DontGoTrowBuilding>();
+}
+
 void CityBuilder::BuildBuildings() {
     const CityLayout& Lay = *layout_;
     GameObject* group = Group("Buildings");
@@ -213,6 +229,7 @@ void CityBuilder::BuildBuildings() {
         GameObject* go = Make(b.name, group, L::ComplexStaticObject, at);
         AddMesh(go, BuildingMesher::Build(b, Lay, at).ToMesh(b.name), materials_->ForBuilding(b), true);
         for (const SolidBox& s : BuildingMesher::Solids(b)) AddBox(go, s.Center() - at, s.Size());
+        AddInsideGuard(go, b, at);
 
         const char* sign = b.use == LotUse::PoliceStation ? "POLICE"
                            : b.use == LotUse::Hospital    ? "HOSPITAL"

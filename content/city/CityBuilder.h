@@ -58,6 +58,7 @@ private:
                  std::vector<std::shared_ptr<engine::Material>> materials, bool castShadows = true);
     void AddBox(engine::GameObject* go, const engine::Vector3& center, const engine::Vector3& size, bool trigger = false);
     void AddShape(engine::GameObject* go, const PropShape& shape);
+    void AddInsideGuard(engine::GameObject* go, const Building& b, const engine::Vector3& at);
 
     std::shared_ptr<const CityLayout> layout_;
     std::unique_ptr<CityMaterials> materials_;

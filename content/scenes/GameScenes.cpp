@@ -92,6 +92,8 @@ void PlaceBody() {
     if (!start) return;
     GameObject* body =
         HumanoidBody::Place(start->GetTransform()->Position() + Vector3(0, 0.05f, 0), start->GetTransform()->Rotation());
+    // The player's body: what the building guards and the camera's "Player" tag look for.
+    body->SetTag(std::string(Game::GameTags::Player));
     auto* human = body->GetComponent<Game::Character::Human>();
     players->Player = human;
     interactions->Player = human;

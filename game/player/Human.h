@@ -19,6 +19,7 @@
 #include "game/combat/WeaponController.h"
 #include "game/npc/RagdollDrowning.h"
 #include "game/player/AnimationController.h"
+#include "game/player/BipPath.h"
 #include "game/player/HitEntity.h"
 #include "game/player/SurfaceSensor.h"
 #include "game/vehicles/Transformer.h"
@@ -47,7 +48,7 @@ public:
     static constexpr float lowInputMultiplier = 4;
     static constexpr float MinPlayerHealthToHealthPack = 50;
     // The spine bone under a model: the camera's and the wake-up component's anchor.
-    static constexpr const char* kHipsPath = "metarig/Bip001/Bip001 Pelvis/Bip001 Spine";
+    static constexpr const char* kHipsPath = BipPath::MiddleSpine;
     static constexpr const char* kRagdollRootBone = "metarig/Bip001";
 
     Human();

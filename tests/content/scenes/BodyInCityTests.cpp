@@ -1,11 +1,13 @@
 // The humanoid body in the real game scene: it stands on the sidewalk at the player's start,
 // a crate from behind knocks it into a ragdoll that gets up where it lay, a fall from 10 m
 // knocks it down on landing, and one knocked off the quay into the bay drowns.
+#include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "content/city/CityLayout.h"
 #include "content/scenes/GameScenes.h"
+#include "engine/math/Mathf.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/physics/BoxCollider.h"
@@ -19,6 +21,7 @@
 #include "game/npc/RagdollStatus.h"
 #include "game/npc/RagdollWakeUper.h"
 #include "game/player/CharacterWaterSensor.h"
+#include "game/player/DontGoThroughThings.h"
 #include "game/player/Human.h"
 #include "game/player/PlayerManager.h"
 #include "tests/content/scenes/BodyInCityFixture.h"
@@ -62,9 +65,12 @@ protected:
         rb->SetUseGravity(false);
         rb->SetVelocity(velocity);
     }
+    // A teleport, which the wall guard is told of as after a respawn.
     void MoveBody(const Vector3& to, float yaw) {
         human_->GetTransform()->SetPositionAndRotation(to, engine::Quaternion::Euler(0, yaw, 0));
         human_->MainRigidbody()->SetVelocity(Vector3::Zero());
+        if (auto* guard = human_->GetComponent<Game::Character::DontGoThroughThings>())
+            guard->SetPrevPostion(to + guard->offset);
     }
     RagdollWakeUper* WakeUper() const {
         GameObject* rd = human_->CurrentRagdoll();
@@ -242,6 +248,44 @@ TEST_F(BodyInCity, KnockedOffTheQuayIntoTheBayItDrownsAndSinks) {
             EXPECT_NE(spine->GetGameObject()->GetComponent<Game::NPC::RagdollMark>(), nullptr);
         }
     }
+}
+
+// A body that got inside a building (the solid walls passed) is put back on the ground
+// outside, by the building's own trigger.
+TEST_F(BodyInCity, ABodyPlacedInsideABuildingIsPutOutside) {
+    const Vector3 start = City().FindPoint("PlayerStart")->position;
+    const Content::Building* nearest = nullptr;
+    float best = 1e9f;
+    for (const Content::Building& b : City().buildings) {
+        if (b.masses.empty()) continue;
+        const float d = (b.entrance - start).Magnitude();
+        if (d < best) best = d, nearest = &b;
+    }
+    ASSERT_NE(nearest, nullptr);
+    auto inside = [&](const Vector3& p) {
+        for (const Content::Building& b : City().buildings)
+            for (const Content::BuildingMass& m : b.masses)
+                if (p.x > m.footprint.minX && p.x < m.footprint.maxX && p.z > m.footprint.minZ &&
+                    p.z < m.footprint.maxZ && p.y < m.topY)
+                    return true;
+        return false;
+    };
+    Frames(kSecond);
+    const float rad = nearest->entranceYaw * engine::Mathf::Deg2Rad;
+    const Vector3 out(std::sin(rad), 0, std::cos(rad));
+    const Vector3 in = nearest->entrance - out * 2.0f + Vector3(0, 0.1f, 0);
+    ASSERT_TRUE(inside(in));
+    MoveBody(in, nearest->entranceYaw);
+    ASSERT_TRUE(Until([&] { return !inside(human_->GetTransform()->Position()); }, 5));
+    const Vector3 put = human_->GetTransform()->Position();
+    const float r = Vector3(put.x - in.x, 0, put.z - in.z).Magnitude();
+    EXPECT_GE(r, 4.9f);
+    EXPECT_LE(r, 9.1f);
+    Frames(2 * kSecond);
+    const Vector3 p = human_->GetTransform()->Position();
+    EXPECT_FALSE(inside(p));
+    EXPECT_NEAR(p.y, GroundUnder(p), 0.05f) << "standing on the ground outside";
+    EXPECT_FALSE(human_->CurrentRagdoll());
 }
 
 }  // namespace
