@@ -306,8 +306,15 @@ TEST_F(ShootingGrip, TheLeftHandTakesTheGripOnlyWhileAiming) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         grip->DoIKAnimation = c.doIK;
-        controller->isAiming = c.aiming;
-        Frames(3);
+        // Aiming the way the player asks for it: through the controller's input record.
+        Game::Character::AnimationController::Input in;
+        in.AttackState.Aim = c.aiming;
+        in.lookPos = body->GetTransform()->Position() + body->GetTransform()->Forward() * 10.0f;
+        for (int32_t i = 0; i < 3; ++i) {
+            controller->Move(in);
+            Frames(1);
+        }
+        ASSERT_EQ(controller->IsAming(), c.aiming);
         const float gap = Vector3::Distance(leftHand->Position(), handTarget->Position());
         if (c.onGrip) {
             EXPECT_LT(gap, 0.02f);
