@@ -37,6 +37,13 @@ MeleeWeapon* AsMelee(Weapon* w) { return dynamic_cast<MeleeWeapon*>(w); }
 void ShowText(engine::Text* text, bool show) {
     if (text) text->SetEnabled(show);
 }
+
+// A slot's copy goes back to the pool (or away, without one).
+void ReturnCopy(Weapon* copy) {
+    if (!copy) return;
+    if (GlobalComponent::PoolManager* pool = GlobalComponent::PoolManager::Existing()) pool->ReturnToPool(copy);
+    else engine::Destroy(copy->GetGameObject());
+}
 }  // namespace
 
 // --- set-up and switching
@@ -212,10 +219,7 @@ void WeaponController::UnEquipWeapon(int32_t slotIndex) {
     }
     PlayerStoreProfile::CurrentLoadout.Weapons[Loadout::KeyFromWeaponSlot(slotIndex)] = 0;
     slot.WeaponPrefab.Reset();
-    if (instance) {
-        if (GlobalComponent::PoolManager* pool = GlobalComponent::PoolManager::Existing()) pool->ReturnToPool(instance);
-        else engine::Destroy(instance->GetGameObject());
-    }
+    ReturnCopy(instance);
     slot.WeaponInstance.Reset();
     slot.GameItemCfg.Reset();
     PlayerStoreProfile::SaveLoadout();
@@ -224,14 +228,11 @@ void WeaponController::UnEquipWeapon(int32_t slotIndex) {
 void WeaponController::UpdateWeaponSlotPlaceholder(int32_t slotIndex) {
     if (!WeaponSet.ValidIndex(slotIndex)) return;
     WeaponSlot& slot = WeaponSet.Slots[size_t(slotIndex)];
-    GlobalComponent::PoolManager* pool = GlobalComponent::PoolManager::Existing();
-    if (Weapon* old = slot.WeaponInstance.Get()) {
-        if (pool) pool->ReturnToPool(old);
-        else engine::Destroy(old->GetGameObject());
-    }
+    ReturnCopy(slot.WeaponInstance.Get());
     slot.WeaponInstance.Reset();
     Weapon* prefab = slot.WeaponPrefab.Get();
     if (!prefab) return;
+    GlobalComponent::PoolManager* pool = GlobalComponent::PoolManager::Existing();
     Weapon* copy = pool ? pool->GetFromPool(prefab) : engine::Instantiate(prefab);
     if (!copy) {
         engine::Log::Errorf("{}: no copy of the weapon {} for slot {}", GetGameObject()->Name(),
@@ -330,19 +331,20 @@ bool WeaponController::ActivateWeaponByType(WeaponArchetype archetype) {
     return false;
 }
 
+namespace {
+std::vector<engine::Handle<Weapon>>::iterator Find(std::vector<engine::Handle<Weapon>>& list, const Weapon* weapon) {
+    return std::find_if(list.begin(), list.end(), [weapon](const engine::Handle<Weapon>& h) { return h.Get() == weapon; });
+}
+}  // namespace
+
 void WeaponController::AddWeaponInList(Weapon* weapon) {
-    if (!weapon) return;
-    if (std::none_of(Weapons.begin(), Weapons.end(), [weapon](const engine::Handle<Weapon>& h) { return h.Get() == weapon; }))
-        Weapons.emplace_back(weapon);
+    if (weapon && Find(Weapons, weapon) == Weapons.end()) Weapons.emplace_back(weapon);
 }
 
 void WeaponController::RemoveWeaponFromList(Weapon* weapon) {
-    const auto at = std::find_if(Weapons.begin(), Weapons.end(),
-                                 [weapon](const engine::Handle<Weapon>& h) { return weapon && h.Get() == weapon; });
-    if (at == Weapons.end()) return;
+    if (!weapon || Find(Weapons, weapon) == Weapons.end()) return;
     ActivateWeaponByType(WeaponArchetype::Melee);
-    Weapons.erase(std::find_if(Weapons.begin(), Weapons.end(),
-                               [weapon](const engine::Handle<Weapon>& h) { return h.Get() == weapon; }));
+    Weapons.erase(Find(Weapons, weapon));
 }
 
 // --- requests and firing

@@ -299,5 +299,40 @@ TEST_F(WeaponTest, TheAmmunitionTextOffersAmmunitionOnlyWhenAllIsSpent) {
     EXPECT_FALSE(holder->AmmoText.Get()->Enabled());
 }
 
+TEST_F(WeaponTest, AListOfWeaponsSwitchesInTurnAndByArchetype) {
+    Arm(false);
+    // Weapons placed on the body, as scene data fills the list.
+    auto place = [&](auto* weapon) {
+        weapon->GetGameObject()->GetTransform()->SetParent(hand->GetTransform(), false);
+        holder->AddWeaponInList(weapon);
+        return weapon;
+    };
+    TestFists* knife = place(Template<TestFists>("Knife"));
+    EXPECT_FALSE(holder->ActivateWeaponByType(WeaponArchetype::Melee));  // one weapon is no choice
+    TestGun* empty = place(Template<TestGun>("EmptyGun"));
+    empty->ammoInCartridgeCount = 0;
+    TestGun* loaded = place(Template<TestGun>("LoadedGun"));
+    holder->AddWeaponInList(loaded);
+    ASSERT_EQ(holder->Weapons.size(), 3u);
+
+    // A gun only with ammunition: the empty one is passed over.
+    EXPECT_TRUE(holder->ActivateWeaponByType(WeaponArchetype::Ranged));
+    EXPECT_EQ(holder->CurrentWeapon(), loaded);
+    EXPECT_FALSE(holder->ActivateWeaponByType(WeaponArchetype::Grenade));
+    EXPECT_EQ(holder->CurrentWeapon(), loaded);
+    holder->SwitchWeapon(true);
+    EXPECT_EQ(holder->CurrentWeapon(), knife);  // round past the end
+    holder->SwitchWeapon(false);
+    EXPECT_EQ(holder->CurrentWeapon(), loaded);
+    EXPECT_FALSE(knife->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(holder->GetWeapon("EmptyGun"), empty);
+    EXPECT_EQ(holder->GetWeapon("Nothing"), knife);
+
+    // Taking the weapon in hand out of the list falls back to a melee one.
+    holder->RemoveWeaponFromList(loaded);
+    EXPECT_EQ(holder->CurrentWeapon(), knife);
+    EXPECT_EQ(holder->Weapons.size(), 2u);
+}
+
 }  // namespace
 }  // namespace weapontest
