@@ -10,6 +10,7 @@
 #include "game/core/BaseProfile.h"
 #include "game/economy/ShopManager.h"
 #include "game/economy/StatsManager.h"
+#include "game/hud/UIGame.h"
 #include "tests/game/combat/WeaponFixture.h"
 
 namespace weapontest {
@@ -297,6 +298,38 @@ TEST_F(WeaponTest, TheAmmunitionTextOffersAmmunitionOnlyWhenAllIsSpent) {
     }
     holder->ActivateFists();
     EXPECT_FALSE(holder->AmmoText.Get()->Enabled());
+}
+
+TEST_F(WeaponTest, LeavingForTheMenuPutsAwayOnlyThePlayersWeaponAndHiddenWeaponsStayHidden) {
+    auto* screen = GameObject::Create("UIGame")->AddComponent<Game::UI::UIGame>();
+    struct Case {
+        bool player;
+        int deinits;
+    };
+    for (const Case& c : {Case{true, 1}, Case{false, 0}}) {
+        SCOPED_TRACE(c.player ? "player" : "other");
+        Arm(c.player);
+        holder->EquipWeapon(Item(71, Template<TestGun>("Gun")), kSide, false);
+        auto* gun = static_cast<TestGun*>(holder->CurrentWeapon());
+        screen->OnExitInMenu().Invoke();
+        EXPECT_EQ(gun->deinits, c.deinits);
+        holder->GetGameObject()->SetActive(false);
+    }
+
+    // Hidden during a scripted animation: a weapon taken in hand stays out of sight.
+    Arm();
+    holder->HideWeapon();
+    EXPECT_FALSE(fists->GetGameObject()->ActiveSelf());
+    holder->EquipWeapon(Item(72, Template<TestGun>("Gun")), kSide, false);
+    Weapon* gun = holder->CurrentWeapon();
+    EXPECT_FALSE(gun->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(holder->IsShowWeapon());
+    holder->ShowWeapon();
+    EXPECT_TRUE(gun->GetGameObject()->ActiveSelf());
+    // A destroyed holder no longer hears the screen.
+    engine::Destroy(holder);
+    Frames(1);
+    screen->OnExitInMenu().Invoke();
 }
 
 TEST_F(WeaponTest, AListOfWeaponsSwitchesInTurnAndByArchetype) {

@@ -38,6 +38,7 @@ using Game::Weapons::WeaponSlotTypes;
 class TestGun : public RangedWeapon {
 public:
     int invoked = 0;
+    int deinits = 0;
     std::vector<float> shotTimes;
     AttackMethod lastMethod = AttackMethod::None;
     HitEntity* lastOwner = nullptr;
@@ -49,6 +50,10 @@ public:
         ammoInCartridgeCount = 1000;
     }
     RangedAttackState GetRangedAttackState() override { return RangedAttackState::Shoot; }
+    void DeInit() override {
+        ++deinits;
+        RangedWeapon::DeInit();
+    }
     void Attack(HitEntity* owner) override { Record(AttackMethod::Attack, owner, nullptr, {}); }
     void Attack(HitEntity* owner, const Vector3& direction) override {
         Record(AttackMethod::AttackByDirection, owner, nullptr, direction);
