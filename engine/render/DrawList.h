@@ -62,18 +62,77 @@ public:
     // The i-th item in key order (after SortByKey).
     const DrawItem& Sorted(size_t i) const { return items_[order_[i].index]; }
 
-    // Keys: the render queue first, then (opaque) the view depth front to back and the
-    // material, or (transparent) the sorting order and the view depth back to front.
-    static uint64_t OpaqueKey(int32_t queue, float depth, uint32_t materialSerial);
+    // Keys: the render queue first. Opaque: then the shader and how it reads the mesh, the
+    // material and the mesh, so draws that share state follow each other and a key changes
+    // only when its renderer does (the depth test makes the order invisible). Transparent:
+    // then the sorting order and the view depth back to front, which blending needs.
+    static uint64_t OpaqueKey(int32_t queue, uint32_t shaderId, GeometryKind kind, uint32_t materialSerial,
+                              uint32_t meshSerial);
     static uint64_t TransparentKey(int32_t queue, int32_t sortingOrder, float depth);
 
 private:
+    friend class DrawOrder;
     struct SortEntry {
         uint64_t key;
         uint32_t index;
     };
     std::vector<DrawItem> items_;
     std::vector<SortEntry> order_;
+};
+
+// The opaque draws of every renderer seen so far, kept in key order between frames. Opaque
+// keys do not depend on the view, so a renderer is re-keyed only when the keys it appends
+// change (another material or mesh); its new keys are sorted among themselves and merged
+// in, and a camera's list is read off in that order instead of being sorted again.
+// Renderers are named by small ids that stay put while they live (their spatial index ids).
+class DrawOrder {
+public:
+    void Reserve(size_t entries);
+    // Renderer id left: its entries go at the next merge, and the id may be taken again.
+    void Forget(int32_t id);
+    // One camera's list: Seen after each renderer appended its opaque items, then Finish.
+    void BeginPass() { ++pass_; }
+    // Renderer id appended the list's items from firstItem to the end.
+    void Seen(int32_t id, const DrawList& list, size_t firstItem);
+    // Puts the list in key order: the seen renderers' items as kept, merged with the items
+    // appended for no renderer (from firstLoose to the end) in their own key order.
+    void Finish(DrawList& list, size_t firstLoose);
+    // Entries kept, and how many times a renderer's keys were taken in (for tests and benches).
+    size_t KeptCount() const { return kept_.size(); }
+    int64_t Rekeyed() const { return rekeyed_; }
+
+private:
+    struct Entry {
+        uint64_t key;
+        int32_t id;
+        uint32_t ordinal;  // the renderer's n-th opaque item
+        uint32_t generation;
+    };
+    struct Record {
+        uint64_t hash = 0;
+        uint32_t count = 0;
+        uint32_t pass = 0;       // last pass that saw it
+        uint32_t firstItem = 0;  // in that pass's list
+        uint32_t generation = 0;
+        bool keyed = false;
+    };
+    static bool Before(const Entry& a, const Entry& b) {
+        if (a.key != b.key) return a.key < b.key;
+        if (a.id != b.id) return a.id < b.id;
+        return a.ordinal < b.ordinal;
+    }
+    bool Live(const Entry& e) const {
+        const Record& r = records_[size_t(e.id)];
+        return r.keyed && r.generation == e.generation;
+    }
+    void Merge();
+
+    std::vector<Entry> kept_, fresh_, merged_;
+    std::vector<Record> records_;
+    std::vector<DrawList::SortEntry> loose_, order_;
+    uint32_t pass_ = 0;
+    bool stale_ = false;  // kept_ holds entries of forgotten or re-keyed renderers
+    int64_t rekeyed_ = 0;
 };
 
 // Handed to a renderer component while it appends its draws: fills the shared fields and

@@ -203,6 +203,75 @@ TEST_F(Culling, ABoxFollowsItsParentItsMeshItsMeshBoundsAndItsLayer) {
     EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 1);
 }
 
+// A renderer whose box follows its pose, counting how often the module reads it.
+class CountedBox final : public RendererComponent {
+public:
+    Bounds WorldBounds() const override {
+        ++reads;
+        return Bounds(GetTransform()->Position(), Vector3::One());
+    }
+    void CollectDraws(DrawSink&) const override {}
+    bool BoundsFollowPose() const override { return true; }
+    mutable int reads = 0;
+};
+
+TEST_F(Culling, OnlyRenderersThatMovedOrChangedHaveTheirBoxesReadAgain) {
+    GameObject* parent = GameObject::Create("Parent");
+    std::vector<CountedBox*> boxes;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* go = GameObject::Create("Counted");
+        go->GetTransform()->SetPosition({0, 0, 10.0f + 2.0f * float(i)});
+        if (i == 3) go->GetTransform()->SetParent(parent->GetTransform());
+        boxes.push_back(go->AddComponent<CountedBox>());
+    }
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 40);
+    auto readsSince = [&](auto&& change) {
+        for (CountedBox* b : boxes) b->reads = 0;
+        change();
+        Frame();
+        std::vector<int> read;
+        for (int i = 0; i < 40; ++i)
+            if (boxes[size_t(i)]->reads > 0) read.push_back(i);
+        return read;
+    };
+    EXPECT_EQ(readsSince([] {}), std::vector<int>{});
+    EXPECT_EQ(readsSince([&] { cam->GetTransform()->SetPosition({0, 1, -5}); }), std::vector<int>{});
+    EXPECT_EQ(readsSince([&] { boxes[7]->GetTransform()->Translate({0, 0, 200}); }), std::vector<int>{7});
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 39);
+    EXPECT_EQ(readsSince([&] { parent->GetTransform()->SetPosition({0, 0, -100}); }), std::vector<int>{3});
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 38);
+    EXPECT_EQ(readsSince([&] { boxes[9]->GetGameObject()->SetLayer(4); }), std::vector<int>{9});
+    // Leaving and coming back places it again; one that left is not read.
+    EXPECT_EQ(readsSince([&] {
+                  boxes[11]->SetEnabled(false);
+                  boxes[11]->SetEnabled(true);
+                  boxes[12]->SetEnabled(false);
+                  boxes[12]->GetTransform()->Translate({1, 0, 0});
+              }),
+              std::vector<int>{11});
+    boxes[12]->SetEnabled(true);
+    EXPECT_EQ(readsSince([&] { boxes[5]->GetTransform()->SetLocalScale({2, 2, 2}); }), (std::vector<int>{5, 12}));
+}
+
+TEST_F(Culling, OpaqueKeysChangeOnlyWithTheirRendererNotWithTheView) {
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 30; ++i) boxes.push_back(Box({float(i % 6) - 3, float(i / 6) - 2, 10.0f + float(i)}));
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().rekeyedRenderers, 30);
+    for (int i = 0; i < 5; ++i) {
+        cam->GetTransform()->SetPositionAndRotation({float(i), 0, float(-i)}, Quaternion::Euler(0, float(i), 0));
+        boxes[size_t(i)]->GetTransform()->Translate({0, 0.5f, 0});
+        Frame();
+        EXPECT_EQ(render_->LastFrameStats().rekeyedRenderers, 0) << "moving keeps the keys";
+    }
+    boxes[4]->GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create("Unlit/Color"));
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().rekeyedRenderers, 1);
+    const auto& s = render_->LastFrameStats();
+    EXPECT_EQ(s.opaqueItems, s.visibleRenderers);
+}
+
 TEST_F(Culling, TheSunCastsOnlyWhatLiesInItsViewOfTheShadowedVolume) {
     GameObject* sunGo = GameObject::Create("Sun");
     sunGo->GetTransform()->SetEulerAngles({90, 0, 0});  // straight down
