@@ -38,11 +38,15 @@ void DrawList::SortByKey() {
     });
 }
 
-void DrawOrder::Reserve(size_t entries) {
+void DrawOrder::Reserve(size_t entries, size_t groups) {
     kept_.reserve(entries);
     merged_.reserve(entries);
     fresh_.reserve(entries);
     records_.reserve(entries);
+    groups_.reserve(groups);
+    seenGroups_.reserve(groups);
+    runs_.reserve(groups);
+    visits_.reserve(groups);
     loose_.reserve(64);
     order_.reserve(entries);
 }
@@ -56,9 +60,19 @@ void DrawOrder::Forget(int32_t id) {
     ++r.generation;  // entries left behind never match a later renderer of this id
 }
 
-void DrawOrder::Seen(int32_t id, const DrawList& list, size_t firstItem) {
-    if (id < 0) return;
+void DrawOrder::BeginPass() {
+    ++pass_;
+    seenGroups_.clear();
+}
+
+void DrawOrder::Seen(int32_t id, int32_t group, const DrawList& list, size_t firstItem) {
+    if (id < 0 || group < 0) return;
     if (size_t(id) >= records_.size()) records_.resize(size_t(id) + 1);
+    if (size_t(group) >= groups_.size()) groups_.resize(size_t(group) + 1);
+    if (groups_[size_t(group)].pass != pass_) {
+        groups_[size_t(group)].pass = pass_;
+        seenGroups_.push_back(group);
+    }
     Record& r = records_[size_t(id)];
     const size_t end = list.order_.size();
     const uint32_t count = uint32_t(end - firstItem);
@@ -69,16 +83,17 @@ void DrawOrder::Seen(int32_t id, const DrawList& list, size_t firstItem) {
     }
     r.pass = pass_;
     r.firstItem = uint32_t(firstItem);
-    if (r.keyed && r.hash == hash && r.count == count) return;
-    // New, or its keys changed: take them in; the old ones are dropped by the merge.
+    if (r.keyed && r.hash == hash && r.count == count && r.group == group) return;
+    // New, moved or its keys changed: take them in; the old ones are dropped by the merge.
     if (r.keyed) stale_ = true;
     ++r.generation;
     r.keyed = true;
     r.hash = hash;
     r.count = count;
+    r.group = group;
     ++rekeyed_;
     for (size_t i = firstItem; i < end; ++i)
-        fresh_.push_back(Entry{list.order_[i].key, id, uint32_t(i - firstItem), r.generation});
+        fresh_.push_back(Entry{list.order_[i].key, group, id, uint32_t(i - firstItem), r.generation});
 }
 
 void DrawOrder::Merge() {
@@ -96,10 +111,29 @@ void DrawOrder::Merge() {
     kept_.swap(merged_);
     fresh_.clear();
     stale_ = false;
+    runs_.clear();
+    for (uint32_t i = 0; i < kept_.size(); ++i) {
+        const Entry& e = kept_[i];
+        if (runs_.empty() || runs_.back().group != e.group || runs_.back().queue != QueueOf(e.key))
+            runs_.push_back(Run{i, i, QueueOf(e.key), e.group});
+        runs_.back().end = i + 1;
+    }
 }
 
-void DrawOrder::Finish(DrawList& list, size_t firstLoose) {
+void DrawOrder::ReadOff(DrawList& list, size_t firstLoose) {
     if (!fresh_.empty() || stale_) Merge();
+    // The runs of the groups seen, by queue and then near to far: a few hundred at most.
+    visits_.clear();
+    for (uint32_t i = 0; i < runs_.size(); ++i) {
+        const Run& run = runs_[i];
+        const Group& g = groups_[size_t(run.group)];
+        if (g.pass == pass_) visits_.push_back(Visit{run.queue, g.depth, run.group, i});
+    }
+    std::sort(visits_.begin(), visits_.end(), [](const Visit& x, const Visit& y) {
+        if (x.queue != y.queue) return x.queue < y.queue;
+        if (x.depth != y.depth) return x.depth < y.depth;
+        return x.group < y.group;
+    });
     auto& order = list.order_;
     loose_.assign(order.begin() + std::ptrdiff_t(firstLoose), order.end());
     std::sort(loose_.begin(), loose_.end(), [](const DrawList::SortEntry& x, const DrawList::SortEntry& y) {
@@ -107,11 +141,16 @@ void DrawOrder::Finish(DrawList& list, size_t firstLoose) {
     });
     order_.clear();
     auto l = loose_.begin();
-    for (const Entry& e : kept_) {
-        const Record& r = records_[size_t(e.id)];
-        if (r.pass != pass_ || r.generation != e.generation) continue;
-        for (; l != loose_.end() && l->key < e.key; ++l) order_.push_back(*l);
-        order_.push_back(DrawList::SortEntry{e.key, r.firstItem + e.ordinal});
+    for (const Visit& v : visits_) {
+        // Loose items close their queue.
+        for (; l != loose_.end() && QueueOf(l->key) < v.queue; ++l) order_.push_back(*l);
+        const Run& run = runs_[v.run];
+        for (uint32_t i = run.begin; i < run.end; ++i) {
+            const Entry& e = kept_[i];
+            const Record& r = records_[size_t(e.id)];
+            if (r.pass != pass_ || r.generation != e.generation) continue;
+            order_.push_back(DrawList::SortEntry{e.key, r.firstItem + e.ordinal});
+        }
     }
     order_.insert(order_.end(), l, loose_.end());
     order.swap(order_);

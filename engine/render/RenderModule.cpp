@@ -48,7 +48,7 @@ RenderModule::RenderModule(std::unique_ptr<Renderer> renderer) : renderer_(std::
     projectorIgnore_.reserve(64);
     polled_.reserve(256);
     changed_.reserve(1024);
-    opaqueOrder_.Reserve(4096);
+    opaqueOrder_.Reserve(4096, size_t(RendererGrid::kWideCell) + 1024);
     changeChannel_ = Transform::AddChangeListener(&RenderModule::TransformMoved, this);
     meshEpoch_ = Mesh::BoundsEpoch();
 }
@@ -254,6 +254,12 @@ void RenderModule::RenderSingleCamera(Camera& camera) {
     Camera::SetCurrent(nullptr);
 }
 
+int32_t RenderModule::DrawGroup(int32_t id) const {
+    // A box wider than a cell is a group of its own, placed by its own depth.
+    const int32_t cell = grid_.CellIndexOf(id);
+    return cell < RendererGrid::kWideCell ? cell : RendererGrid::kWideCell + id;
+}
+
 void RenderModule::CollectVisible(const Camera& camera, const CameraFrame& frame) {
     const std::array<Plane, 6> planes = GeometryUtility::CalculateFrustumPlanes(frame.viewProjection);
     const int32_t mask = camera.CullingMask();
@@ -277,7 +283,7 @@ void RenderModule::CollectVisible(const Camera& camera, const CameraFrame& frame
                       r->ReceiveShadows(), false);
         const size_t first = opaque_.Size();
         r->CollectDraws(sink);
-        opaqueOrder_.Seen(id, opaque_, first);
+        opaqueOrder_.Seen(id, DrawGroup(id), opaque_, first);
     });
     building_.visibleRenderers += visible;
     building_.culledRenderers += int32_t(renderers_.size()) - visible;
@@ -293,8 +299,14 @@ void RenderModule::CollectVisible(const Camera& camera, const CameraFrame& frame
                       true, true, false);
         sink.Add(q.mesh.get(), q.submesh, mat, q.matrix);
     }
-    // By state, in the order kept between frames; the depth test hides the order.
-    opaqueOrder_.Finish(opaque_, firstLoose);
+    // Cell by cell from near to far, so the depth test rejects hidden fragments early (fill
+    // rate is what phones and software rasterisers run out of first); inside a cell by
+    // state, in the order kept between frames.
+    opaqueOrder_.Finish(opaque_, firstLoose, [&](int32_t group) {
+        const Bounds& b = group < RendererGrid::kWideCell ? grid_.CellBounds(group)
+                                                          : grid_.BoundsOf(group - RendererGrid::kWideCell);
+        return Vector3::Dot(b.center - frame.position, frame.forward);
+    });
 }
 
 void RenderModule::AddProjectedPasses() {

@@ -1,14 +1,14 @@
 #pragma once
 // Draws every enabled camera by depth at FramePhase::RenderCameras: renderers prepare
 // (particles, trails, rebuilt meshes), then per camera frustum culling through a spatial
-// index of renderer boxes (read again only for renderers that changed), opaque draws in an
-// order kept between frames, transparent ones sorted back to front, projected blob
-// shadows, point lights, fog and the sun's shadow map culled to its own view, all handed
-// to the Renderer back end. A renderer back end that draws nothing (the null one) gets no
-// draw preparation at all unless asked for it. Screenshots are taken at
-// FramePhase::EndOfFrame, after the GUI pass. A camera whose object has behaviours taking
-// OnRenderImage draws into a temporary texture that they pass on to its target. Lists are
-// kept between frames, so a steady scene does not allocate.
+// index of renderer boxes (read again only for renderers that changed), opaque draws cell
+// by cell from near to far in an order kept between frames, transparent ones sorted back
+// to front, projected blob shadows, point lights, fog and the sun's shadow map culled to
+// its own view, all handed to the Renderer back end. A renderer back end that draws
+// nothing (the null one) gets no draw preparation at all unless asked for it. Screenshots
+// are taken at FramePhase::EndOfFrame, after the GUI pass. A camera whose object has
+// behaviours taking OnRenderImage draws into a temporary texture that they pass on to its
+// target. Lists are kept between frames, so a steady scene does not allocate.
 #include <memory>
 #include <span>
 #include <vector>
@@ -92,6 +92,8 @@ private:
     // timed: the frame's own camera loop, which books culling as drawing preparation.
     void RenderCamera(Camera& camera, bool timed = false);
     void CollectVisible(const Camera& camera, const CameraFrame& frame);
+    // The opaque order's group of an index entry: its cell, or its own for a wide box.
+    int32_t DrawGroup(int32_t id) const;
     void SetUpLights(CameraFrame& frame);
     void SetUpShadows(const Camera& camera, CameraFrame& frame);
     void AddProjectedPasses();

@@ -114,23 +114,29 @@ TEST(DrawKeys, OrderAsTheOpaqueAndTransparentRulesSay) {
     }
 }
 
-// A kept order against a full sort of what each pass saw: renderers come and go, some
-// change keys or item counts, ids are taken again, loose items mix in; keys that did not
-// change are never taken in again.
+// A kept order against a full sort of what each pass saw: by queue, then group by the
+// depth given for it this pass (ties by group), then key, with the loose items last in
+// their queue. Renderers come and go, change keys, item counts or groups, ids are taken
+// again; keys that did not change are never taken in again.
 TEST(DrawOrder, ReadsOffWhatAFullSortOfTheSeenDrawsGives) {
     RandomStream random(23);
     struct R {
         std::vector<uint64_t> keys;
+        int32_t group = 0;
         bool live = false;
         std::vector<uint64_t> taken;  // the keys the order last took in for this id
+        int32_t takenGroup = -1;
         bool keyed = false;
     };
     std::vector<R> renderers(300);
+    auto newKey = [&] { return uint64_t(random.Range(0, 3)) << 51 | uint64_t(random.Range(0, 40)) << 40; };
     auto newKeys = [&] {
         std::vector<uint64_t> k(size_t(random.Range(0, 4)));
-        for (auto& x : k) x = uint64_t(random.Range(0, 40)) << 40 | uint64_t(random.Range(0, 3));
+        for (auto& x : k) x = newKey() | uint64_t(random.Range(0, 3));
         return k;
     };
+    constexpr int32_t kGroups = 25;
+    std::vector<float> depth(kGroups);
     DrawOrder order;
     DrawList list;
     for (int pass = 0; pass < 60; ++pass) {
@@ -145,13 +151,17 @@ TEST(DrawOrder, ReadsOffWhatAFullSortOfTheSeenDrawsGives) {
                     r.live = r.keyed = false;
                 } else if (r.live && roll == 1) {
                     r.keys = newKeys();
+                } else if (r.live && roll == 2) {
+                    r.group = random.Range(0, kGroups);
                 } else if (!r.live && roll < 4) {
                     r.keys = newKeys();
+                    r.group = random.Range(0, kGroups);
                     r.live = true;
                 }
             }
         if (pass == 0)
-            for (auto& r : renderers) r = R{newKeys(), true, {}, false};
+            for (auto& r : renderers) r = R{newKeys(), random.Range(0, kGroups), true, {}, -1, false};
+        for (float& d : depth) d = float(random.Range(0, 8));  // ties between groups too
         // What the view sees this pass, in an order of its own.
         std::vector<int32_t> seen;
         for (size_t id = 0; id < renderers.size(); ++id)
@@ -160,6 +170,10 @@ TEST(DrawOrder, ReadsOffWhatAFullSortOfTheSeenDrawsGives) {
         list.Clear();
         order.BeginPass();
         struct Want {
+            uint64_t queue;
+            bool loose;
+            float depth;
+            int32_t group;
             uint64_t key;
             int32_t id, ordinal;
             size_t item;
@@ -169,24 +183,27 @@ TEST(DrawOrder, ReadsOffWhatAFullSortOfTheSeenDrawsGives) {
             const size_t first = list.Size();
             R& r = renderers[size_t(id)];
             const auto& keys = r.keys;
-            if (!r.keyed || r.taken != keys) ++expectRekeyed;
+            if (!r.keyed || r.taken != keys || r.takenGroup != r.group) ++expectRekeyed;
             r.taken = keys;
+            r.takenGroup = r.group;
             r.keyed = true;
             for (size_t k = 0; k < keys.size(); ++k) {
                 list.Add(keys[k]);
-                want.push_back({keys[k], id, int32_t(k), list.Size() - 1});
+                want.push_back({keys[k] >> 51, false, depth[size_t(r.group)], r.group, keys[k], id, int32_t(k),
+                                list.Size() - 1});
             }
-            order.Seen(id, list, first);
+            order.Seen(id, r.group, list, first);
         }
         const size_t firstLoose = list.Size();
         for (int i = random.Range(0, 4); i > 0; --i) {
-            const uint64_t key = uint64_t(random.Range(0, 40)) << 40;
+            const uint64_t key = newKey();
             list.Add(key);
-            want.push_back({key, 1 << 30, int32_t(list.Size()), list.Size() - 1});
+            want.push_back({key >> 51, true, 0, 0, key, 0, int32_t(list.Size()), list.Size() - 1});
         }
-        order.Finish(list, firstLoose);
+        order.Finish(list, firstLoose, [&](int32_t group) { return depth[size_t(group)]; });
         std::sort(want.begin(), want.end(), [](const Want& a, const Want& b) {
-            return std::tie(a.key, a.id, a.ordinal) < std::tie(b.key, b.id, b.ordinal);
+            return std::tie(a.queue, a.loose, a.depth, a.group, a.key, a.id, a.ordinal) <
+                   std::tie(b.queue, b.loose, b.depth, b.group, b.key, b.id, b.ordinal);
         });
         ASSERT_EQ(want.size(), list.Size());
         for (size_t i = 0; i < want.size(); ++i)

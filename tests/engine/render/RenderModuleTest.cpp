@@ -272,6 +272,65 @@ TEST_F(Culling, OpaqueKeysChangeOnlyWithTheirRendererNotWithTheView) {
     EXPECT_EQ(s.opaqueItems, s.visibleRenderers);
 }
 
+// Keeps where each opaque draw of the last frame was, in drawing order.
+class RecordingRenderer final : public Renderer {
+public:
+    const char* Name() const override { return "recording"; }
+    bool IsNull() const override { return false; }
+    void BeginFrame(int32_t, int32_t) override { drawn.clear(); }
+    void DrawCamera(const CameraFrame& f) override {
+        for (size_t i = 0; i < f.opaque->Size(); ++i)
+            drawn.push_back({f.opaque->Sorted(i).bounds.center.z, f.opaque->Sorted(i).material});
+    }
+    void EndFrame() override {}
+    void Blit(const Texture*, RenderTexture*, const Material*) override {}
+    bool ReadPixels(RenderTexture*, int32_t, int32_t, int32_t, int32_t, ImageData&) override { return false; }
+    void BindScreenTarget() override {}
+    int64_t DrawCalls() const override { return 0; }
+    struct Draw {
+        float z;
+        const Material* material;
+    };
+    std::vector<Draw> drawn;
+};
+
+TEST_F(Culling, OpaqueDrawsGoFromNearToFarCellsWhicheverWayTheViewTurns) {
+    auto recorder = std::make_unique<RecordingRenderer>();
+    RecordingRenderer* rec = recorder.get();
+    render_->SetRenderer(std::move(recorder));
+    cam->SetFarClipPlane(500);
+    const std::shared_ptr<Material> materials[] = {Material::Create("Standard"), Material::Create("Unlit/Color")};
+    // Rows 40 m apart, each in a cell of its own, made in a shuffled order with mixed materials;
+    // and a box wider than a cell, placed by its own depth.
+    RandomStream random(5);
+    std::vector<int> rows = {3, 0, 7, 5, 1, 8, 2, 6, 4};
+    for (int i = 0; i < 30; ++i) {
+        const float z = 8.0f + 40.0f * float(rows[size_t(i) % rows.size()]);
+        GameObject* go = Box({float(random.Range(1, 5)), float(random.Range(-2, 3)), z});
+        go->GetComponent<MeshRenderer>()->SetSharedMaterial(materials[random.Range(0, 2)]);
+    }
+    Box({0, -4, 190})->GetTransform()->SetLocalScale({80, 1, 1});
+    auto check = [&](bool nearFirst) {
+        ASSERT_EQ(rec->drawn.size(), 31u);
+        for (size_t i = 1; i < rec->drawn.size(); ++i) {
+            const auto& a = rec->drawn[i - 1];
+            const auto& b = rec->drawn[i];
+            EXPECT_TRUE(nearFirst ? a.z <= b.z : a.z >= b.z) << i;
+            // Inside a cell, one material's draws follow each other.
+            if (a.z == b.z && a.material != b.material) {
+                for (size_t j = i + 1; j < rec->drawn.size() && rec->drawn[j].z == a.z; ++j)
+                    EXPECT_NE(rec->drawn[j].material, a.material) << j;
+            }
+        }
+    };
+    Frame();
+    check(true);
+    cam->GetTransform()->SetPositionAndRotation({0, 0, 400}, Quaternion::Euler(0, 180, 0));
+    Frame();
+    check(false);
+    EXPECT_EQ(render_->LastFrameStats().rekeyedRenderers, 0) << "turning round re-keys nothing";
+}
+
 TEST_F(Culling, TheSunCastsOnlyWhatLiesInItsViewOfTheShadowedVolume) {
     GameObject* sunGo = GameObject::Create("Sun");
     sunGo->GetTransform()->SetEulerAngles({90, 0, 0});  // straight down
