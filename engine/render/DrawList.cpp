@@ -44,9 +44,9 @@ void DrawOrder::Reserve(size_t entries, size_t groups) {
     fresh_.reserve(entries);
     records_.reserve(entries);
     groups_.reserve(groups);
-    seenGroups_.reserve(groups);
-    runs_.reserve(groups);
-    visits_.reserve(groups);
+    seenGroups_.reserve(entries);
+    runs_.reserve(entries);
+    visits_.reserve(entries);
     loose_.reserve(64);
     order_.reserve(entries);
 }
@@ -111,11 +111,15 @@ void DrawOrder::Merge() {
     kept_.swap(merged_);
     fresh_.clear();
     stale_ = false;
+    for (const Run& run : runs_) groups_[size_t(run.group)].runCount = 0;
     runs_.clear();
     for (uint32_t i = 0; i < kept_.size(); ++i) {
         const Entry& e = kept_[i];
-        if (runs_.empty() || runs_.back().group != e.group || runs_.back().queue != QueueOf(e.key))
+        if (runs_.empty() || runs_.back().group != e.group || runs_.back().queue != QueueOf(e.key)) {
+            Group& g = groups_[size_t(e.group)];
+            if (g.runCount++ == 0) g.firstRun = uint32_t(runs_.size());
             runs_.push_back(Run{i, i, QueueOf(e.key), e.group});
+        }
         runs_.back().end = i + 1;
     }
 }
@@ -124,10 +128,10 @@ void DrawOrder::ReadOff(DrawList& list, size_t firstLoose) {
     if (!fresh_.empty() || stale_) Merge();
     // The runs of the groups seen, by queue and then near to far: a few hundred at most.
     visits_.clear();
-    for (uint32_t i = 0; i < runs_.size(); ++i) {
-        const Run& run = runs_[i];
-        const Group& g = groups_[size_t(run.group)];
-        if (g.pass == pass_) visits_.push_back(Visit{run.queue, g.depth, run.group, i});
+    for (const int32_t id : seenGroups_) {
+        const Group& g = groups_[size_t(id)];
+        for (uint32_t i = g.firstRun; i < g.firstRun + g.runCount; ++i)
+            visits_.push_back(Visit{runs_[i].queue, g.depth, id, i});
     }
     std::sort(visits_.begin(), visits_.end(), [](const Visit& x, const Visit& y) {
         if (x.queue != y.queue) return x.queue < y.queue;

@@ -90,6 +90,7 @@ private:
 // back enough for the depth test to reject most hidden fragments, without sorting draws.
 class DrawOrder {
 public:
+    // entries: draws kept; groups: one past the largest group id expected.
     void Reserve(size_t entries, size_t groups);
     // Renderer id left: its entries go at the next merge, and the id may be taken again.
     void Forget(int32_t id);
@@ -129,8 +130,9 @@ private:
     struct Group {
         uint32_t pass = 0;  // last pass that saw a member
         float depth = 0;
+        uint32_t firstRun = 0, runCount = 0;
     };
-    // A run of kept entries with one queue and group.
+    // A run of kept entries with one group and queue.
     struct Run {
         uint32_t begin, end;
         uint32_t queue;
@@ -144,8 +146,8 @@ private:
         uint32_t run;
     };
     static uint32_t QueueOf(uint64_t key) { return uint32_t(key >> 51); }
+    // By group, so that a group's runs (one per queue) follow each other.
     static bool Before(const Entry& a, const Entry& b) {
-        if (QueueOf(a.key) != QueueOf(b.key)) return QueueOf(a.key) < QueueOf(b.key);
         if (a.group != b.group) return a.group < b.group;
         if (a.key != b.key) return a.key < b.key;
         if (a.id != b.id) return a.id < b.id;

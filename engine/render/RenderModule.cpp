@@ -48,7 +48,7 @@ RenderModule::RenderModule(std::unique_ptr<Renderer> renderer) : renderer_(std::
     projectorIgnore_.reserve(64);
     polled_.reserve(256);
     changed_.reserve(1024);
-    opaqueOrder_.Reserve(4096, size_t(RendererGrid::kWideCell) + 1024);
+    opaqueOrder_.Reserve(4096, size_t(RendererGrid::kWideCell) + 4096);
     changeChannel_ = Transform::AddChangeListener(&RenderModule::TransformMoved, this);
     meshEpoch_ = Mesh::BoundsEpoch();
 }
