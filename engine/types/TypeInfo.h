@@ -89,6 +89,12 @@ public:
     const void* ElementAt(const void* object, std::size_t index) const {
         return ElementAt(const_cast<void*>(object), index);
     }
+    // Array and List: the first element, the others following `ElementStride()` bytes apart,
+    // for walks that make no call per element; nullptr when empty or not a collection.
+    void* Elements(void* object) const {
+        return data_ && object && complete_ ? data_(object) : nullptr;
+    }
+    std::size_t ElementStride() const { return stride_; }
     // List only (new elements are value-initialised).
     bool Resize(void* object, std::size_t count) const;
     // Appends a value-initialised element and returns it (List only).
@@ -153,6 +159,8 @@ private:
 
     std::size_t (*count_)(const void*) = nullptr;
     void* (*at_)(void*, std::size_t) = nullptr;
+    void* (*data_)(void*) = nullptr;
+    std::size_t stride_ = 0;
     void (*resize_)(void*, std::size_t) = nullptr;
     void* (*slot_)(void*, const void*) = nullptr;
     void (*clear_)(void*) = nullptr;

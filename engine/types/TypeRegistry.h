@@ -195,6 +195,8 @@ TypeInfo* TypeRegistry::MakeList() {
     FillValueOps<V>(*info);
     info->count_ = [](const void* o) -> std::size_t { return static_cast<const V*>(o)->size(); };
     info->at_ = [](void* o, std::size_t i) -> void* { return &(*static_cast<V*>(o))[i]; };
+    info->data_ = [](void* o) -> void* { return static_cast<V*>(o)->data(); };
+    info->stride_ = sizeof(E);
     info->resize_ = [](void* o, std::size_t n) { static_cast<V*>(o)->resize(n); };
     AddCollection(info);
     return info;
@@ -212,6 +214,8 @@ TypeInfo* TypeRegistry::MakeArray() {
     FillValueOps<V>(*info);
     info->count_ = [](const void*) -> std::size_t { return std::tuple_size_v<V>; };
     info->at_ = [](void* o, std::size_t i) -> void* { return &(*static_cast<V*>(o))[i]; };
+    info->data_ = [](void* o) -> void* { return static_cast<V*>(o)->data(); };
+    info->stride_ = sizeof(E);
     AddCollection(info);
     return info;
 }

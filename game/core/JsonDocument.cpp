@@ -209,6 +209,10 @@ private:
                     ++p_;
                     ReadString(keyOffset_, keyLength_);
                     CheckDuplicateKey();
+                    if (keyLength_ != 0 && doc_.strings_[keyOffset_] == '$') {
+                        uint8_t& dollars = doc_.nodes_[open_.back().node].dollarMembers;
+                        if (dollars != 255) ++dollars;
+                    }
                     SkipSpace();
                     if (p_ >= t_.size()) Fail("Unexpected end of input");
                     if (t_[p_] != ':') Fail("Expected : after a member name");

@@ -61,12 +61,16 @@ public:
         return {strings_.data() + e.keyOffset, e.keyLength};
     }
     NodeId Value(NodeId object, uint32_t i) const { return entries_[nodes_[object].first + i].value; }
+    // Members of an object whose name begins with '$' (255 stands for 255 or more), so that
+    // readers look for such names only where there are some.
+    uint32_t DollarMemberCount(NodeId object) const { return nodes_[object].dollarMembers; }
     // The member's value; false when the object has no such member.
     bool Find(NodeId object, std::string_view key, NodeId& out) const;
 
 private:
     struct Node {
         Kind kind = Kind::Null;
+        uint8_t dollarMembers = 0;
         uint32_t first = 0;  // string offset, or first entry
         uint32_t count = 0;  // string length, or number of entries
         uint32_t at = 0;     // text offset of an object or array

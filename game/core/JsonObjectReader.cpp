@@ -161,6 +161,8 @@ struct Frame {
     uint32_t count = 0;
     uint32_t cursor = 0;  // the record member expected next
     uint8_t phase = 0;
+    char* elements = nullptr;  // lists and arrays: the first element, `stride` bytes apart
+    std::size_t stride = 0;
     engine::Box temp;
     const engine::MemberInfo* member = nullptr;
     Defined* defined = nullptr;
@@ -233,16 +235,22 @@ private:
         f.facts = &cache_.Facts(*type);
         f.object = object;
         f.count = count;
+        if (kind == Frame::Kind::List) {
+            f.elements = static_cast<char*>(type->Elements(object));
+            f.stride = type->ElementStride();
+        }
         stack_.push_back(std::move(f));
     }
 
     Reserved Scan(Node node) const {
         Reserved r;
         if (doc_.KindOf(node) != JKind::Object) return r;
+        uint32_t left = doc_.DollarMemberCount(node);
         const uint32_t n = doc_.Count(node);
-        for (uint32_t i = 0; i < n; ++i) {
+        for (uint32_t i = 0; i < n && left != 0; ++i) {
             const std::string_view k = doc_.Key(node, i);
             if (k.empty() || k[0] != '$') continue;
+            if (left != 255) --left;
             const Node v = doc_.Value(node, i);
             if (k == "$ref") {
                 r.ref = true;
@@ -287,7 +295,10 @@ private:
     // Counts what the text builds; past its limit the whole read fails as malformed text does.
     void Charge(std::size_t units, Node at) {
         built_ += units;
-        if (built_ <= limit_) return;
+        if (built_ > limit_) [[unlikely]] OverLimit(at);
+    }
+
+    [[noreturn, gnu::noinline, gnu::cold]] void OverLimit(Node at) const {
         throw JsonReadException(JsonDocument::ErrorMessage(
             source_, doc_.Offset(at), "Text builds more than " + std::to_string(limit_) + " values"));
     }
@@ -299,13 +310,24 @@ private:
             return nullptr;
         }
         const std::string_view name = doc_.String(typeNode);
-        const TypeInfo* t = cache_.Registry().Find(name);
+        const TypeInfo* t = FindNamed(name);
         if (!t || cache_.Facts(*t).slot != JsonSlot::Value) {
             engine::Log::Errorf("DuvraSerializier: \"$type\" names '{}', which is not a registered type; nothing is "
                                 "built for the value",
                                 name);
             return nullptr;
         }
+        return t;
+    }
+
+    // A text names few types, each many times: the last ones found are kept.
+    const TypeInfo* FindNamed(std::string_view name) {
+        for (const NamedEntry& e : named_) {
+            if (e.name.size() == name.size() && e.name == name) return e.type;
+        }
+        const TypeInfo* t = cache_.Registry().Find(name);
+        named_[namedNext_] = {name, t};
+        namedNext_ = (namedNext_ + 1) % kNamed;
         return t;
     }
 
@@ -520,9 +542,39 @@ private:
         const JKind k = doc_.KindOf(n);
         if (k == JKind::Object) return false;
         Charge(1, n);
+        if (StoreCommonNumber(f.scalar, k, n, obj)) return true;
         if (k == JKind::String) Charge(doc_.String(n).size(), n);
         if (!ReadScalar(f, n, obj)) Mismatch(n, *f.type);
         return true;
+    }
+
+    // Most numbers of a text go to 32- and 64-bit slots: those are stored here, as ReadScalar
+    // stores them. False for every other pair, which ReadScalar decides.
+    bool StoreCommonNumber(JsonScalar s, JKind k, Node n, void* obj) const {
+        if (k == JKind::Integer) {
+            const int64_t v = doc_.Integer(n);
+            switch (s) {
+                case JsonScalar::Int32:
+                    if (v < INT32_MIN || v > INT32_MAX) return false;
+                    *static_cast<int32_t*>(obj) = static_cast<int32_t>(v);
+                    return true;
+                case JsonScalar::Int64: *static_cast<int64_t*>(obj) = v; return true;
+                case JsonScalar::Double: *static_cast<double*>(obj) = static_cast<double>(v); return true;
+                case JsonScalar::Single:
+                    *static_cast<float*>(obj) = static_cast<float>(static_cast<double>(v));
+                    return true;
+                default: return false;
+            }
+        }
+        if (k == JKind::Double) {
+            const double d = doc_.Double(n);
+            switch (s) {
+                case JsonScalar::Double: *static_cast<double*>(obj) = d; return true;
+                case JsonScalar::Single: *static_cast<float*>(obj) = static_cast<float>(d); return true;
+                default: return false;
+            }
+        }
+        return false;
     }
 
     bool ReadScalar(const JsonTypeFacts& f, Node n, void* obj) const {
@@ -668,7 +720,7 @@ private:
         Frame& f = stack_.back();
         while (f.index < f.count) {
             const uint32_t i = f.index++;
-            void* element = f.type->ElementAt(f.object, i);
+            void* element = f.elements ? f.elements + i * f.stride : f.type->ElementAt(f.object, i);
             if (!element) continue;
             if (ReadPlainScalar(doc_.Element(f.node, i), cache_.ElementFacts(*f.facts), element)) continue;
             ProcessValue(doc_.Element(f.node, i), f.type->ElementType(), element);
@@ -753,6 +805,13 @@ private:
     std::vector<Frame> stack_;
     std::unordered_map<std::string, Defined> ids_;
     std::vector<engine::Box> keepAlive_;
+    struct NamedEntry {
+        std::string_view name;  // in the document's strings
+        const TypeInfo* type = nullptr;
+    };
+    static constexpr std::size_t kNamed = 8;
+    NamedEntry named_[kNamed];
+    std::size_t namedNext_ = 0;
     const TypeInfo* int64Type_ = nullptr;
     const TypeInfo* uint64Type_ = nullptr;
     const TypeInfo* doubleType_ = nullptr;

@@ -2,6 +2,7 @@
 // What the JSON layer needs to know of a registered type, gathered once per type:
 // its slot kind, its scalar kind, its members in writing order and by name.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -71,7 +72,7 @@ public:
     static int32_t MemberIndex(const JsonTypeFacts& record, std::string_view key, uint32_t& cursor) {
         if (cursor < record.memberNames.size()) {
             const JsonTypeFacts::MemberName& m = record.memberNames[cursor];
-            if (m.first && m.name.size() == key.size() && (key.empty() || m.name[0] == key[0]) && m.name == key) {
+            if (m.first && m.name.size() == key.size() && SameBytes(m.name.data(), key.data(), key.size())) {
                 return static_cast<int32_t>(cursor++);
             }
         }
@@ -98,6 +99,26 @@ public:
     const engine::TypeInfo* ObjectType() const { return objectType_; }
 
 private:
+    // Member names are short: compared in place, a word or two at a time.
+    static bool SameBytes(const char* a, const char* b, std::size_t n) {
+        if (n > 16) return std::memcmp(a, b, n) == 0;
+        if (n >= 8) {
+            uint64_t a0, b0, a1, b1;
+            std::memcpy(&a0, a, 8), std::memcpy(&b0, b, 8);
+            std::memcpy(&a1, a + n - 8, 8), std::memcpy(&b1, b + n - 8, 8);
+            return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+        }
+        if (n >= 4) {
+            uint32_t a0, b0, a1, b1;
+            std::memcpy(&a0, a, 4), std::memcpy(&b0, b, 4);
+            std::memcpy(&a1, a + n - 4, 4), std::memcpy(&b1, b + n - 4, 4);
+            return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
     static int32_t MemberIndexByName(const JsonTypeFacts& record, std::string_view key, uint32_t& cursor);
 
     // The facts of recently used types, ahead of the map: one look-up per value adds up.
