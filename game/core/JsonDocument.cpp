@@ -190,8 +190,7 @@ private:
                         uint32_t offset = 0, length = 0;
                         ReadString(offset, length);
                         JsonDocument::NodeId id = NewNode(JsonDocument::Kind::String);
-                        doc_.nodes_[id].first = offset;
-                        doc_.nodes_[id].count = length;
+                        doc_.nodes_[id].span = {offset, length};
                     } else if (c == 't' || c == 'f' || c == 'n') {
                         ReadLiteral();
                     } else if ((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'I' || c == 'N') {
@@ -311,8 +310,7 @@ private:
         const std::size_t n = pending_.size() - o.pendingStart;
         if (o.object && n > kLinearKeyCheck) CheckAllKeysDistinct(o.pendingStart);
         JsonDocument::Node& node = doc_.nodes_[o.node];
-        node.first = static_cast<uint32_t>(doc_.entries_.size());
-        node.count = static_cast<uint32_t>(n);
+        node.span = {static_cast<uint32_t>(doc_.entries_.size()), static_cast<uint32_t>(n)};
         doc_.entries_.insert(doc_.entries_.end(), pending_.begin() + o.pendingStart, pending_.end());
         pending_.resize(o.pendingStart);
     }
@@ -555,8 +553,8 @@ JsonDocument JsonDocument::Parse(std::string_view text) {
 bool JsonDocument::Find(NodeId object, std::string_view key, NodeId& out) const {
     if (nodes_[object].kind != Kind::Object) return false;
     const Node& n = nodes_[object];
-    for (uint32_t i = 0; i < n.count; ++i) {
-        const Entry& e = entries_[n.first + i];
+    for (uint32_t i = 0; i < n.span.count; ++i) {
+        const Entry& e = entries_[n.span.first + i];
         if (std::string_view(strings_.data() + e.keyOffset, e.keyLength) == key) {
             out = e.value;
             return true;
