@@ -177,9 +177,9 @@ const std::vector<std::shared_ptr<engine::Mesh>>& PartMeshes() {
 
 }  // namespace
 
-void HumanoidSkeleton::BuildModel(engine::GameObject& root, const HumanoidLook& look) {
-    engine::Transform* rig = BuildBones(root);
-    auto* renderer = root.AddComponent<engine::SkinnedMeshRenderer>();
+void HumanoidSkeleton::AddDrawnParts(engine::GameObject& holder, engine::GameObject& model, const HumanoidLook& look) {
+    engine::Transform* rig = model.GetTransform()->Find(kRigName);
+    auto* renderer = holder.AddComponent<engine::SkinnedMeshRenderer>();
     std::vector<std::shared_ptr<engine::Material>> materials;
     const engine::Color colours[kSlotCount] = {look.skin, look.shirt, look.trousers, look.shoes, look.hair};
     static constexpr const char* names[kSlotCount] = {"Skin", "Shirt", "Trousers", "Shoes", "Hair"};
@@ -194,10 +194,15 @@ void HumanoidSkeleton::BuildModel(engine::GameObject& root, const HumanoidLook& 
     const auto& meshes = PartMeshes();
     for (size_t i = 0; i < std::size(kParts); ++i) {
         const Part& p = kParts[i];
-        engine::Transform* bone = root.GetTransform()->Find(Path(p.bone));
+        engine::Transform* bone = model.GetTransform()->Find(Path(p.bone));
         renderer->AddPart(bone, meshes[i], engine::Matrix4x4::TRS(p.offset, engine::Quaternion::Identity(), p.scale),
                           p.slot);
     }
+}
+
+void HumanoidSkeleton::BuildModel(engine::GameObject& root, const HumanoidLook& look) {
+    BuildBones(root);
+    AddDrawnParts(root, root, look);
     auto* animator = root.AddComponent<engine::Animator>();
     animator->SetAvatar(Avatar());
 }

@@ -76,6 +76,8 @@ public:
 
     // Adds "metarig" and the bones under root; returns the metarig.
     static engine::Transform* BuildBones(engine::GameObject& root);
+    // A drawn part per bone of model (which holds the bones) in the look's colours, on holder.
+    static void AddDrawnParts(engine::GameObject& holder, engine::GameObject& model, const HumanoidLook& look = {});
     // Bones, a drawn part per bone in the look's colours, and an animator with the avatar.
     static void BuildModel(engine::GameObject& root, const HumanoidLook& look = {});
     // Registers the template "Prefab/Character/Humanoid".

@@ -2,12 +2,15 @@
 
 #include <memory>
 
+#include "content/audio/BodySounds.h"
 #include "content/city/CityBackdrop.h"
 #include "content/city/CityBuilder.h"
 #include "content/city/CityEnvironment.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CitySeed.h"
 #include "content/city/StreetViewpoint.h"
+#include "content/character/HumanoidBody.h"
+#include "content/effects/HitEffectsContent.h"
 #include "engine/object/Objects.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
@@ -17,6 +20,9 @@
 #include "content/ui/PerformanceScreenContent.h"
 #include "game/camera/CameraRig.h"
 #include "game/core/GameLayers.h"
+#include "game/player/Human.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/player/PlayerManager.h"
 
 namespace Content {
 namespace {
@@ -68,6 +74,29 @@ std::shared_ptr<const CityLayout>& LastCity() {
     return layout;
 }
 
+// A manager of the scene being built: its components are not awake yet, so their instance
+// slots are still empty and an existing one is found by its object's name.
+template <typename T>
+T* SceneManagerObject(const char* name) {
+    if (T* existing = T::Instance()) return existing;
+    if (GameObject* go = GameObject::Find(name))
+        if (T* found = go->GetComponent<T>()) return found;
+    return GameObject::Create(name)->AddComponent<T>();
+}
+
+// The humanoid body stands at "PlayerStart", the player managers pointing at it.
+void PlaceBody() {
+    auto* players = SceneManagerObject<Game::Character::PlayerManager>("PlayerManager");
+    auto* interactions = SceneManagerObject<Game::Character::PlayerInteractionsManager>("PlayerInteractionsManager");
+    const GameObject* start = GameObject::Find("PlayerStart");
+    if (!start) return;
+    GameObject* body =
+        HumanoidBody::Place(start->GetTransform()->Position() + Vector3(0, 0.05f, 0), start->GetTransform()->Rotation());
+    auto* human = body->GetComponent<Game::Character::Human>();
+    players->Player = human;
+    interactions->Player = human;
+}
+
 }  // namespace
 
 void RegisterGameScenes() {
@@ -99,6 +128,9 @@ void RegisterGameScenes() {
              if (rig.camera) ConfigureCamera(rig.camera, 1600.0f);
              Game::UI::AddGameScreen(scene);
              Game::UI::AddBackgroundMusic(scene);
+             // After the game screen: blood reads the review switch of its GameManager.
+             AddHitEffects();
+             BodySounds::Register();
              state->city = std::make_unique<CityBuilder>(layout);
              state->city->BuildRoot();
              state->city->BuildGround();
@@ -111,6 +143,7 @@ void RegisterGameScenes() {
          [state](engine::Scene&) {
              state->city->BuildSubways();
              state->city->BuildPoints();
+             PlaceBody();
          },
          [state](engine::Scene&) {
              state->city->BuildNavigation();

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "content/ui/BloodScreenContent.h"
 #include "content/ui/PlayerCountersContent.h"
 #include "content/ui/UIPalette.h"
 #include "content/ui/UIWidgets.h"
@@ -20,6 +21,7 @@
 #include "game/economy/LevelManager.h"
 #include "game/economy/OnLevelUpEffectEnabler.h"
 #include "game/economy/PlayerInfoManager.h"
+#include "game/economy/ProtectManager.h"
 #include "game/hud/CreditsManager.h"
 #include "game/hud/DangerIndicator.h"
 #include "game/hud/InGameLogManager.h"
@@ -283,6 +285,9 @@ engine::GameObject* AddGameScreen(engine::Scene& scene) {
     if (engine::RectTransform* handle = exp->SliderLink->HandleRect()) handle->GetGameObject()->SetActive(false);
     exp->TextLink = W::MakeText("ExpText", expBox, "", 22, Color::White(), TextAnchor::MiddleCenter);
     AddWantedMeter(hud);
+    // The refill guard: its god mode shields the player after a paid refill; the refill
+    // buttons come with the refills themselves.
+    hud->AddComponent<GlobalComponent::ProtectManager>();
     // The quest manager's object carries the game event bus.
     engine::GameObject::Create("GameEventManager")->AddComponent<GlobalComponent::Qwest::GameEventManager>();
 
@@ -353,6 +358,7 @@ engine::GameObject* AddGameScreen(engine::Scene& scene) {
     // Applies the stored graphics quality behind the waiting panel at every entry into the scene.
     engine::GameObject::Create("QualityManager")->AddComponent<GlobalComponent::QualityManager>();
 
+    AddBloodScreen();
     AddYesNoDialog(scene);
     return canvas;
 }

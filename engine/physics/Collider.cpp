@@ -33,6 +33,12 @@ void Collider::SetIsTrigger(bool trigger) {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->ColliderTriggerChanged(*this);
 }
 
+void Collider::SetStandsApart(bool apart) {
+    if (standsApart_ == apart) return;
+    standsApart_ = apart;
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->ColliderTriggerChanged(*this);
+}
+
 void Collider::SetContactOffset(float offset) {
     if (!std::isfinite(offset) || offset < 0) {
         Log::Errorf("Collider contactOffset must be a positive number, got {}", offset);

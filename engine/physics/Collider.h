@@ -32,6 +32,11 @@ public:
     void SetEnabled(bool enabled);
     bool IsTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool trigger);
+    // A solid collider on a rigid body's child that stays out of the body's compound: an object
+    // of its own that follows its Transform, never meets its own body, adds no mass, and
+    // reports its contacts as the body's (hit zones on an animated character, say).
+    bool StandsApart() const { return standsApart_; }
+    void SetStandsApart(bool apart);
     float ContactOffset() const { return contactOffset_; }
     void SetContactOffset(float offset);
 
@@ -77,6 +82,7 @@ private:
     NotCopied<Runtime> runtime_;
     bool enabled_ = true;
     bool isTrigger_ = false;
+    bool standsApart_ = false;
     float contactOffset_ = 0.01f;
     MaterialSlot material_;
 };

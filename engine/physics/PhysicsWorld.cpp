@@ -188,7 +188,8 @@ void PhysicsWorld::ColliderShapeChanged(Collider& c) {
 }
 
 void PhysicsWorld::ColliderTriggerChanged(Collider& c) {
-    // A trigger and a solid collider are different objects: leave and come back.
+    // A trigger, a solid collider and one standing apart are different objects: leave and
+    // come back.
     if (!c.runtime_.state) return;
     RemoveCollider(c);
     AddCollider(c);
@@ -638,7 +639,7 @@ void PhysicsWorld::Attach(ColliderState& cs) {
         LogBadPose("Collider", *cs.transform);
         return;
     }
-    if (body && !c.IsTrigger() && !(concave && !forceConvex)) AddChild(*body, cs);
+    if (body && !c.IsTrigger() && !c.StandsApart() && !(concave && !forceConvex)) AddChild(*body, cs);
     else MakeStandalone(cs);
 }
 

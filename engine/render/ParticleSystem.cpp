@@ -288,6 +288,7 @@ void ParticleSystem::RebuildMesh() {
     float maxHalf = 0.0f;
     static constexpr float kCorner[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
     static constexpr float kUV[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    const bool stretch = renderer_.renderMode == ParticleRenderMode::Stretch;
     for (size_t i = 0; i < runtime_.particles.size(); ++i) {
         const Particle& p = runtime_.particles[i];
         const float age = 1.0f - p.remaining / p.lifetime;
@@ -299,17 +300,36 @@ void ParticleSystem::RebuildMesh() {
             col = col * Color::LerpUnclamped(colorOverLifetime_.start, colorOverLifetime_.end, age);
         const float half = size * 0.5f;
         const int32_t base = int32_t(v.size());
-        for (int k = 0; k < 4; ++k) {
-            v.push_back(p.position);
-            n.push_back({kCorner[k][0] * half, kCorner[k][1] * half, p.rotation * Mathf::Deg2Rad});
-            uv.push_back({kUV[k][0], kUV[k][1]});
-            c.push_back(col);
-        }
-        tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         if (i == 0) lo = hi = p.position;
+        if (stretch) {
+            // A two-point ribbon from the tail up to the particle (see GeometryKind::Ribbon).
+            const float speed = p.velocity.Magnitude();
+            const Vector3 dir = speed > 1e-6f ? p.velocity / speed : Vector3::Forward();
+            const Vector3 tail = p.position - dir * (size * renderer_.lengthScale + speed * renderer_.velocityScale);
+            const Vector3 ends[2] = {tail, p.position};
+            for (int e = 0; e < 2; ++e)
+                for (float side : {-1.0f, 1.0f}) {
+                    v.push_back(ends[e]);
+                    n.push_back(dir * half);
+                    uv.push_back({float(e), side});
+                    c.push_back(col);
+                }
+            tris.insert(tris.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
+            lo = Vector3::Min(lo, tail);
+            hi = Vector3::Max(hi, tail);
+            maxHalf = std::max(maxHalf, half);
+        } else {
+            for (int k = 0; k < 4; ++k) {
+                v.push_back(p.position);
+                n.push_back({kCorner[k][0] * half, kCorner[k][1] * half, p.rotation * Mathf::Deg2Rad});
+                uv.push_back({kUV[k][0], kUV[k][1]});
+                c.push_back(col);
+            }
+            tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            maxHalf = std::max(maxHalf, half * 1.4143f);
+        }
         lo = Vector3::Min(lo, p.position);
         hi = Vector3::Max(hi, p.position);
-        maxHalf = std::max(maxHalf, half * 1.4143f);
     }
     Bounds b;
     b.SetMinMax(lo - Vector3::One() * maxHalf, hi + Vector3::One() * maxHalf);
@@ -328,7 +348,9 @@ void ParticleSystem::CollectDraws(DrawSink& sink) const {
     if (runtime_.mesh->VertexCount() == 0) return;
     const bool world = main_.simulationSpace == ParticleSimulationSpace::World;
     const Matrix4x4 m = world ? Matrix4x4::Identity() : GetTransform()->LocalToWorldMatrix();
-    sink.Add(&runtime_.mesh.Get(), 0, MaterialAt(0), m, GeometryKind::Billboard);
+    const GeometryKind kind =
+        renderer_.renderMode == ParticleRenderMode::Stretch ? GeometryKind::Ribbon : GeometryKind::Billboard;
+    sink.Add(&runtime_.mesh.Get(), 0, MaterialAt(0), m, kind);
 }
 
 }  // namespace engine

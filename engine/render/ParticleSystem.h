@@ -29,6 +29,9 @@ struct ParticleBurst {
 enum class ParticleShape { Point, Sphere, Hemisphere, Cone, Box, Circle };
 enum class ParticleSimulationSpace { Local, World };
 enum class ParticleStopBehavior { StopEmittingAndClear, StopEmitting };
+// Billboard: a camera-facing quad. Stretch: a camera-facing streak from the particle back
+// along its velocity (sparks, rain), startSize wide.
+enum class ParticleRenderMode { Billboard, Stretch };
 
 struct Particle {
     Vector3 position;
@@ -84,6 +87,12 @@ public:
         float start = 1.0f;
         float end = 1.0f;
     };
+    struct RendererSettings {
+        ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
+        // A streak's length: its size times lengthScale plus its speed times velocityScale.
+        float lengthScale = 2.0f;
+        float velocityScale = 0.0f;
+    };
 
     ParticleSystem();
     ParticleSystem(const ParticleSystem&) = default;
@@ -93,6 +102,8 @@ public:
     ShapeSettings& Shape() { return shape_; }
     ColorOverLifetime& ColorOverLifetimeModule() { return colorOverLifetime_; }
     SizeOverLifetime& SizeOverLifetimeModule() { return sizeOverLifetime_; }
+    RendererSettings& Renderer() { return renderer_; }
+    const RendererSettings& Renderer() const { return renderer_; }
     const MainSettings& Main() const { return main_; }
 
     void Play(bool withChildren = true);
@@ -142,6 +153,7 @@ private:
     ShapeSettings shape_;
     ColorOverLifetime colorOverLifetime_;
     SizeOverLifetime sizeOverLifetime_;
+    RendererSettings renderer_;
     float scale_ = 1.0f;
     // Playback; every system, a copy included, draws its own seed.
     struct Runtime {

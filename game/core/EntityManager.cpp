@@ -20,6 +20,7 @@ using Character::HitEntity;
 
 namespace {
 PlainSingleton<EntityManager> instance;
+constexpr float kClockSlack = 1e-4f;
 
 template <typename T>
 uint64_t KeyOf(const T* t) {
@@ -121,18 +122,35 @@ void EntityManager::OverallAlarm(HitEntity* disturber, HitEntity* victim, const 
     if (it == overallCallers.end()) {
         it = overallCallers.emplace(key, now - CallOverallReloadTime).first;
         if (PoolManager* pool = PoolManager::Existing())
-            pool->AddBeforeReturnEvent(disturber->GetGameObject(), [this, key](engine::GameObject*) {
-                overallCallers.erase(key);
+            // Through Instance(): the pool may outlive this registry (a reset between runs).
+            pool->AddBeforeReturnEvent(disturber->GetGameObject(), [key](engine::GameObject*) {
+                Instance().overallCallers.erase(key);
             });
     }
-    if (now - it->second < CallOverallReloadTime) return;
+    // The clock is read as float: two reads 2 s apart may differ by a rounding step less.
+    if (now - it->second < CallOverallReloadTime - kClockSlack) return;
+    // Recorded before the walk: an alerted NPC that passes the alarm on for the same
+    // disturber is then throttled instead of recursing.
+    it->second = now;
     FactionsManager* factions = FactionsManager::Existing();
-    // Room for every registered combatant, so that the walk below allocates nothing once warm.
-    if (alarmBuffer.size() < enemies.items.size()) alarmBuffer.resize(enemies.items.size());
-    const int32_t n = FindAllClosestNPCs(position, range, true, alarmBuffer);
+    // An alerted NPC may raise an alarm of its own (it shoots back): each nesting level walks
+    // its own buffer. Room for every registered combatant, so a warm walk allocates nothing.
+    // Indexed on every read: a nested level may grow the list of buffers.
+    const size_t depth = alarmDepth;
+    if (alarmBuffers.size() <= depth) alarmBuffers.resize(depth + 1);
+    if (alarmBuffers[depth].size() < enemies.items.size()) alarmBuffers[depth].resize(enemies.items.size());
+    if (scratch.size() < enemies.items.size()) scratch.resize(enemies.items.size());
+    const int32_t n = FindAllClosestNPCs(position, range, true, scratch);
+    for (int32_t i = 0; i < n; ++i) alarmBuffers[depth][size_t(i)] = scratch[size_t(i)];
+    ++alarmDepth;
+    struct Leave {
+        size_t& level;
+        ~Leave() { --level; }
+    } leave{alarmDepth};
     for (int32_t i = 0; i < n; ++i) {
-        NPC::BaseStatusNPC* npc = alarmBuffer[size_t(i)];
-        if (npc == disturber) continue;
+        // Handles: an earlier alert may have destroyed this NPC.
+        NPC::BaseStatusNPC* npc = alarmBuffers[depth][size_t(i)].Get();
+        if (!npc || npc == disturber) continue;
         const NPC::BaseNPC* root = npc->BaseNPC.Get();
         const bool coward = root && root->SpecificNpcLinks.SmartActionType == NPC::ActionType::Coward;
         if (coward || npc->Faction == Faction::Police) npc->OnStatusAlarm(disturber);
@@ -140,7 +158,6 @@ void EntityManager::OverallAlarm(HitEntity* disturber, HitEntity* victim, const 
             factions->GetRelations(npc->Faction, victim->Faction) == Relations::Friendly)
             npc->OnStatusAlarm(disturber);
     }
-    overallCallers[key] = now;
 }
 
 std::vector<NPC::BaseStatusNPC*> EntityManager::FindAllClosestNPCs(const engine::Vector3& position, float radius,
@@ -182,11 +199,14 @@ HitEntity* EntityManager::Find(const engine::Vector3& position, float radius, st
 }
 
 void EntityManager::ReturnToPoolAllEnemiesAroundPoint(const engine::Vector3& point, float radius) {
-    // Returning objects may change the set: walk a copy.
-    walkCopy.assign(enemies.items.begin(), enemies.items.end());
+    // Returning objects may change the set: walk a copy. The kept buffer is taken out for the
+    // walk, so a clearing started from a pool callback walks a copy of its own.
+    std::vector<engine::Handle<HitEntity>> copy;
+    copy.swap(walkCopy);
+    copy.assign(enemies.items.begin(), enemies.items.end());
     PoolManager* pool = PoolManager::Existing();
     const float r2 = radius * radius;
-    for (const auto& h : walkCopy) {
+    for (const auto& h : copy) {
         HitEntity* e = h.Get();
         if (!e || !pool || !e->GetGameObject()->ActiveInHierarchy()) continue;
         if ((e->GetTransform()->Position() - point).SqrMagnitude() > r2) continue;
@@ -196,7 +216,8 @@ void EntityManager::ReturnToPoolAllEnemiesAroundPoint(const engine::Vector3& poi
             if (engine::Transform* parent = e->GetTransform()->Parent()) pool->ReturnToPool(parent->GetGameObject());
         }
     }
-    walkCopy.clear();
+    copy.clear();
+    if (copy.capacity() > walkCopy.capacity()) walkCopy.swap(copy);
     ReturnAllLivingRagdollsAroundPoint(point, radius);
 }
 

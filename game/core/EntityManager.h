@@ -86,7 +86,9 @@ private:
     OrderedSet<HitEntity> killedEntities;
     OrderedSet<NPC::RagdollStatus> livingRagdolls;
     std::unordered_map<uint64_t, float> overallCallers;
-    std::vector<NPC::BaseStatusNPC*> alarmBuffer;
+    std::vector<NPC::BaseStatusNPC*> scratch;
+    std::vector<std::vector<engine::Handle<NPC::BaseStatusNPC>>> alarmBuffers;
+    size_t alarmDepth = 0;
     // Kept so that a clearing walk allocates nothing once warm.
     std::vector<engine::Handle<HitEntity>> walkCopy;
 };

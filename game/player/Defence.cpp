@@ -10,6 +10,13 @@ DefencePrimitive* LastOfType(std::vector<DefencePrimitive>& list, DamageType typ
         if (list[i].DamageType == type) return &list[i];
     return nullptr;
 }
+// Whether the pair at i is the one GetValue reads for its type; an earlier pair of a type
+// is shadowed and counts nowhere.
+bool ReadsAt(const std::vector<DefencePrimitive>& list, size_t i) {
+    for (size_t j = i + 1; j < list.size(); ++j)
+        if (list[j].DamageType == list[i].DamageType) return false;
+    return true;
+}
 }  // namespace
 
 void Defence::Init(int capacity) {
@@ -42,14 +49,20 @@ void Defence::Add(const Defence& other) {
     const Defence o = other;  // other may be this defence
     MinLimit += o.MinLimit;
     MaxLimit += o.MaxLimit;
-    for (const DefencePrimitive& p : o.defencePrimitives) SetValue(p.DamageType, GetValue(p.DamageType) + p.DefenceMultiplier);
+    for (size_t i = 0; i < o.defencePrimitives.size(); ++i) {
+        const DefencePrimitive& p = o.defencePrimitives[i];
+        if (ReadsAt(o.defencePrimitives, i)) SetValue(p.DamageType, GetValue(p.DamageType) + p.DefenceMultiplier);
+    }
 }
 
 void Defence::Sub(const Defence& other) {
     const Defence o = other;
     MinLimit -= o.MinLimit;
     MaxLimit -= o.MaxLimit;
-    for (const DefencePrimitive& p : o.defencePrimitives) SetValue(p.DamageType, GetValue(p.DamageType) - p.DefenceMultiplier);
+    for (size_t i = 0; i < o.defencePrimitives.size(); ++i) {
+        const DefencePrimitive& p = o.defencePrimitives[i];
+        if (ReadsAt(o.defencePrimitives, i)) SetValue(p.DamageType, GetValue(p.DamageType) - p.DefenceMultiplier);
+    }
 }
 
 Defence operator+(const Defence& a, const Defence& b) {
@@ -69,7 +82,11 @@ Defence operator-(const Defence& a, const Defence& b) {
 Defence operator*(const Defence& a, float f) {
     Defence d;
     d.Set(a);
-    for (const DefencePrimitive& p : a.defencePrimitives) d.SetValue(p.DamageType, d.GetValue(p.DamageType) * f);
+    // The copy holds one pair per type, so each type is scaled once.
+    for (size_t i = 0; i < d.defencePrimitives.size(); ++i) {
+        const DamageType type = d.defencePrimitives[i].DamageType;
+        d.SetValue(type, d.GetValue(type) * f);
+    }
     return d;
 }
 

@@ -26,6 +26,7 @@ public:
     void SetValue(DamageType type, float value);
     // Limits from other, then each of its pairs through SetValue; pairs other lacks stay.
     void Set(const Defence& other);
+    // Limits added (subtracted), then each type of other's by the value GetValue reads of it.
     void Add(const Defence& other);
     void Sub(const Defence& other);
 

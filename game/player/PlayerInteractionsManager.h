@@ -5,6 +5,11 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/Handle.h"
 #include "game/core/Singletons.h"
+#include "game/player/PlayerMoveState.h"
+
+namespace Game::Vehicle {
+class DrivableVehicle;
+}
 
 namespace Game::Character {
 
@@ -15,11 +20,21 @@ public:
     // The player's body.
     engine::Handle<HitEntity> Player;
     bool inVehicle = false;
+    // The player walks to a vehicle's door; set by the player once it exists.
+    bool MoveToCar = false;
+    // The player's default move state (Fly while super-flying), kept here until the player
+    // holds it.
+    PlayerMoveState playerDefMoveState = PlayerMoveState::Default;
 
     // The scene's manager, or none.
     static PlayerInteractionsManager* Instance();
 
     bool IsDrivingAVehicle() const { return inVehicle; }
+
+    // Vehicle entry fills these in; for now they change nothing.
+    virtual void AddObstacle(Vehicle::DrivableVehicle* vehicle) { (void)vehicle; }
+    virtual void NewNearestVehicle(Vehicle::DrivableVehicle* vehicle) { (void)vehicle; }
+    virtual void DieInCar() {}
 
     void Awake() override;
     void OnDestroy() override;

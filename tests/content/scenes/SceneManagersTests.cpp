@@ -17,6 +17,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/PoolManager.h"
 #include "game/economy/PlayerInfoManager.h"
+#include "game/economy/ProtectManager.h"
 #include "game/economy/SyncStoredData.h"
 #include "game/hud/InGameLogManager.h"
 #include "tests/game/core/GameScenesFixture.h"
@@ -44,6 +45,8 @@ TEST_F(SceneManagers, TheGameSceneHoldsThePoolAndTheSwitchesAndTheFeedDrawsOnThe
     Load(Content::kGameScene);
     EXPECT_NE(GameManager::Instance(), nullptr);
     EXPECT_NE(PlayerInfoManager::Instance(), nullptr);
+    ASSERT_NE(ProtectManager::Instance(), nullptr);
+    EXPECT_FALSE(ProtectManager::Instance()->GodMode);
     PoolManager* pool = nullptr;
     ASSERT_NO_THROW(pool = &PoolManager::Instance());
 

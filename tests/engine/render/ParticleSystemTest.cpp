@@ -1,5 +1,6 @@
 #include "RenderFixture.h"
 #include "engine/math/Random.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/ParticleSystem.h"
 
 using namespace engine;
@@ -122,6 +123,49 @@ TEST_F(Particles, WorldSpaceParticlesStayBehindWhenTheEmitterMoves) {
     EXPECT_EQ(world->Particles()[0].position, startWorld);
     EXPECT_NEAR(local->WorldBounds().center.x - local->Particles()[0].position.x, 10, 1e-3f);
     EXPECT_NEAR(world->WorldBounds().center.x, startWorld.x, 1e-3f);
+}
+
+// A stretched particle is a streak from its tail up to the particle, drawn as a ribbon that
+// faces the camera: length from the size and the speed, width from the size.
+TEST_F(Particles, StretchedParticlesAreStreaksBehindTheirVelocity) {
+    ParticleSystem* ps = Make(8, false);
+    ps->Main().simulationSpace = ParticleSimulationSpace::World;
+    ps->Main().startSize = 0.1f;
+    ps->Main().startSpeed = 4.0f;
+    ps->Renderer().renderMode = ParticleRenderMode::Stretch;
+    ps->Renderer().lengthScale = 3.0f;
+    ps->Renderer().velocityScale = 0.05f;
+    ps->Emit(3);
+    const Mesh& m = ps->BuiltMesh();
+    ASSERT_EQ(m.VertexCount(), 12);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Particle& p = ps->Particles()[i];
+        const Vector3 dir = p.velocity.Normalized();
+        const float length = 0.1f * 3.0f + 4.0f * 0.05f;
+        const size_t v = i * 4;
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_LT((m.Vertices()[v + k] - (p.position - dir * length)).Magnitude(), 1e-4f);
+            EXPECT_LT((m.Vertices()[v + 2 + k] - p.position).Magnitude(), 1e-4f);
+            EXPECT_LT((m.Normals()[v + k] - dir * 0.05f).Magnitude(), 1e-5f);
+        }
+        EXPECT_EQ(m.UV()[v].y, -1.0f);
+        EXPECT_EQ(m.UV()[v + 1].y, 1.0f);
+        EXPECT_TRUE(m.GetBounds().Contains(p.position - dir * length));
+    }
+    EXPECT_EQ(m.GetTriangles(0).size(), 18u);
+
+    DrawList opaque, transparent;
+    for (ParticleRenderMode mode : {ParticleRenderMode::Stretch, ParticleRenderMode::Billboard}) {
+        ps->Renderer().renderMode = mode;
+        opaque.Clear();
+        transparent.Clear();
+        DrawSink sink(opaque, &transparent, ps->WorldBounds(), 1.0f, 0, 0, false, false, false);
+        ps->CollectDraws(sink);
+        ASSERT_EQ(transparent.Size(), 1u);
+        EXPECT_EQ(transparent.Items()[0].kind,
+                  mode == ParticleRenderMode::Stretch ? GeometryKind::Ribbon : GeometryKind::Billboard);
+    }
 }
 
 }  // namespace

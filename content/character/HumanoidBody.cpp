@@ -1,0 +1,208 @@
+#include "content/character/HumanoidBody.h"
+
+#include <array>
+#include <string>
+
+#include "content/audio/BodySounds.h"
+#include "content/animation/AnimationContent.h"
+#include "content/animation/ControllerGenerator.h"
+#include "content/animation/HumanoidClips.h"
+#include "content/animation/HumanoidRagdoll.h"
+#include "content/animation/HumanoidSkeleton.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/object/Objects.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/resources/Resources.h"
+#include "game/combat/WeaponController.h"
+#include "game/core/GameLayers.h"
+#include "game/npc/BodyPartDamageReciever.h"
+#include "game/npc/RagdollStatus.h"
+#include "game/npc/RagdollWakeUper.h"
+#include "game/player/AnimationController.h"
+#include "game/player/CharacterSensor.h"
+#include "game/player/CharacterWaterSensor.h"
+#include "game/player/ClimbingSensors.h"
+#include "game/player/Human.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/SurfaceSensor.h"
+
+namespace Content {
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+using Game::GameLayers;
+using B = BipedBone;
+
+GameObject* Child(GameObject& parent, const std::string& name, const Vector3& local = Vector3::Zero()) {
+    GameObject* go = GameObject::Create(name);
+    go->GetTransform()->SetParent(parent.GetTransform(), false);
+    go->GetTransform()->SetLocalPosition(local);
+    return go;
+}
+
+std::string ControllerName(std::string_view name) { return "Controllers/" + std::string(name); }
+
+// The clips the effects content writes, those that exist.
+template <size_t N>
+std::vector<std::shared_ptr<engine::AudioClip>> Clips(const std::array<const char*, N>& names) {
+    std::vector<std::shared_ptr<engine::AudioClip>> clips;
+    for (const char* name : names)
+        if (auto clip = engine::AudioClip::Load(name)) clips.push_back(std::move(clip));
+    return clips;
+}
+
+struct Zone {
+    B bone;
+    bool sphere;
+    Vector3 size;  // sphere (radius); box extents; capsule (radius, height)
+    Vector3 center;
+    float damageCounter;
+};
+
+// Head, torso and limbs; the head counts double.
+constexpr Zone kZones[] = {
+    {B::Head, true, {0.12f, 0, 0}, {0, 0.11f, 0}, 2.0f},
+    {B::Spine1, false, {0.4f, 0.5f, 0.24f}, {0, 0.05f, 0}, 1.0f},
+    {B::LUpperArm, false, {0.11f, 0.3f, 0.11f}, {0, -0.14f, 0}, 1.0f},
+    {B::RUpperArm, false, {0.11f, 0.3f, 0.11f}, {0, -0.14f, 0}, 1.0f},
+    {B::LForearm, false, {0.09f, 0.27f, 0.09f}, {0, -0.125f, 0}, 1.0f},
+    {B::RForearm, false, {0.09f, 0.27f, 0.09f}, {0, -0.125f, 0}, 1.0f},
+    {B::LThigh, false, {0.15f, 0.46f, 0.15f}, {0, -0.21f, 0}, 1.0f},
+    {B::RThigh, false, {0.15f, 0.46f, 0.15f}, {0, -0.21f, 0}, 1.0f},
+    {B::LCalf, false, {0.12f, 0.45f, 0.12f}, {0, -0.21f, 0}, 1.0f},
+    {B::RCalf, false, {0.12f, 0.45f, 0.12f}, {0, -0.21f, 0}, 1.0f},
+};
+
+void AddHitZones(GameObject& root, Game::Character::Human* human) {
+    for (const Zone& z : kZones) {
+        GameObject* bone = root.GetTransform()->Find(HumanoidSkeleton::Path(z.bone))->GetGameObject();
+        bone->SetLayer(GameLayers::Character);
+        engine::Collider* c = nullptr;
+        if (z.sphere) {
+            auto* s = bone->AddComponent<engine::SphereCollider>();
+            s->SetRadius(z.size.x);
+            s->SetCenter(z.center);
+            c = s;
+        } else {
+            auto* b = bone->AddComponent<engine::BoxCollider>();
+            b->SetSize(z.size);
+            b->SetCenter(z.center);
+            c = b;
+        }
+        c->SetStandsApart(true);
+        auto* part = bone->AddComponent<Game::NPC::BodyPartDamageReciever>();
+        part->RerouteEntity = human;
+        part->DamageCounter = z.damageCounter;
+        part->Faction = human->Faction;
+        part->MainCollider = c;
+    }
+}
+
+void BuildWakeUper(GameObject& root) {
+    auto* wake = root.AddComponent<Game::NPC::RagdollWakeUper>();
+    wake->WakeUpAnimController = ControllerName(ControllerGenerator::kRagdollWakeUp);
+    wake->WakeUpFromChestAnimLength = HumanoidClips::kGetUpFromChestLength;
+    wake->WakeUpFromBackAnimationLength = HumanoidClips::kGetUpFromBackLength;
+    wake->RayLayerMask = GameLayers::Mask({GameLayers::Default, GameLayers::Terrain, GameLayers::Floor,
+                                           GameLayers::SimpleStaticObject, GameLayers::ComplexStaticObject,
+                                           GameLayers::Walls});
+    auto* status = root.AddComponent<Game::NPC::RagdollStatus>();
+    // The water sensor counts water volumes through a trigger of its own.
+    auto* trigger = root.AddComponent<engine::SphereCollider>();
+    trigger->SetRadius(0.2f);
+    trigger->SetIsTrigger(true);
+    auto* water = root.AddComponent<Game::Character::CharacterWaterSensor>();
+    status->WaterSensor = water;
+    status->wakeUper = wake;
+}
+
+void BuildBody(GameObject& root) {
+    using namespace Game::Character;
+    root.SetLayer(GameLayers::Character);
+    HumanoidSkeleton::BuildBones(root);
+    GameObject* drawn = Child(root, std::string(HumanoidBody::kDrawnPartsName));
+    HumanoidSkeleton::AddDrawnParts(*drawn, root);
+
+    auto* capsule = root.AddComponent<engine::CapsuleCollider>();
+    capsule->SetRadius(HumanoidBody::kCapsuleRadius);
+    capsule->SetHeight(HumanoidBody::kCapsuleHeight);
+    capsule->SetDirection(1);
+    capsule->SetCenter(Vector3(0, HumanoidBody::kCapsuleHeight / 2, 0));
+    auto* body = root.AddComponent<engine::Rigidbody>();
+    body->SetMass(HumanoidBody::kMass);
+    body->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+
+    auto* animator = root.AddComponent<engine::Animator>();
+    animator->SetAvatar(HumanoidSkeleton::Avatar());
+    animator->SetController(ControllerName(ControllerGenerator::kPlayer));
+    animator->SetUpdateMode(engine::AnimatorUpdateMode::AnimatePhysics);
+
+    root.AddComponent<AnimationController>();
+    root.AddComponent<Game::Weapons::WeaponController>();
+    auto* source = root.AddComponent<engine::AudioSource>();
+    auto* human = root.AddComponent<Human>();
+    human->Faction = Game::GlobalComponent::Faction::Player;
+    human->MainCollider = capsule;
+    human->AudioSource = source;
+    human->rootModel = &root;
+    human->Ragdoll = engine::Templates::Get(HumanoidRagdoll::kTemplateName);
+    human->RagdollWakeUper = engine::Templates::Get(HumanoidBody::kWakeUperName);
+    human->footsteps = Clips(BodySounds::Footsteps);
+    human->SwimSplashes = Clips(BodySounds::Splashes);
+    AddHitZones(root, human);
+
+    // Four probes around the feet; a trigger of its own counts water volumes.
+    GameObject* sensorObject = Child(root, "SurfaceSensor", Vector3(0, 0.5f, 0));
+    auto* sensorTrigger = sensorObject->AddComponent<engine::SphereCollider>();
+    sensorTrigger->SetRadius(0.25f);
+    sensorTrigger->SetIsTrigger(true);
+    auto* sensor = sensorObject->AddComponent<SurfaceSensor>();
+    sensor->TransformPositionOffset1 = Vector3(0.2f, 0, 0.2f);
+    sensor->TransformPositionOffset2 = Vector3(-0.2f, 0, 0.2f);
+    sensor->TransformPositionOffset3 = Vector3(0.2f, 0, -0.2f);
+    sensor->TransformPositionOffset4 = Vector3(-0.2f, 0, -0.2f);
+    human->surfaceSensor = sensor;
+
+    GameObject* climbing = Child(root, "ClimbingSensors", Vector3(0, 1.0f, 0));
+    auto* climb = climbing->AddComponent<ClimbingSensors>();
+    climb->TopPoint = Child(*climbing, "TopPoint", Vector3(0, 0.8f, 0.2f))->GetTransform();
+    climb->BottomPoint = Child(*climbing, "BottomPoint", Vector3(0, 0, 0.2f))->GetTransform();
+    climb->playerTransform = root.GetTransform();
+    climb->HookLayerMask = engine::LayerMask(GameLayers::Mask({GameLayers::ComplexStaticObject, GameLayers::Walls}));
+
+    GameObject* proximity = Child(root, "CharacterSensor", Vector3(0, 0.9f, 0));
+    auto* near = proximity->AddComponent<engine::SphereCollider>();
+    near->SetRadius(1.5f);
+    near->SetIsTrigger(true);
+    proximity->AddComponent<CharacterSensor>();
+}
+
+}  // namespace
+
+void HumanoidBody::RegisterTemplates() {
+    AnimationContent::Register(GameLayers::SmallDynamic);
+    BodySounds::Register();
+    if (engine::Templates::IsRegistered(kTemplateName)) return;
+    engine::Templates::Register(std::string(kWakeUperName), [](GameObject& root) { BuildWakeUper(root); });
+    engine::Templates::Register(std::string(kTemplateName), [](GameObject& root) { BuildBody(root); });
+}
+
+engine::GameObject* HumanoidBody::Place(const Vector3& position, const engine::Quaternion& rotation) {
+    RegisterTemplates();
+    engine::Handle<GameObject> original = engine::Templates::Get(kTemplateName);
+    GameObject* body = engine::Instantiate(original.Get(), position, rotation);
+    body->SetName("HumanoidBody");
+    auto* human = body->GetComponent<Game::Character::Human>();
+    if (auto* pm = Game::Character::PlayerManager::Instance()) pm->Player = human;
+    if (auto* pim = Game::Character::PlayerInteractionsManager::Instance()) pim->Player = human;
+    return body;
+}
+
+}  // namespace Content
