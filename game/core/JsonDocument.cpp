@@ -149,11 +149,12 @@ public:
 
     void Run() {
         doc_.nodes_.reserve(t_.size() / 8 + 4);
+        // Every node but the root is an entry: reserved alike, so closing containers never regrows it.
+        doc_.entries_.reserve(doc_.nodes_.capacity());
         // Decoded strings are never longer than their text, so they fit a buffer of its size
         // (with room for a last eight-byte copy).
-        doc_.strings_.resize(t_.size() + 8);
+        doc_.strings_.reset(new char[t_.size() + 8]);
         Values();
-        doc_.strings_.resize(used_);
     }
 
 private:
@@ -316,7 +317,7 @@ private:
     }
 
     std::string_view KeyText(uint32_t offset, uint32_t length) const {
-        return {doc_.strings_.data() + offset, length};
+        return {doc_.strings_.get() + offset, length};
     }
 
     // Small objects are checked as each name arrives, large ones once at their close.
@@ -355,7 +356,7 @@ private:
     // After the opening quotation mark; leaves p_ after the closing one. Copies while it
     // scans, eight bytes at a time: the output never runs ahead of the text.
     void ReadString(uint32_t& offset, uint32_t& length) {
-        char* out = doc_.strings_.data();
+        char* out = doc_.strings_.get();
         const char* in = t_.data();
         const std::size_t n = t_.size();
         const std::size_t start = used_;
@@ -555,7 +556,7 @@ bool JsonDocument::Find(NodeId object, std::string_view key, NodeId& out) const 
     const Node& n = nodes_[object];
     for (uint32_t i = 0; i < n.span.count; ++i) {
         const Entry& e = entries_[n.span.first + i];
-        if (std::string_view(strings_.data() + e.keyOffset, e.keyLength) == key) {
+        if (std::string_view(strings_.get() + e.keyOffset, e.keyLength) == key) {
             out = e.value;
             return true;
         }

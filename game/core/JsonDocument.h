@@ -8,6 +8,7 @@
 // A member name repeated within one object makes the text invalid; text after the first
 // complete value is ignored.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,7 @@ public:
     // Empty for a node that is not a string.
     std::string_view String(NodeId n) const {
         const Node& s = nodes_[n];
-        return s.kind == Kind::String ? std::string_view(strings_.data() + s.span.first, s.span.count)
+        return s.kind == Kind::String ? std::string_view(strings_.get() + s.span.first, s.span.count)
                                       : std::string_view();
     }
 
@@ -63,7 +64,7 @@ public:
     NodeId Element(NodeId array, uint32_t i) const { return entries_[nodes_[array].span.first + i].value; }
     std::string_view Key(NodeId object, uint32_t i) const {
         const Entry& e = entries_[nodes_[object].span.first + i];
-        return {strings_.data() + e.keyOffset, e.keyLength};
+        return {strings_.get() + e.keyOffset, e.keyLength};
     }
     NodeId Value(NodeId object, uint32_t i) const { return entries_[nodes_[object].span.first + i].value; }
     // Members of an object whose name begins with '$' (255 stands for 255 or more), so that
@@ -101,7 +102,8 @@ private:
 
     std::vector<Node> nodes_;
     std::vector<Entry> entries_;
-    std::string strings_;
+    // Decoded strings and member names; never zero-filled, only what the parser wrote is read.
+    std::unique_ptr<char[]> strings_;
     std::size_t textSize_ = 0;
 };
 

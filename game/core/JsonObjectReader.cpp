@@ -149,21 +149,24 @@ struct Reserved {
     Node refNode = 0, typeNode = 0, contentNode = 0, idNode = 0;
 };
 
+// Plain data, pushed and popped for every record, list and dictionary read: what a frame
+// builds on the side (a key, a property's value) is owned by `keepAlive_`.
 struct Frame {
     enum class Kind : uint8_t { Value, Record, List, DictObject, DictPairs, WriteBack, Complete };
     Kind kind = Kind::Value;
+    uint8_t phase = 0;
+    bool dollars = false;  // a record's object has '$' members to pass over
     Node node = 0;
     Node valueNode = 0;
-    const TypeInfo* type = nullptr;
-    const JsonTypeFacts* facts = nullptr;
-    void* object = nullptr;
     uint32_t index = 0;
     uint32_t count = 0;
     uint32_t cursor = 0;  // the record member expected next
-    uint8_t phase = 0;
+    const TypeInfo* type = nullptr;
+    const JsonTypeFacts* facts = nullptr;
+    void* object = nullptr;
     char* elements = nullptr;  // lists and arrays: the first element, `stride` bytes apart
     std::size_t stride = 0;
-    engine::Box temp;
+    void* temp = nullptr;
     const engine::MemberInfo* member = nullptr;
     Defined* defined = nullptr;
 };
@@ -207,9 +210,7 @@ public:
                 }
                 case Frame::Kind::WriteBack: {
                     Frame& f = stack_.back();
-                    f.member->Write(f.object, f.temp.Get());
-                    // Kept to the end: an "$id" inside may still be referred to.
-                    keepAlive_.push_back(std::move(f.temp));
+                    f.member->Write(f.object, f.temp);
                     stack_.pop_back();
                     break;
                 }
@@ -219,16 +220,15 @@ public:
 
 private:
     void PushValue(Node node, const TypeInfo* type, void* object) {
-        Frame f;
+        Frame& f = stack_.emplace_back();
         f.kind = Frame::Kind::Value;
         f.node = node;
         f.type = type;
         f.object = object;
-        stack_.push_back(std::move(f));
     }
 
     void PushContainer(Frame::Kind kind, Node node, const TypeInfo* type, void* object, uint32_t count) {
-        Frame f;
+        Frame& f = stack_.emplace_back();
         f.kind = kind;
         f.node = node;
         f.type = type;
@@ -238,8 +238,16 @@ private:
         if (kind == Frame::Kind::List) {
             f.elements = static_cast<char*>(type->Elements(object));
             f.stride = type->ElementStride();
+        } else if (kind == Frame::Kind::Record) {
+            f.dollars = doc_.DollarMemberCount(node) != 0;
         }
-        stack_.push_back(std::move(f));
+    }
+
+    // Kept to the end of the read: an "$id" inside may still be referred to.
+    void* KeepAlive(engine::Box box) {
+        void* object = box.Get();
+        keepAlive_.push_back(std::move(box));
+        return object;
     }
 
     Reserved Scan(Node node) const {
@@ -284,10 +292,9 @@ private:
         d.open = true;
         d.start = built_;
         d.weight = 0;
-        Frame f;
+        Frame& f = stack_.emplace_back();
         f.kind = Frame::Kind::Complete;
         f.defined = &d;
-        stack_.push_back(std::move(f));
     }
 
     std::size_t Weight(const Defined& d) const { return d.open ? built_ - d.start : d.weight; }
@@ -389,11 +396,12 @@ private:
                                     build->FullName());
                 return;
             }
-            ObjectRef made = ObjectRef::Create(*build);
+            std::shared_ptr<void> made = ObjectRef::CreateShared(*build);
             if (!made) return;
-            facts.shared->assign(obj, made.Owner(), build->UpcastTo(made.Get(), *facts.pointee));
-            if (r.id) Define(r.idNode, build, made.Get(), made.Owner());
-            Fill(content, build, made.Get());
+            void* const object = made.get();
+            if (r.id) Define(r.idNode, build, object, made);
+            facts.shared->assign(obj, std::move(made), build->UpcastTo(object, *facts.pointee));
+            Fill(content, build, object);
             return;
         }
         if (type->Kind() == TypeKind::Nullable) {
@@ -687,7 +695,7 @@ private:
         while (f.index < f.count) {
             const uint32_t i = f.index++;
             const std::string_view key = doc_.Key(f.node, i);
-            if (IsReservedName(key)) continue;
+            if (f.dollars && IsReservedName(key)) continue;
             const int32_t index = JsonTypeCache::MemberIndex(*f.facts, key, f.cursor);
             if (index < 0) continue;
             const engine::MemberInfo* m = f.facts->members[static_cast<std::size_t>(index)];
@@ -703,14 +711,13 @@ private:
             }
             engine::Box temp = mt->Create();
             if (!temp) continue;
-            Frame wb;
+            void* const record = f.object;  // f goes stale as the stack grows
+            Frame& wb = stack_.emplace_back();
             wb.kind = Frame::Kind::WriteBack;
             wb.member = m;
-            wb.object = f.object;
-            wb.temp = std::move(temp);
-            void* target = wb.temp.Get();
-            stack_.push_back(std::move(wb));
-            PushValue(v, mt, target);
+            wb.object = record;
+            wb.temp = KeepAlive(std::move(temp));
+            PushValue(v, mt, wb.temp);
             return;
         }
         stack_.pop_back();
@@ -770,8 +777,7 @@ private:
         Frame& f = stack_.back();
         if (f.phase == 1) {
             f.phase = 0;
-            void* slot = NewSlot(*f.type, f.object, f.temp.Get());
-            keepAlive_.push_back(std::move(f.temp));
+            void* slot = NewSlot(*f.type, f.object, f.temp);
             if (slot) {
                 PushValue(f.valueNode, f.type->ValueType(), slot);
                 return;
@@ -786,10 +792,10 @@ private:
             }
             engine::Box key = f.type->KeyType()->Create();
             if (!key) continue;
-            f.temp = std::move(key);
+            f.temp = KeepAlive(std::move(key));
             f.valueNode = vn;
             f.phase = 1;
-            void* target = f.temp.Get();
+            void* target = f.temp;
             const TypeInfo* kt = f.type->KeyType();
             PushValue(kn, kt, target);
             return;

@@ -127,8 +127,9 @@ private:
         const JsonTypeFacts* facts = nullptr;
     };
     static constexpr std::size_t kRecent = 64;
+    // Types are allocated apart, at addresses sharing their low bits: mixed before they index.
     static std::size_t RecentSlot(const engine::TypeInfo& type) {
-        return (reinterpret_cast<std::uintptr_t>(&type) >> 4) & (kRecent - 1);
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(&type) * 0x9E3779B97F4A7C15ull) >> 58);
     }
 
     const JsonTypeFacts& Lookup(const engine::TypeInfo& type);
