@@ -57,6 +57,8 @@ public:
     // Factory: a value-initialised instance; empty (with an error logged) for abstract types.
     bool CanCreate() const { return create_ != nullptr; }
     Box Create() const;
+    // The same instance made together with its shared count, in one allocation.
+    std::shared_ptr<void> CreateShared() const;
     // Assigns *src to *dst (both of this type); false when the type cannot be copied.
     bool CopyValue(void* dst, const void* src) const;
 
@@ -129,6 +131,7 @@ private:
 
     explicit TypeInfo(std::type_index cppType) : cppType_(cppType) {}
     bool CheckKind(TypeKind kind, std::string_view operation) const;
+    bool CheckCreatable() const;
 
     std::string fullName_;
     TypeKind kind_ = TypeKind::Record;
@@ -144,6 +147,7 @@ private:
     std::vector<void* (*)(void*)> interfaceUpcasts_;
 
     void* (*create_)() = nullptr;
+    std::shared_ptr<void> (*createShared_)() = nullptr;
     void (*destroy_)(void*) = nullptr;
     void (*copy_)(void*, const void*) = nullptr;
 

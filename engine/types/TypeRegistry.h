@@ -151,6 +151,7 @@ template <class T>
 void TypeRegistry::FillValueOps(TypeInfo& info) {
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         info.create_ = []() -> void* { return new T(); };
+        info.createShared_ = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
     }
     if constexpr (!std::is_abstract_v<T> && std::is_destructible_v<T>) {
         info.destroy_ = [](void* p) { delete static_cast<T*>(p); };
@@ -340,7 +341,10 @@ RecordBuilder<T> TypeRegistry::StartRecord(std::string_view fullName, bool isInt
     if (!Claim(info, fullName, TypeKind::Record)) return RecordBuilder<T>(this, nullptr);
     info->interface_ = isInterface;
     FillValueOps<T>(*info);
-    if (isInterface) info->create_ = nullptr;
+    if (isInterface) {
+        info->create_ = nullptr;
+        info->createShared_ = nullptr;
+    }
     info->complete_ = true;
     all_.push_back(info);
     NamePendingCollections();

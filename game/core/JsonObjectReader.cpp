@@ -396,7 +396,9 @@ private:
                                     build->FullName());
                 return;
             }
-            std::shared_ptr<void> made = ObjectRef::CreateShared(*build);
+            // An object that owns no others is freed without the release queue: one allocation.
+            std::shared_ptr<void> made =
+                cache_.Facts(*build).mayOwnObjects ? ObjectRef::CreateShared(*build) : build->CreateShared();
             if (!made) return;
             void* const object = made.get();
             if (r.id) Define(r.idNode, build, object, made);

@@ -35,6 +35,9 @@ struct JsonTypeFacts {
     const engine::TypeInfo* pointee = nullptr;  // Shared slots
     // Instances reached through a reference keep their identity (records, lists, dictionaries).
     bool tracked = false;
+    // An instance may own other objects through references, itself or through what it holds
+    // in place; only such objects can form chains that must be freed without recursion.
+    bool mayOwnObjects = true;
     // A dictionary whose keys print as JSON strings is written as an object.
     bool dictionaryAsObject = false;
     // Serialised members in writing order, with their names already printed as "name":.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -125,6 +126,23 @@ TEST_F(HierarchyTest, BaseChainInterfacesAndSealedFlag) {
     EXPECT_TRUE(T("Game.Core.IInitable").IsInterface());
     EXPECT_FALSE(T("Game.Core.IInitable").CanCreate());
     EXPECT_EQ(registry.Get<Hero>(), &hero);
+}
+
+// One allocation holds the instance and its count; typed pointers share it through a base.
+TEST_F(HierarchyTest, CreateSharedBuildsAValueInitialisedInstanceOrNothing) {
+    const TypeInfo& hero = T("Game.Player.Hero");
+    std::shared_ptr<void> made = hero.CreateShared();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(static_cast<Hero*>(made.get())->Version(), 3);
+    EXPECT_EQ(static_cast<Hero*>(made.get())->Health, 100.0f);
+    std::shared_ptr<Character> character(made, static_cast<Character*>(hero.UpcastTo(made.get(), T("Game.Core.Character"))));
+    made.reset();
+    EXPECT_EQ(character.use_count(), 1);
+    EXPECT_EQ(character->Health, 100.0f);
+
+    LogCapture log;
+    EXPECT_EQ(T("Game.Core.IInitable").CreateShared(), nullptr);
+    EXPECT_EQ(log.Count(LogType::Error, "'Game.Core.IInitable' cannot be created"), 1);
 }
 
 TEST_F(HierarchyTest, IsAssignableToFollowsBasesAndInterfaces) {

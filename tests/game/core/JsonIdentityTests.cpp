@@ -1,4 +1,6 @@
 // Shared objects ("$id" / "$ref") and content nested thousands of levels deep.
+#include <pthread.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -142,6 +144,51 @@ TEST_F(JsonIdentityTest, ContentNestedThousandsOfLevelsDeepWorks) {
     EXPECT_EQ(depth, kDepth);
     const std::string written = DuvraSerializier::JSONSerialize(lists);
     EXPECT_EQ(JsonDocument::Parse(written).NodeCount(), static_cast<std::size_t>(kDepth) * 3 + 3);
+}
+
+// Runs `job` on a thread with a stack of 256 KiB: deep recursion there overflows it.
+template <class F>
+void OnSmallStack(F job) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr, [](void* f) -> void* { (*static_cast<F*>(f))(); return nullptr; }, &job),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+// Records that own nothing are freed directly; a chain through a member held in place is
+// still freed without recursion.
+TEST_F(JsonIdentityTest, SharedRecordsAreFreedWithoutRecursionWhereverTheirLinksLie) {
+    constexpr int kDepth = 30000;
+    std::string text;
+    for (int i = 0; i < kDepth; ++i) text += R"({"Id":)" + std::to_string(i) + R"(,"Link":{"Next":)";
+    text += "null";
+    for (int i = 0; i < kDepth; ++i) text += "}}";
+    auto head = DuvraSerializier::JSONDeserialize<std::shared_ptr<Wrapped>>(text);
+    int count = 0;
+    for (const Wrapped* w = head.get(); w; w = w->Link.Next.get()) {
+        ASSERT_EQ(w->Id, count);
+        ++count;
+    }
+    EXPECT_EQ(count, kDepth);
+    OnSmallStack([&head] { head.reset(); });
+    EXPECT_EQ(head, nullptr);
+
+    auto plain = DuvraSerializier::JSONDeserialize<std::vector<std::shared_ptr<Plain>>>(
+        R"([{"Id":1,"Name":"a name longer than a short string"},null,{"Id":2}])");
+    ASSERT_EQ(plain.size(), 3u);
+    ASSERT_NE(plain[0], nullptr);
+    EXPECT_EQ(plain[0]->Name, "a name longer than a short string");
+    EXPECT_EQ(plain[1], nullptr);
+    ASSERT_NE(plain[2], nullptr);
+    EXPECT_EQ(plain[2]->Id, 2);
+    const std::weak_ptr<Plain> first = plain[0];
+    plain.clear();
+    EXPECT_TRUE(first.expired());
 }
 
 TEST_F(JsonIdentityTest, NestingBeyondTheBudgetFailsCleanly) {
