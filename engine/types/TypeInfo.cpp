@@ -61,8 +61,10 @@ bool TypeInfo::CheckCreatable() const {
 
 Box TypeInfo::Create() const { return CheckCreatable() ? Box(this, create_()) : Box(); }
 
-std::shared_ptr<void> TypeInfo::CreateShared() const {
-    return CheckCreatable() && createShared_ ? createShared_() : nullptr;
+std::shared_ptr<void> TypeInfo::CreateShared(SharedArena* arena) const {
+    if (!CheckCreatable()) return nullptr;
+    if (arena && createSharedIn_) return createSharedIn_(*arena);
+    return createShared_ ? createShared_() : nullptr;
 }
 
 bool TypeInfo::CopyValue(void* dst, const void* src) const {

@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class SharedArena;
+
 enum class TypeKind { Primitive, String, Record, Enumeration, Nullable, Array, List, Dictionary, KeyValuePair };
 
 std::string_view TypeKindName(TypeKind kind);
@@ -57,8 +59,9 @@ public:
     // Factory: a value-initialised instance; empty (with an error logged) for abstract types.
     bool CanCreate() const { return create_ != nullptr; }
     Box Create() const;
-    // The same instance made together with its shared count, in one allocation.
-    std::shared_ptr<void> CreateShared() const;
+    // The same instance made together with its shared count, in one allocation: carved from
+    // `arena` when one is given and the type's alignment allows it.
+    std::shared_ptr<void> CreateShared(SharedArena* arena = nullptr) const;
     // Assigns *src to *dst (both of this type); false when the type cannot be copied.
     bool CopyValue(void* dst, const void* src) const;
 
@@ -148,6 +151,7 @@ private:
 
     void* (*create_)() = nullptr;
     std::shared_ptr<void> (*createShared_)() = nullptr;
+    std::shared_ptr<void> (*createSharedIn_)(SharedArena&) = nullptr;
     void (*destroy_)(void*) = nullptr;
     void (*copy_)(void*, const void*) = nullptr;
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "engine/types/SharedArena.h"
 #include "engine/types/TypeInfo.h"
 #include "engine/types/TypeTraits.h"
 
@@ -152,6 +153,11 @@ void TypeRegistry::FillValueOps(TypeInfo& info) {
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         info.create_ = []() -> void* { return new T(); };
         info.createShared_ = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
+        if constexpr (alignof(T) <= SharedArena::kAlignment) {
+            info.createSharedIn_ = [](SharedArena& arena) -> std::shared_ptr<void> {
+                return std::allocate_shared<T>(SharedArenaAllocator<T>(&arena));
+            };
+        }
     }
     if constexpr (!std::is_abstract_v<T> && std::is_destructible_v<T>) {
         info.destroy_ = [](void* p) { delete static_cast<T*>(p); };
@@ -344,6 +350,7 @@ RecordBuilder<T> TypeRegistry::StartRecord(std::string_view fullName, bool isInt
     if (isInterface) {
         info->create_ = nullptr;
         info->createShared_ = nullptr;
+        info->createSharedIn_ = nullptr;
     }
     info->complete_ = true;
     all_.push_back(info);

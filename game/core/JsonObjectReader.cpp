@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "engine/types/SharedArena.h"
 #include "game/core/JsonNumberFormat.h"
 #include "game/core/JsonReadException.h"
 #include "game/core/JsonTypeCache.h"
@@ -396,9 +397,10 @@ private:
                                     build->FullName());
                 return;
             }
-            // An object that owns no others is freed without the release queue: one allocation.
+            // An object that owns no others is freed without the release queue, its memory and
+            // count carved with the read's other such objects.
             std::shared_ptr<void> made =
-                cache_.Facts(*build).mayOwnObjects ? ObjectRef::CreateShared(*build) : build->CreateShared();
+                cache_.Facts(*build).mayOwnObjects ? ObjectRef::CreateShared(*build) : build->CreateShared(&arena_);
             if (!made) return;
             void* const object = made.get();
             if (r.id) Define(r.idNode, build, object, made);
@@ -813,6 +815,7 @@ private:
     std::vector<Frame> stack_;
     std::unordered_map<std::string, Defined> ids_;
     std::vector<engine::Box> keepAlive_;
+    engine::SharedArena arena_;
     struct NamedEntry {
         std::string_view name;  // in the document's strings
         const TypeInfo* type = nullptr;

@@ -128,7 +128,8 @@ TEST_F(HierarchyTest, BaseChainInterfacesAndSealedFlag) {
     EXPECT_EQ(registry.Get<Hero>(), &hero);
 }
 
-// One allocation holds the instance and its count; typed pointers share it through a base.
+// One allocation holds the instance and its count (from an arena too, which it outlives);
+// typed pointers share it through a base.
 TEST_F(HierarchyTest, CreateSharedBuildsAValueInitialisedInstanceOrNothing) {
     const TypeInfo& hero = T("Game.Player.Hero");
     std::shared_ptr<void> made = hero.CreateShared();
@@ -139,6 +140,13 @@ TEST_F(HierarchyTest, CreateSharedBuildsAValueInitialisedInstanceOrNothing) {
     made.reset();
     EXPECT_EQ(character.use_count(), 1);
     EXPECT_EQ(character->Health, 100.0f);
+    {
+        engine::SharedArena arena;
+        made = hero.CreateShared(&arena);
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(static_cast<Hero*>(made.get())->Version(), 3);
+    EXPECT_EQ(static_cast<Hero*>(made.get())->Health, 100.0f);
 
     LogCapture log;
     EXPECT_EQ(T("Game.Core.IInitable").CreateShared(), nullptr);
