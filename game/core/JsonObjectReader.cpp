@@ -397,10 +397,15 @@ private:
                                     build->FullName());
                 return;
             }
-            // An object that owns no others is freed without the release queue, its memory and
-            // count carved with the read's other such objects.
-            std::shared_ptr<void> made =
-                cache_.Facts(*build).mayOwnObjects ? ObjectRef::CreateShared(*build) : build->CreateShared(&arena_);
+            // An object that owns no others is freed without the release queue, in one allocation
+            // with its count; past the first few of a read, carved with the others (a read of a
+            // few keeps no block for them).
+            std::shared_ptr<void> made;
+            if (cache_.Facts(*build).mayOwnObjects) {
+                made = ObjectRef::CreateShared(*build);
+            } else {
+                made = build->CreateShared(++plainShared_ > kAloneShared ? &arena_ : nullptr);
+            }
             if (!made) return;
             void* const object = made.get();
             if (r.id) Define(r.idNode, build, object, made);
@@ -816,6 +821,8 @@ private:
     std::unordered_map<std::string, Defined> ids_;
     std::vector<engine::Box> keepAlive_;
     engine::SharedArena arena_;
+    static constexpr std::size_t kAloneShared = 16;
+    std::size_t plainShared_ = 0;  // objects made that own no others
     struct NamedEntry {
         std::string_view name;  // in the document's strings
         const TypeInfo* type = nullptr;

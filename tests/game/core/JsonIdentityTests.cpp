@@ -178,17 +178,30 @@ TEST_F(JsonIdentityTest, SharedRecordsAreFreedWithoutRecursionWhereverTheirLinks
     OnSmallStack([&head] { head.reset(); });
     EXPECT_EQ(head, nullptr);
 
-    auto plain = DuvraSerializier::JSONDeserialize<std::vector<std::shared_ptr<Plain>>>(
-        R"([{"Id":1,"Name":"a name longer than a short string"},null,{"Id":2}])");
-    ASSERT_EQ(plain.size(), 3u);
-    ASSERT_NE(plain[0], nullptr);
-    EXPECT_EQ(plain[0]->Name, "a name longer than a short string");
-    EXPECT_EQ(plain[1], nullptr);
-    ASSERT_NE(plain[2], nullptr);
-    EXPECT_EQ(plain[2]->Id, 2);
-    const std::weak_ptr<Plain> first = plain[0];
+    // Enough records that most are carved together; one kept outlives the others.
+    constexpr int kPlain = 100;
+    std::string list = "[";
+    for (int i = 0; i < kPlain; ++i) {
+        list += i == 50 ? "null," : R"({"Id":)" + std::to_string(i) + R"(,"Name":"a name longer than a short string"},)";
+    }
+    list.back() = ']';
+    auto plain = DuvraSerializier::JSONDeserialize<std::vector<std::shared_ptr<Plain>>>(list);
+    ASSERT_EQ(plain.size(), static_cast<std::size_t>(kPlain));
+    std::vector<std::weak_ptr<Plain>> watched;
+    for (int i = 0; i < kPlain; ++i) {
+        if (i == 50) {
+            EXPECT_EQ(plain[i], nullptr);
+            continue;
+        }
+        ASSERT_NE(plain[i], nullptr);
+        EXPECT_EQ(plain[i]->Id, i);
+        EXPECT_EQ(plain[i]->Name, "a name longer than a short string");
+        watched.push_back(plain[i]);
+    }
+    const std::shared_ptr<Plain> kept = plain[70];
     plain.clear();
-    EXPECT_TRUE(first.expired());
+    for (const auto& w : watched) EXPECT_EQ(w.expired(), w.lock() != kept);
+    EXPECT_EQ(kept->Name, "a name longer than a short string");
 }
 
 TEST_F(JsonIdentityTest, NestingBeyondTheBudgetFailsCleanly) {
