@@ -11,6 +11,8 @@ public:
     // Look-at offset while aiming: x along the body's right, y along world up, both per unit
     // of distance to the look point.
     engine::Vector2 AimOffset;
+    // Reach of a shot or swing, metres.
+    float AttackDistance = 0;
 };
 
 }  // namespace Game::Weapons

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/city/StreetViewpoint.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/backend/DefaultModules.h"
 #include "engine/backend/SdlBackend.h"
@@ -82,11 +83,20 @@ protected:
 
 }  // namespace
 
-TEST_F(GameSceneShot, TheStartingViewLooksDownAStreetBetweenBuildings) {
+TEST_F(GameSceneShot, TheStreetViewLooksDownAStreetBetweenBuildings) {
     using Game::Character::Camera::CameraManager;
     ASSERT_NE(CameraManager::Instance(), nullptr);
     ASSERT_NE(CameraManager::Instance()->GetCurrentCameraMode(), nullptr);
-    EXPECT_EQ(CameraManager::Instance()->GetCurrentCameraMode()->GetType(), Game::Character::Camera::Type::Debug);
+    EXPECT_EQ(CameraManager::Instance()->GetCurrentCameraMode()->GetType(),
+              Game::Character::Camera::Type::ThirdPerson);
+    // The view the rig holds until the body is placed, kept by the debug mode.
+    HoldCamera();
+    const Content::StreetView street = Content::StreetViewpoint::Pick(*Content::CurrentCityLayout());
+    engine::Transform* cam = CameraManager::Instance()->NexilCamera()->GetTransform();
+    cam->SetPosition(street.eye);
+    cam->LookAt(street.lookAt);
+    CameraManager::Instance()->GetCurrentCameraMode()->OnActivate();
+    for (int i = 0; i < 2; ++i) engine_->Step(1.0 / 60.0);
     const Picture pic = Shoot("street.png");
     ASSERT_EQ(pic.w, kW);
 
@@ -116,6 +126,7 @@ TEST_F(GameSceneShot, AHighViewShowsSkyFogWaterStreetsAndBuildings) {
     ASSERT_NE(manager->GetCurrentCameraMode(), nullptr);
     // High over the bay, looking across the town as far as the settings let one see; the
     // debug mode takes the camera's new direction when it is activated again.
+    HoldCamera();
     engine::Camera* camera = manager->NexilCamera();
     camera->SetFarClipPlane(float(Game::GlobalComponent::QualityManager::MaxFarClipPlane));
     engine::Transform* cam = camera->GetTransform();

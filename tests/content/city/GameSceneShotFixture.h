@@ -16,6 +16,7 @@
 #include "engine/object/Objects.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderModule.h"
+#include "game/camera/CameraManager.h"
 #include "tests/content/city/SharedCityFolder.h"
 #include "tests/support/Offscreen.h"
 
@@ -39,6 +40,16 @@ protected:
     void EnterGameScene() {
         ASSERT_TRUE(engine_->LoadSceneNow(Content::kGameScene));
         for (int i = 0; i < 20; ++i) engine_->Step(1.0 / 60.0);
+    }
+    // The debug mode holds the camera wherever a test puts it (then activate it again); the
+    // blend from the player's camera into it is waited out first.
+    void HoldCamera() {
+        using namespace Game::Character::Camera;
+        CameraManager* manager = CameraManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        manager->SetMode(Type::Debug, true);
+        for (int i = 0; i < 90 && manager->InTransition(); ++i) engine_->Step(1.0 / 60.0);
+        ASSERT_FALSE(manager->InTransition());
     }
     void TearDown() override {
         engine_.reset();
