@@ -4,7 +4,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/math/Mathf.h"
 #include "game/camera/CameraManager.h"
+#include "game/camera/Math.h"
 #include "game/camera/ThirdPersonCameraMode.h"
 #include "game/input/CustomInput.h"
 #include "game/input/InputManager.h"
@@ -65,13 +67,22 @@ TEST_F(PlayerCameraInCity, TheCameraFollowsTheBodyAndItsCrosshairRayPassesBeside
         Frame();
         if (i % 10 == 0) rayMissesBody("turning");
     }
-    for (float pitch : {-0.3f, 0.3f}) {
-        custom->OnRotate(Vector2(0, pitch));
-        for (int i = 0; i < 60; ++i) {
-            Frame();
-            if (i % 5 == 0) rayMissesBody(pitch < 0 ? "looking down" : "looking up");
-        }
+    // Down to the limit, then up about 2.9 degrees a frame to 24 degrees above the horizon,
+    // as far as the camera stays clear of the street (nearer the ground the collision rule
+    // pulls the look point in to the head).
+    custom->OnRotate(Vector2(0, -0.3f));
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+        rayMissesBody("looking down");
     }
+    custom->OnRotate(Vector2(0, 0.1f));
+    for (int i = 0; i < 36; ++i) {
+        Frame();
+        rayMissesBody("looking up");
+    }
+    float heading, elevation;
+    Game::Character::Utils::Math::ToSpherical(cam->Forward(), heading, elevation);
+    EXPECT_NEAR(elevation * engine::Mathf::Rad2Deg, 24, 3);
 }
 
 }  // namespace
