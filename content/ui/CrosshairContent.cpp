@@ -6,7 +6,6 @@
 #include "content/ui/UIPalette.h"
 #include "content/ui/UIWidgets.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/Texture2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameLayers.h"
@@ -36,12 +35,7 @@ std::shared_ptr<engine::Sprite> MakeCrosshairSprite() {
     }
     for (int32_t y = mid - 1; y <= mid; ++y)
         for (int32_t x = mid - 1; x <= mid; ++x) put(x, y);
-    auto texture = std::make_shared<engine::Texture2D>(n, n);
-    texture->SetPixels(pixels);
-    texture->Apply();
-    auto sprite = engine::Sprite::FromTexture(texture);
-    sprite->SetName("Crosshair");
-    return sprite;
+    return W::MakeSprite("Crosshair", n, pixels);
 }
 
 }  // namespace

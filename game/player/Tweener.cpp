@@ -40,24 +40,29 @@ void Tweener::Awake() { instance.Claim(this); }
 
 void Tweener::OnDestroy() { instance.Release(this); }
 
-void Tweener::MoveTo(engine::Transform* trans, const engine::Vector3& targetPos, float time, OnFinish onFinish) {
-    auto tween = std::make_unique<TweenPos>();
+namespace {
+template <class T>
+T& Add(std::vector<std::unique_ptr<Tween>>& tweens, engine::Transform* trans, float time, OnFinish onFinish) {
+    auto tween = std::make_unique<T>();
     tween->Transform = engine::Handle<engine::Transform>(trans);
     tween->Time = time;
     tween->callback = std::move(onFinish);
-    tween->TargetPos = targetPos;
-    tween->StartPos = trans ? trans->Position() : targetPos;
+    T& added = *tween;
     tweens.push_back(std::move(tween));
+    return added;
+}
+}  // namespace
+
+void Tweener::MoveTo(engine::Transform* trans, const engine::Vector3& targetPos, float time, OnFinish onFinish) {
+    TweenPos& tween = Add<TweenPos>(tweens, trans, time, std::move(onFinish));
+    tween.TargetPos = targetPos;
+    tween.StartPos = trans ? trans->Position() : targetPos;
 }
 
 void Tweener::RotateTo(engine::Transform* trans, const engine::Quaternion& rot, float time, OnFinish onFinish) {
-    auto tween = std::make_unique<TweenRot>();
-    tween->Transform = engine::Handle<engine::Transform>(trans);
-    tween->Time = time;
-    tween->callback = std::move(onFinish);
-    tween->TargetRot = rot;
-    tween->StartRot = trans ? trans->Rotation() : rot;
-    tweens.push_back(std::move(tween));
+    TweenRot& tween = Add<TweenRot>(tweens, trans, time, std::move(onFinish));
+    tween.TargetRot = rot;
+    tween.StartRot = trans ? trans->Rotation() : rot;
 }
 
 void Tweener::FixedUpdate() {

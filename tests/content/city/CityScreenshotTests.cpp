@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "content/city/StreetViewpoint.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/backend/DefaultModules.h"
 #include "engine/backend/SdlBackend.h"
@@ -89,14 +88,7 @@ TEST_F(GameSceneShot, TheStreetViewLooksDownAStreetBetweenBuildings) {
     ASSERT_NE(CameraManager::Instance()->GetCurrentCameraMode(), nullptr);
     EXPECT_EQ(CameraManager::Instance()->GetCurrentCameraMode()->GetType(),
               Game::Character::Camera::Type::ThirdPerson);
-    // The view the rig holds until the body is placed, kept by the debug mode.
-    HoldCamera();
-    const Content::StreetView street = Content::StreetViewpoint::Pick(*Content::CurrentCityLayout());
-    engine::Transform* cam = CameraManager::Instance()->NexilCamera()->GetTransform();
-    cam->SetPosition(street.eye);
-    cam->LookAt(street.lookAt);
-    CameraManager::Instance()->GetCurrentCameraMode()->OnActivate();
-    for (int i = 0; i < 2; ++i) engine_->Step(1.0 / 60.0);
+    HoldStreetView();
     const Picture pic = Shoot("street.png");
     ASSERT_EQ(pic.w, kW);
 

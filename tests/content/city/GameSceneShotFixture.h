@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/city/StreetViewpoint.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/backend/DefaultModules.h"
 #include "engine/backend/SdlBackend.h"
@@ -50,6 +51,17 @@ protected:
         manager->SetMode(Type::Debug, true);
         for (int i = 0; i < 90 && manager->InTransition(); ++i) engine_->Step(1.0 / 60.0);
         ASSERT_FALSE(manager->InTransition());
+    }
+    // The view down a street that the rig holds until the body is placed.
+    void HoldStreetView() {
+        HoldCamera();
+        using Game::Character::Camera::CameraManager;
+        const Content::StreetView street = Content::StreetViewpoint::Pick(*Content::CurrentCityLayout());
+        engine::Transform* cam = CameraManager::Instance()->NexilCamera()->GetTransform();
+        cam->SetPosition(street.eye);
+        cam->LookAt(street.lookAt);
+        CameraManager::Instance()->GetCurrentCameraMode()->OnActivate();
+        for (int i = 0; i < 2; ++i) engine_->Step(1.0 / 60.0);
     }
     void TearDown() override {
         engine_.reset();
