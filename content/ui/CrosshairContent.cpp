@@ -67,7 +67,7 @@ engine::GameObject* AddTargetManager(engine::GameObject* hud) {
     engine::Toggle* toggle = W::MakeToggle("AutoAimToggle", hud, {1, 0.5f}, {-60, 0}, {56, 56}, Content::UIPalette::kGold);
     W::MakeText("AutoAimLabel", W::MakeRect("AutoAimLabelRect", toggle->GetGameObject(), {0.5f, 0}, {0.5f, 0},
                                             {0.5f, 1}, {0, -4}, {140, 30}),
-                "自动瞄准", 22, Color::White(), engine::TextAnchor::MiddleCenter);
+                "自动锁定", 22, Color::White(), engine::TextAnchor::MiddleCenter);
     engine::Handle<Character::TargetManager> handle(targets);
     toggle->OnValueChanged().AddListener(
         [handle](bool) {
