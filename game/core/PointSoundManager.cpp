@@ -12,5 +12,6 @@ void PointSoundManager::OnDestroy() { instance.Release(this); }
 
 // The sound objects and clips come with the positional sounds.
 void PointSoundManager::PlayPlayerSound(TypeOfSound) {}
+void PointSoundManager::Play3DSoundOnPoint(const engine::Vector3&, const std::shared_ptr<engine::AudioClip>&) {}
 
 }  // namespace Game::GlobalComponent

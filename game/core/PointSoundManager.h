@@ -3,9 +3,15 @@
 // controller plays its landings through; the pooled sound objects and the configured clips
 // come with the positional sounds, behind the same call.
 #include <cstdint>
+#include <memory>
 
+#include "engine/math/Vector3.h"
 #include "engine/object/Behaviour.h"
 #include "game/core/Singletons.h"
+
+namespace engine {
+class AudioClip;
+}
 
 namespace Game::GlobalComponent {
 
@@ -41,6 +47,8 @@ public:
 
     // A sound of the kind at the active player's position.
     virtual void PlayPlayerSound(TypeOfSound type);
+    // A clip as a 3-D sound at the point.
+    virtual void Play3DSoundOnPoint(const engine::Vector3& point, const std::shared_ptr<engine::AudioClip>& clip);
 
     void Awake() override;
     void OnDestroy() override;
