@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
 #include "game/combat/RangedWeapon.h"
+#include "game/combat/WeaponController.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/GameLayers.h"
 #include "game/core/GameManager.h"
@@ -35,6 +36,19 @@ using Game::GlobalComponent::Faction;
 namespace {
 
 constexpr float kFarClip = 300;
+
+// A gun that is only aimed, never fired.
+struct AimedGun : Game::Weapons::RangedWeapon {
+    void Attack(HitEntity*) override {}
+    void Attack(HitEntity*, const Vector3&) override {}
+    void Attack(HitEntity*, HitEntity*) override {}
+};
+
+// A holder with a given weapon in hand.
+struct Holding : Game::Weapons::WeaponController {
+    engine::Handle<Game::Weapons::Weapon> held;
+    Game::Weapons::Weapon* CurrentWeapon() const override { return held.Get(); }
+};
 
 class Aiming : public coretest::CoreTest {
 protected:
@@ -208,7 +222,7 @@ TEST_F(Aiming, ShotsFromTheCameraAimThroughTheCrosshairAndLeaveFromTheMuzzle) {
     wall->GetTransform()->SetPosition(Vector3(0, 0, 10));
     wall->AddComponent<engine::BoxCollider>()->SetSize(Vector3(40, 40, 0.2f));
     GameObject* gun = GameObject::Create("Gun");
-    auto* weapon = gun->AddComponent<Game::Weapons::RangedWeapon>();
+    Game::Weapons::RangedWeapon* weapon = gun->AddComponent<AimedGun>();
     GameObject* muzzle = GameObject::Create("Muzzle");
     weapon->Muzzle = muzzle->GetTransform();
     owner->GetTransform()->SetPosition(Vector3(0, -1, 0));
@@ -237,6 +251,16 @@ TEST_F(Aiming, ShotsFromTheCameraAimThroughTheCrosshairAndLeaveFromTheMuzzle) {
         // The hit test runs along the camera ray, whatever the muzzle does.
         EXPECT_EQ(r.TargetObject.Get(), wall) << c.name;
         EXPECT_LT((r.HitPosition - aim).Magnitude(), 1e-3f) << c.name;
+    }
+
+    // Without a weapon of its own the shot takes the player's gun in hand.
+    t->player = owner;
+    owner->GetGameObject()->AddComponent<Holding>()->held = weapon;
+    muzzle->GetTransform()->SetPosition(Vector3(0.5f, -0.3f, 1));
+    {
+        Vector3 held;
+        t->ShootFromCamera(owner, Vector3::Zero(), held, 50, nullptr, false);
+        EXPECT_LT((held - (aim - Vector3(0.5f, -0.3f, 1)).Normalized()).Magnitude(), 1e-3f) << held;
     }
 
     // Range: at most the given distance; 0 means the far clip.
