@@ -20,6 +20,8 @@ public:
     // False: the cartridge refills without a reserve.
     bool IsFiniteAmmo = true;
     engine::Handle<engine::Transform> Muzzle;
+    // Read by the aiming service: a muzzle ray pointing backwards is kept, not replaced by the camera's.
+    bool IgnoreMuzzleDirection = false;
     bool IsRecharging = false;
     int32_t AmmoCartridgeCapacity = 1;
     int32_t AmmoOutOfCartridgeCount = 0;

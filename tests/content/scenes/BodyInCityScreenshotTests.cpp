@@ -50,6 +50,7 @@ protected:
         ASSERT_NE(human_, nullptr);
         camera_ = Game::Character::Camera::CameraManager::Instance()->NexilCamera();
         ASSERT_NE(camera_, nullptr);
+        HoldCamera();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine_->Step(1.0 / 60.0);
