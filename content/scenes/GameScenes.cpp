@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/audio/BodySounds.h"
+#include "content/audio/SoundScene.h"
 #include "content/camera/PlayerCamera.h"
 #include "content/city/CityBackdrop.h"
 #include "content/city/CityBuilder.h"
@@ -137,6 +138,7 @@ void RegisterGameScenes() {
              // After the game screen: blood reads the review switch of its GameManager.
              AddHitEffects();
              BodySounds::Register();
+             SoundScene::Add(*layout);
              state->city = std::make_unique<CityBuilder>(layout);
              state->city->BuildRoot();
              state->city->BuildGround();

@@ -10,3 +10,10 @@ bool Controls::GetButtonDown(std::string_view n) { return engine::VirtualInput::
 bool Controls::GetButtonUp(std::string_view n) { return engine::VirtualInput::GetButtonUp(n); }
 
 }  // namespace Game::Character::Input
+
+namespace Game::Character::Input {
+
+void Controls::RegisterAxis(std::string_view n) { engine::VirtualInput::RegisterVirtualAxis(n); }
+void Controls::UnregisterAxis(std::string_view n) { engine::VirtualInput::UnregisterVirtualAxis(n); }
+
+}  // namespace Game::Character::Input

@@ -10,6 +10,9 @@ public:
     static bool GetButton(std::string_view btnName);
     static bool GetButtonDown(std::string_view btnName);
     static bool GetButtonUp(std::string_view btnName);
+    // Counted: each registration needs its own release; the name reads 0 once nobody holds it.
+    static void RegisterAxis(std::string_view axeName);
+    static void UnregisterAxis(std::string_view axeName);
 };
 
 }  // namespace Game::Character::Input

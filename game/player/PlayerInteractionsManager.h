@@ -35,6 +35,8 @@ public:
     virtual void AddObstacle(Vehicle::DrivableVehicle* vehicle) { (void)vehicle; }
     virtual void NewNearestVehicle(Vehicle::DrivableVehicle* vehicle) { (void)vehicle; }
     virtual void DieInCar() {}
+    // Whether the model of the vehicle last entered has a radio; none without vehicles.
+    virtual bool LastVehicleHasRadio() const { return false; }
 
     void Awake() override;
     void OnDestroy() override;
