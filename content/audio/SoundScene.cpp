@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "game/core/AmbientSoundPoint.h"
 #include "game/core/PointSoundManager.h"
+#include "game/core/PoolManager.h"
 #include "game/core/RadioManager.h"
 #include "game/hud/CreditsManager.h"
 
@@ -41,6 +42,13 @@ void AddSourceTemplate(const char* name, float spatialBlend, float maxDistance, 
 }
 
 GameObject* Template(const char* name) { return engine::Templates::Get(name).Get(); }
+
+// Copies made while the scene loads: a take that empties a pool queues refills for later frames.
+void Prepool(const char* name, int32_t count) {
+    const GameObject* holder = GameObject::Find("PoolManager");
+    auto* pool = holder ? holder->GetComponent<Game::GlobalComponent::PoolManager>() : nullptr;
+    if (pool) pool->InitPoolingPrefab(Template(name), count);
+}
 
 // A round logo in the station's colour with a lighter ring.
 std::shared_ptr<engine::Sprite> Logo(const std::string& name, const engine::Color& color) {
@@ -85,6 +93,8 @@ GameObject* SoundScene::AddPointSounds() {
     RegisterTemplates();
     GameObject* go = GameObject::Create("PointSoundManager");
     auto* sounds = go->AddComponent<PointSoundManager>();
+    Prepool(PointSoundTemplate, 16);
+    Prepool(PointSound3DTemplate, 8);
     sounds->pointSound = Template(PointSoundTemplate);
     sounds->SamplePointSound3D = Template(PointSound3DTemplate);
     sounds->Volume = 1.0f;
@@ -132,6 +142,10 @@ GameObject* SoundScene::AddAmbientZones(const CityLayout& layout) {
             AddZone(park->GetGameObject(), "Fountain", ground(in.CenterX(), in.CenterZ()), {{"Fountain", 0.9f}});
         fountain->SwitchingDistance = 15.0f;
     }
+    int32_t sources = 0;
+    for (const AmbientSoundPoint* zone : root->GetComponentsInChildren<AmbientSoundPoint>(true))
+        sources += int32_t(zone->AmbientPoints.size());
+    Prepool(AmbientPointTemplate, sources + 1);
     return root;
 }
 

@@ -84,14 +84,11 @@ void AmbientSoundPoint::Init() {
         GetGameObject()->AddComponent<ActivateOnTriggerStayHack>();
         SwitchingDistance = (BoxRect.x + BoxRect.y + BoxRect.z) / 3.0f;
     }
-    StartRoutine(Detection());
-}
-
-engine::Routine AmbientSoundPoint::Detection() {
-    for (;;) {
-        Detect();
-        co_await engine::WaitForSeconds{DetectTimeOut};
-    }
+    // The detection runs now and then every DetectTimeOut, counted in Update: a routine's
+    // timed wait would allocate on each resume.
+    detecting_ = true;
+    detectTimer_ = 0;
+    Detect();
 }
 
 void AmbientSoundPoint::Detect() {
@@ -155,7 +152,12 @@ bool AmbientSoundPoint::FadeStep(bool down, float frameTime) {
 }
 
 void AmbientSoundPoint::Update() {
-    if (IsPlaing) FadeStep(muting, engine::Time::DeltaTime());
+    const float dt = engine::Time::DeltaTime();
+    if (detecting_ && (detectTimer_ += dt) >= DetectTimeOut) {
+        detectTimer_ -= DetectTimeOut;
+        Detect();
+    }
+    if (IsPlaing) FadeStep(muting, dt);
 }
 
 bool AmbientSoundPoint::IsPlayer(const engine::Collider& other) const {

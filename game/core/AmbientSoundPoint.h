@@ -86,8 +86,10 @@ private:
     void OnGameSoundChanged(float v);
     bool IsPlayer(const engine::Collider& other) const;
     void ApplyVolume(AmbientPoint& point) const;
-    engine::Routine Detection();
     engine::Routine SoftStop();
+
+    bool detecting_ = false;
+    float detectTimer_ = 0;
 };
 
 }  // namespace Game::GlobalComponent
