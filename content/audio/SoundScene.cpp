@@ -172,9 +172,11 @@ GameObject* SoundScene::AddRadio() {
         radio->RadioPanel = panel;
         panel->SetActive(false);
     }
-    if (GameObject* credits = GameObject::Find("GameScreenCanvas/CreditsPanel"))
-        if (auto* manager = credits->GetComponent<Game::GlobalComponent::CreditsManager>())
-            manager->RadioManagerPrefub = radio;
+    // The credits panel waits hidden, out of reach of a search for active objects.
+    if (GameObject* canvas = GameObject::Find("GameScreenCanvas"))
+        if (engine::Transform* credits = canvas->GetTransform()->Find("CreditsPanel"))
+            if (auto* manager = credits->GetGameObject()->GetComponent<Game::GlobalComponent::CreditsManager>())
+                manager->RadioManagerPrefub = radio;
     return go;
 }
 
