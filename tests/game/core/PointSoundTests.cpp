@@ -16,6 +16,8 @@
 #include "game/core/PointSoundManager.h"
 #include "game/core/PoolManager.h"
 #include "game/core/SoundManager.h"
+#include "game/player/HitEntity.h"
+#include "game/player/PlayerManager.h"
 #include "tests/game/core/CoreTestFixture.h"
 
 using namespace Game::GlobalComponent;
@@ -151,6 +153,29 @@ TEST_F(PointSoundTest, VolumeFollowsTheCurrentGameSoundThroughPauseAndSlider) {
         step.act(settings);
         EXPECT_NEAR(volume(), step.expected, 1e-5f) << step.what;
     }
+}
+
+TEST_F(PointSoundTest, PlayerAndTaskSoundsPlayAtThePlayersPosition) {
+    sounds->AudioClips.push_back({"Land", {}, Clip("Land", 0.2f), 1, TypeOfSound::NormalLanding});
+    sounds->audioClipList = {Clip("Done", 0.2f), Clip("Other", 0.2f), Clip("Done", 0.3f)};
+    {
+        engine::LogCapture log;
+        sounds->PlayPlayerSound(TypeOfSound::NormalLanding);
+        EXPECT_TRUE(Playing().empty()) << "no player yet";
+        EXPECT_EQ(log.Count(engine::LogType::Error, "no active player"), 1);
+    }
+    auto* players = GameObject::Create("PlayerManager")->AddComponent<Game::Character::PlayerManager>();
+    GameObject* body = GameObject::Create("Body");
+    body->GetTransform()->SetPosition(Vector3(4, 0, 9));
+    players->Player = body->AddComponent<Game::Character::HitEntity>();
+    sounds->PlayPlayerSound(TypeOfSound::NormalLanding);
+    sounds->PlayTaskSound("Done");
+    const auto all = Playing();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->Clip()->Name(), "Land");
+    for (AudioSource* s : all) EXPECT_EQ(s->GetTransform()->Position(), Vector3(4, 0, 9));
+    EXPECT_EQ(all[1]->Clip()->Name(), "Done");
+    EXPECT_EQ(all[2]->Clip()->Name(), "Done");
 }
 
 TEST_F(PointSoundTest, WithoutAManagerInstanceLogsAndTheSlotIsFreedOnDestroy) {
