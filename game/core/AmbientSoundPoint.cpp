@@ -167,6 +167,8 @@ bool AmbientSoundPoint::IsPlayer(const engine::Collider& other) const {
 
 void AmbientSoundPoint::OnTriggerEnter(engine::Collider& other) {
     if (IsPlaing || !IsPlayer(other)) return;
+    // Back inside before the soft stop ended: it must not silence the playing zone.
+    if (softStop_.IsRunning()) StopRoutine(softStop_);
     PlayAll();
     IsPlaing = true;
 }
@@ -174,7 +176,7 @@ void AmbientSoundPoint::OnTriggerEnter(engine::Collider& other) {
 void AmbientSoundPoint::OnTriggerExit(engine::Collider& other) {
     if (!IsPlaing || !IsPlayer(other)) return;
     IsPlaing = false;
-    StartRoutine(SoftStop());
+    softStop_ = StartRoutine(SoftStop());
 }
 
 engine::Routine AmbientSoundPoint::SoftStop() {

@@ -88,6 +88,7 @@ private:
     void ApplyVolume(AmbientPoint& point) const;
     engine::Routine SoftStop();
 
+    engine::RoutineHandle softStop_;
     bool detecting_ = false;
     float detectTimer_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Objects.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/core/AmbientSoundPoint.h"
 #include "game/core/PoolManager.h"
 #include "game/core/SoundManager.h"
@@ -156,6 +157,48 @@ TEST_F(AmbientSoundTest, AZoneWithoutSourcesNeitherFailsNorFadesForever) {
     Detect();
     EXPECT_TRUE(empty->IsPlaing);
     Frames(5);
+}
+
+TEST_F(AmbientSoundTest, ABoxZonePlaysWhileThePlayerIsInsideAndStopsSoftlyWhenItLeaves) {
+    AmbientSoundPoint* box = AddZone(root, "Box", Vector3(0, 0, 100), 0);
+    box->CurrZoneType = AmbientSoundPoint::ZoneType::Box;
+    box->BoxRect = Vector3(30, 6, 12);
+    auto* feet = playerObject->AddComponent<engine::BoxCollider>();
+    auto* stranger = GameObject::Create("Stranger")->AddComponent<engine::BoxCollider>();
+    Frames(40);
+    EXPECT_FLOAT_EQ(box->SwitchingDistance, 16.0f);
+    ASSERT_NE(box->BoxTrigger.Get(), nullptr);
+    EXPECT_TRUE(box->BoxTrigger->IsTrigger());
+    EXPECT_NE(box->GetGameObject()->GetComponent<ActivateOnTriggerStayHack>(), nullptr);
+    EXPECT_FALSE(box->BoxTrigger->Enabled()) << "far away";
+    MovePlayer(Vector3(0, 0, 70));  // within the distance and its margin
+    Detect();
+    EXPECT_TRUE(box->BoxTrigger->Enabled());
+    MovePlayer(Vector3(0, 0, 100));
+    Detect();
+    box->OnTriggerEnter(*stranger);
+    EXPECT_FALSE(box->IsPlaing) << "only the player switches it";
+    box->OnTriggerEnter(*feet);
+    EXPECT_TRUE(box->IsPlaing);
+    EXPECT_TRUE(Sounding(box));
+    Frames(30);
+    EXPECT_GT(box->AmbientPoints[0].CurrentVolume, box->AmbientPoints[0].MinVolume + 0.01f) << "faded up inside";
+    box->OnTriggerExit(*feet);
+    EXPECT_FALSE(box->IsPlaing);
+    // It fades down to the low volume, then stops.
+    EXPECT_TRUE(Sounding(box));
+    // Back in before the fade ends: only the fade up runs from then on.
+    Frames(10);
+    box->OnTriggerEnter(*feet);
+    const float before = box->AmbientPoints[0].CurrentVolume;
+    Frame(0.05);
+    EXPECT_NEAR(box->AmbientPoints[0].CurrentVolume, before + (0.8f - before) * 0.05f * 0.5f, 1e-5f);
+    Frames(300);
+    EXPECT_TRUE(Sounding(box));
+    box->OnTriggerExit(*feet);
+    Frames(1500);  // the fade slows as it nears the low volume
+    EXPECT_FALSE(box->AmbientPoints[0].AudioSource->IsPlaying());
+    EXPECT_LE(box->AmbientPoints[0].CurrentVolume, box->AmbientPoints[0].MinVolume + 0.001f);
 }
 
 TEST_F(AmbientSoundTest, PlayingZonesAllocateNothingFrameToFrame) {

@@ -194,3 +194,31 @@ TEST_F(PointSoundTest, WithoutAManagerInstanceLogsAndTheSlotIsFreedOnDestroy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PointSoundTest, PlaySoundAtPositionUsesTheChannelsStoredVolumeWithoutMutes) {
+    SoundManager& settings = SoundManager::instance();
+    settings.SetSoundValue(0.4f);
+    settings.SetMusicValue(0.7f);
+    settings.SetGameSoundMuted(true);
+    settings.SetMusicMuted(true);
+    struct Case {
+        SoundManager::SoundType type;
+        float volume;
+    };
+    for (const Case& c : {Case{SoundManager::SoundType::Music, 0.7f}, Case{SoundManager::SoundType::GameSound, 0.4f},
+                          Case{SoundManager::SoundType::Sound, 0.4f}}) {
+        SoundManager::PlaySoundAtPosition(Clip("Once", 0.1f), Vector3(5, 0, 5), c.type);
+        AudioSource* made = nullptr;
+        for (AudioSource* s : E().FindObjectsOfType<AudioSource>())
+            if (s->Clip() && s->Clip()->Name() == "Once") made = s;
+        ASSERT_NE(made, nullptr);
+        EXPECT_FLOAT_EQ(made->Volume(), c.volume) << SoundManager::ToString(c.type);
+        EXPECT_EQ(made->GetTransform()->Position(), Vector3(5, 0, 5));
+        FixedSteps(10);  // gone once played
+    }
+    SoundManager::PlaySoundAtPosition(nullptr, Vector3::Zero(), SoundManager::SoundType::Sound);
+}
+
+}  // namespace
