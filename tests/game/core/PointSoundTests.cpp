@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/math/Random.h"
@@ -219,6 +220,30 @@ TEST_F(PointSoundTest, PlaySoundAtPositionUsesTheChannelsStoredVolumeWithoutMute
         FixedSteps(10);  // gone once played
     }
     SoundManager::PlaySoundAtPosition(nullptr, Vector3::Zero(), SoundManager::SoundType::Sound);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PointSoundTest, AnimatorStatesPlayTheirClipOrKindAtTheAnimatorsPosition) {
+    sounds->AudioClips.push_back({"Kick", {}, Clip("Kick", 0.2f), 0.5f, TypeOfSound::KickHumen});
+    GameObject* body = GameObject::Create("Body");
+    body->GetTransform()->SetPosition(Vector3(3, 1, 2));
+    auto* animator = body->AddComponent<engine::Animator>();
+    PlaySoundOnAnimation byClip;
+    byClip.sound = Clip("Swing", 0.2f);
+    PlaySoundTypeOnAnimation byKind;
+    byKind.soundType = TypeOfSound::KickHumen;
+    byClip.OnStateEnter(*animator, {}, 0);
+    byKind.OnStateEnter(*animator, {}, 0);
+    const auto all = Playing();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]->Clip()->Name(), "Swing");
+    EXPECT_FLOAT_EQ(all[0]->Volume(), sounds->currentVolume);
+    EXPECT_EQ(all[1]->Clip()->Name(), "Kick");
+    EXPECT_FLOAT_EQ(all[1]->Volume(), sounds->currentVolume * 0.5f);
+    for (AudioSource* s : all) EXPECT_EQ(s->GetTransform()->Position(), Vector3(3, 1, 2));
 }
 
 }  // namespace
