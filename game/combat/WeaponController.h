@@ -41,6 +41,10 @@ public:
     virtual bool ActivateWeaponByType(WeaponArchetype) { return false; }
     virtual void ActivateFists() {}
     virtual void CheckReloadOnWakeUp() {}
+    virtual void Initialization() {}
+    // The current weapon's DeInit, so a loaded cartridge goes back to the reserve.
+    virtual void Deinitialization() {}
+    virtual void UpdatePlayerStats() {}
 };
 
 }  // namespace Game::Weapons
