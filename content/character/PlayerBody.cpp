@@ -90,6 +90,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
     auto* controller = root.GetComponent<AnimationController>();
     controller->isPlayer = true;
     controller->jumpPower = PlayerBody::kJumpPower;
+    controller->InTheAirMultipiler = PlayerBody::kInTheAirPull;
     if (auto* sensor = root.GetComponentInChildren<PlayerSurfaceSensor>(true)) sensor->player = player;
 
     // Weapons hang from the right hand.

@@ -21,7 +21,10 @@ public:
     static constexpr const char* kBreathClip = "Sounds/Player/Breath";
     static constexpr const char* kWeaponsPlaceholder = "WeaponsPlaceholder";
     // Lands from a jump on a flat street well below the speed at which a fall starts to hurt.
-    static constexpr float kJumpPower = 5.0f;
+    // The player is pulled down harder than gravity alone while in the air: with the
+    // controller's defaults (12 and 0.4 a step) a jump lands far above that speed.
+    static constexpr float kJumpPower = 6.0f;
+    static constexpr float kInTheAirPull = 0.1f;
 
     // The humanoid templates first; idempotent.
     static void RegisterTemplates();

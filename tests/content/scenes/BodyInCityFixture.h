@@ -14,6 +14,7 @@
 #include "engine/platform/Platform.h"
 #include "game/player/Human.h"
 #include "tests/content/city/SharedCityFolder.h"
+#include "tests/content/scenes/PlainBodyAtStart.h"
 #include "tests/game/core/GameScenesFixture.h"
 
 namespace citytest {
@@ -29,10 +30,9 @@ protected:
         engine::Platform::SetDataPath(dataDir_.string());
         ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
         Frame();
-        engine::GameObject* body = engine::GameObject::Find("HumanoidBody");
-        ASSERT_NE(body, nullptr);
-        human_ = body->GetComponent<Game::Character::Human>();
+        human_ = PlainBodyAtStart();
         ASSERT_NE(human_, nullptr);
+        Frame();
     }
     void TearDown() override {
         GameScenesTest::TearDown();

@@ -23,6 +23,7 @@
 #include "game/npc/RagdollWakeUper.h"
 #include "game/player/Human.h"
 #include "tests/content/city/GameSceneShotFixture.h"
+#include "tests/content/scenes/PlainBodyAtStart.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ protected:
     void SetUp() override {
         if (!OpenDrawing(kW, kH)) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context or renderer");
         EnterGameScene();
-        GameObject* body = GameObject::Find("HumanoidBody");
-        ASSERT_NE(body, nullptr);
-        human_ = body->GetComponent<Human>();
+        human_ = citytest::PlainBodyAtStart();
         ASSERT_NE(human_, nullptr);
         camera_ = Game::Character::Camera::CameraManager::Instance()->NexilCamera();
         ASSERT_NE(camera_, nullptr);
