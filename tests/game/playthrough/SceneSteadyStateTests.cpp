@@ -1,12 +1,21 @@
 // Once a scene has settled, a frame of it allocates nothing: the real game scene (the city, the
 // camera rig, the game screen with its counters, feed and wanted meter, the music) and the menu.
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "content/animation/ControllerGenerator.h"
 #include "content/scenes/GameScenes.h"
+#include "engine/platform/Platform.h"
+#include "tests/content/city/SharedCityFolder.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/BaseProfile.h"
+#include "game/player/Player.h"
 #include "tests/game/core/GameScenesFixture.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -31,5 +40,48 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneSteadyState, ::testing::Values(Content::kG
                              return std::string(info.param) == Content::kMenuScene ? std::string("Menu")
                                                                                    : std::string("Game");
                          });
+
+}  // namespace
+
+namespace {
+
+// The hero running along the street (the move stick held forward) allocates nothing either.
+class PlayerSteadyState : public coretest::GameScenesTest {
+protected:
+    void SetUp() override {
+        GameScenesTest::SetUp();
+        // The animator controllers, as the build writes them for the data folder.
+        dataDir_ = citytest::SharedCityFolder() / ("steady-data-" + std::to_string(::getpid()));
+        ASSERT_TRUE(Content::ControllerGenerator::WriteAll(dataDir_));
+        engine::Platform::SetDataPath(dataDir_.string());
+    }
+    void TearDown() override {
+        GameScenesTest::TearDown();
+        engine::Platform::SetDataPath("");
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+    std::filesystem::path dataDir_;
+};
+
+TEST_F(PlayerSteadyState, ARunningFrameAllocatesNothing) {
+    Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
+    ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
+    Frames(600);
+    engine::GameObject* body = engine::GameObject::Find("Player");
+    ASSERT_NE(body, nullptr);
+    auto* player = body->GetComponent<Game::Character::Player>();
+    ASSERT_NE(player, nullptr);
+    engine::VirtualInput::SetAxis("Vertical", 1);
+    // Up to speed, and far enough into the run that its footsteps have sounded over each other.
+    Frames(150);
+    const engine::Vector3 before = body->GetTransform()->Position();
+    testsupport::AllocationCounter counter;
+    Frames(60);
+    EXPECT_EQ(counter.Count(), 0);
+    engine::VirtualInput::SetAxis("Vertical", 0);
+    EXPECT_GT((body->GetTransform()->Position() - before).Magnitude(), 2.0f) << "he ran";
+    EXPECT_FALSE(player->Dead);
+}
 
 }  // namespace
