@@ -131,7 +131,8 @@ HumanoidLook SecondLook() {
 
 Game::Character::Stats::StatBar* AddBar(GameObject* hud, const char* name, float y, const engine::Color& color) {
     namespace W = Game::Content::UIWidgets;
-    GameObject* box = W::MakeRect(name, hud, {0, 1}, {0, 1}, {0, 1}, {20, y}, {300, 24});
+    // Top centre: the pause button and the wanted stars hold the top left, the counters the right.
+    GameObject* box = W::MakeRect(name, hud, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, y}, {300, 24});
     engine::Slider* slider = W::MakeSlider("Bar", box, {0.5f, 0.5f}, {0, 0}, {300, 24}, color);
     slider->SetInteractable(false);
     if (engine::RectTransform* handle = slider->HandleRect()) handle->GetGameObject()->SetActive(false);
