@@ -131,8 +131,8 @@ HumanoidLook SecondLook() {
 
 Game::Character::Stats::StatBar* AddBar(GameObject* hud, const char* name, float y, const engine::Color& color) {
     namespace W = Game::Content::UIWidgets;
-    // Top centre: the pause button and the wanted stars hold the top left, the counters the right.
-    GameObject* box = W::MakeRect(name, hud, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, y}, {300, 24});
+    // Bottom left: the top holds the pause button, the wanted stars, the counters and the sky.
+    GameObject* box = W::MakeRect(name, hud, {0, 0}, {0, 0}, {0, 0}, {20, y}, {300, 24});
     engine::Slider* slider = W::MakeSlider("Bar", box, {0.5f, 0.5f}, {0, 0}, {300, 24}, color);
     slider->SetInteractable(false);
     if (engine::RectTransform* handle = slider->HandleRect()) handle->GetGameObject()->SetActive(false);
@@ -170,9 +170,9 @@ GameObject* PlayerBody::Place(const Vector3& position, const engine::Quaternion&
 void PlayerBody::AddBars(GameObject& hud, GameObject& body) {
     auto* player = body.GetComponent<Player>();
     if (!player) return;
-    player->Health.StatDisplay = AddBar(&hud, "HealthBar", -20, engine::Color(0.85f, 0.15f, 0.15f, 1));
+    player->Health.StatDisplay = AddBar(&hud, "HealthBar", 52, engine::Color(0.85f, 0.15f, 0.15f, 1));
     if (Game::Shop::StatsManager* stats = player->stats.Get())
-        stats->stamina.StatDisplay = AddBar(&hud, "StaminaBar", -52, engine::Color(0.95f, 0.75f, 0.15f, 1));
+        stats->stamina.StatDisplay = AddBar(&hud, "StaminaBar", 20, engine::Color(0.95f, 0.75f, 0.15f, 1));
 }
 
 }  // namespace Content

@@ -89,11 +89,11 @@ TEST_F(PlayerInCityShot, FromBehindInTheStreetTheHeroStandsUnderHisBars) {
                                          2);
     EXPECT_GT(back.b, back.r + 30);
 
-    // The bars, full, at the top centre: red health over yellow stamina. Screen pixels from the
+    // The bars, full, at the bottom left: red health over yellow stamina. Screen pixels from the
     // bottom left; the canvas scales its 1280 x 720 reference to the picture.
     const float k = float(kW) / 1280.0f;
-    const Rgb health = behind.ScreenAround(Vector3(kW / 2.0f, kH - (20 + 12) * k, 0), 2);
-    const Rgb stamina = behind.ScreenAround(Vector3(kW / 2.0f, kH - (52 + 12) * k, 0), 2);
+    const Rgb health = behind.ScreenAround(Vector3((20 + 150) * k, (52 + 12) * k, 0), 2);
+    const Rgb stamina = behind.ScreenAround(Vector3((20 + 150) * k, (20 + 12) * k, 0), 2);
     EXPECT_GT(health.r, health.g + 80) << "health " << health.r << " " << health.g << " " << health.b;
     EXPECT_GT(stamina.r, stamina.b + 80) << "stamina " << stamina.r << " " << stamina.g << " " << stamina.b;
     EXPECT_GT(stamina.g, stamina.b + 60);
