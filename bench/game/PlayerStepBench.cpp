@@ -29,6 +29,7 @@
 #include "game/player/PlayerControls.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
+#include "bench/game/BenchStreet.h"
 #include "bench/support/BenchMain.h"
 
 using namespace engine;
@@ -41,29 +42,13 @@ constexpr double kFrameUs = 16667;
 // Steps each way along the street.
 constexpr int kLeg = 300;
 
-struct Street {
-    std::filesystem::path data;
-    std::unique_ptr<Engine> engine;
+struct Street : benchstreet::BenchStreet {
     Player* player = nullptr;
     Animator* animator = nullptr;
     int steps = 0;
     float stick = 1;
 
-    Street() {
-        Log::SetConsoleEnabled(false);
-        Game::GlobalComponent::ProcessState::ResetAll();
-        data = std::filesystem::temp_directory_path() / ("player-bench-" + std::to_string(::getpid()));
-        Content::ControllerGenerator::WriteAll(data);
-        Platform::SetDataPath(data.string());
-        engine = std::make_unique<Engine>(EngineOptions{true});
-        InstallDefaultModules(*engine);
-        Game::GameLayers::Apply();
-        GameObject* street = GameObject::Create("Street");
-        street->SetLayer(Game::GameLayers::Terrain);
-        street->GetTransform()->SetPosition(Vector3(0, -0.5f, 0));
-        street->AddComponent<BoxCollider>()->SetSize(Vector3(400, 1, 400));
-        GameObject::Create("PoolManager")->AddComponent<Game::GlobalComponent::PoolManager>();
-        GameObject::Create("PlayerManager")->AddComponent<Game::Character::PlayerManager>();
+    Street() : BenchStreet("player-bench", 400) {
         GameObject::Create("PlayerInteractionsManager")->AddComponent<Game::Character::PlayerInteractionsManager>();
         GameObject* body = Content::PlayerBody::Place(Vector3(0, 0.05f, 0), Quaternion::Identity());
         player = body->GetComponent<Player>();
@@ -77,13 +62,6 @@ struct Street {
         Time::SetFixedDeltaTime(kStep);
         for (int i = 0; i < 50; ++i) engine->Step(kStep);
         for (int i = 0; i < 2 * kLeg; ++i) Once();
-    }
-    ~Street() {
-        engine.reset();
-        Game::GlobalComponent::ProcessState::ResetAll();
-        Platform::SetDataPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(data, ec);
     }
     // Back and forth, so that the run stays on the street.
     void Turn() {

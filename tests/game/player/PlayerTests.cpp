@@ -299,18 +299,7 @@ TEST_F(PlayerTest, AJumpOnTheStreetNeitherHurtsNorFloorsHim) {
     EXPECT_GT(lowest, -0.8f * Player::FallVelocityTreshhold);
 }
 
-class PlayerWaterTest : public PlayerTest {
-protected:
-    void Water(float surface) {
-        GameObject* bay = GameObject::Create("Bay");
-        bay->SetLayer(Game::GameLayers::Water);
-        bay->GetTransform()->SetPosition(Vector3(0, surface, 0));
-        auto* box = bay->AddComponent<engine::BoxCollider>();
-        box->SetSize(Vector3(40, 10, 40));
-        box->SetCenter(Vector3(0, -5, 0));
-        box->SetIsTrigger(true);
-    }
-};
+using PlayerWaterTest = PlayerTest;
 
 TEST_F(PlayerWaterTest, DeepWaterSwimsOnStaminaAndDrownsWithout) {
     Water(3);

@@ -7,11 +7,9 @@
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "content/animation/ControllerGenerator.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/backend/ScriptHost.h"
 #include "engine/input/InputScript.h"
@@ -26,8 +24,7 @@
 #include "game/input/CursorLocking.h"
 #include "game/input/InputManager.h"
 #include "game/player/Player.h"
-#include "tests/content/city/SharedCityFolder.h"
-#include "tests/game/core/GameScenesFixture.h"
+#include "tests/game/playthrough/PlayerSceneFixture.h"
 
 namespace {
 
@@ -47,25 +44,15 @@ std::string Read(const std::filesystem::path& p) {
     return s.str();
 }
 
-class CityWalkPlaythrough : public coretest::GameScenesTest {
+class CityWalkPlaythrough : public playthroughtest::PlayerSceneTest {
 protected:
     void SetUp() override {
-        GameScenesTest::SetUp();
-        dataDir_ = citytest::SharedCityFolder() / ("walk-data-" + std::to_string(::getpid()));
-        ASSERT_TRUE(Content::ControllerGenerator::WriteAll(dataDir_));
-        engine::Platform::SetDataPath(dataDir_.string());
+        PlayerSceneTest::SetUp();
         // The game's own key bindings.
         auto bindings = engine::KeyBindings::Parse(Read(Here() / "../../../data/Config/KeyBindings.json"));
         ASSERT_TRUE(bindings.has_value());
         bindings->Apply();
     }
-    void TearDown() override {
-        GameScenesTest::TearDown();
-        engine::Platform::SetDataPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    std::filesystem::path dataDir_;
 };
 
 TEST_F(CityWalkPlaythrough, RunSprintJumpAndLookAroundAlongTheSidewalk) {

@@ -1,15 +1,10 @@
 // Once a scene has settled, a frame of it allocates nothing: the real game scene (the city, the
 // camera rig, the game screen with its counters, feed and wanted meter, the music) and the menu.
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "content/animation/ControllerGenerator.h"
 #include "content/scenes/GameScenes.h"
-#include "engine/platform/Platform.h"
-#include "tests/content/city/SharedCityFolder.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
@@ -17,6 +12,7 @@
 #include "game/core/BaseProfile.h"
 #include "game/player/Player.h"
 #include "tests/game/core/GameScenesFixture.h"
+#include "tests/game/playthrough/PlayerSceneFixture.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -46,23 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneSteadyState, ::testing::Values(Content::kG
 namespace {
 
 // The hero running along the street (the move stick held forward) allocates nothing either.
-class PlayerSteadyState : public coretest::GameScenesTest {
-protected:
-    void SetUp() override {
-        GameScenesTest::SetUp();
-        // The animator controllers, as the build writes them for the data folder.
-        dataDir_ = citytest::SharedCityFolder() / ("steady-data-" + std::to_string(::getpid()));
-        ASSERT_TRUE(Content::ControllerGenerator::WriteAll(dataDir_));
-        engine::Platform::SetDataPath(dataDir_.string());
-    }
-    void TearDown() override {
-        GameScenesTest::TearDown();
-        engine::Platform::SetDataPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    std::filesystem::path dataDir_;
-};
+using PlayerSteadyState = playthroughtest::PlayerSceneTest;
 
 TEST_F(PlayerSteadyState, ARunningFrameAllocatesNothing) {
     Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
