@@ -14,6 +14,7 @@
 #include "game/economy/IQuitWeaponRelease.h"
 #include "game/npc/RagdollStatus.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/PlayerSettingButton.h"
 #include "game/player/PlayerSetuperHelper.h"
 #include "tests/game/player/PlayerFixture.h"
 
@@ -183,6 +184,51 @@ TEST_F(PlayerManagerTest, QuittingReleasesTheDefaultWeaponHolder) {
     // Without a manager the release has nothing to do.
     engine::DestroyImmediate(manager->GetGameObject());
     EXPECT_EQ(Game::GlobalComponent::IQuitWeaponRelease::Current(), nullptr);
+}
+
+}  // namespace
+}  // namespace playertest
+
+namespace playertest {
+namespace {
+
+TEST_F(PlayerManagerTest, TheSettingToggleFollowsTheSavedValueAndWritesIt) {
+    Spawn();
+    GameObject* go = GameObject::Create("FPSToggle");
+    go->SetActive(false);
+    auto* toggle = go->AddComponent<engine::Toggle>();
+    auto* button = go->AddComponent<Game::Character::PlayerSettingButton>();
+    manager->SetUseFPSCamera(false);
+    go->SetActive(true);
+    EXPECT_FALSE(toggle->IsOn());
+    manager->SetUseFPSCamera(true);
+    EXPECT_TRUE(toggle->IsOn()) << "told by the manager";
+    toggle->SetIsOn(false);
+    EXPECT_FALSE(manager->UseFPSCamera());
+    EXPECT_FALSE(player->UseFPSAim);
+    (void)button;
+}
+
+TEST_F(PlayerManagerTest, TheResetPlaceMovesThePlayerUnlessThereIsNoneOrHeDrives) {
+    Spawn();
+    GameObject* place = GameObject::Create("ResetPlace");
+    place->GetTransform()->SetPosition(Vector3(5, 0.05f, 5));
+    auto* reset = place->AddComponent<Game::Character::ResetPlayer>();
+    {
+        engine::LogCapture log;
+        reset->Reset();
+        EXPECT_EQ(log.Count(engine::LogType::Error, "Player is null!"), 1);
+    }
+    reset->p = player;
+    auto* pim = Game::Character::PlayerInteractionsManager::Instance();
+    pim->inVehicle = true;
+    reset->Reset();
+    EXPECT_GT((player->GetTransform()->Position() - Vector3(5, 0.05f, 5)).Magnitude(), 1) << "not while driving";
+    pim->inVehicle = false;
+    player->rigidbody.Get()->SetIsKinematic(true);
+    reset->Reset();
+    EXPECT_NEAR((player->GetTransform()->Position() - Vector3(5, 0.05f, 5)).Magnitude(), 0, 1e-4f);
+    EXPECT_FALSE(player->rigidbody.Get()->IsKinematic());
 }
 
 }  // namespace
