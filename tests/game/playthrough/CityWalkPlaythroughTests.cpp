@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -25,6 +24,8 @@
 #include "game/input/InputManager.h"
 #include "game/player/Player.h"
 #include "tests/game/playthrough/PlayerSceneFixture.h"
+#include "tests/support/HeroRun.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -94,9 +95,8 @@ TEST_F(CityWalkPlaythrough, RunSprintJumpAndLookAroundAlongTheSidewalk) {
 
     const Vector3 at = player->GetTransform()->Position();
     const Vector3 goal = from + ahead * kGoal;
-    std::cout << "walked " << Vector3::Dot(at - from, ahead) << " m ahead, " << (at - goal).Magnitude()
-              << " m from the goal\n";
-    EXPECT_LT(Vector3(at.x - goal.x, 0, at.z - goal.z).Magnitude(), 2.0f);
+    EXPECT_LT(Vector3(at.x - goal.x, 0, at.z - goal.z).Magnitude(), 2.0f)
+        << "ended " << Vector3::Dot(at - from, ahead) << " m along the sidewalk";
     EXPECT_TRUE(locked) << "the cursor is locked while playing";
     EXPECT_TRUE(sprinted);
     EXPECT_TRUE(jumped);
@@ -105,6 +105,20 @@ TEST_F(CityWalkPlaythrough, RunSprintJumpAndLookAroundAlongTheSidewalk) {
     EXPECT_FALSE(player->Dead);
     EXPECT_FLOAT_EQ(player->Health.Current, player->Health.Max);
     EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The same script plays through the game binary to its end.
+TEST(CityWalkReplay, TheGamePlaysTheScriptToItsEnd) {
+    engine::test::TempFolder profile("city-walk");
+    const testsupport::HeroRun run = testsupport::RunHero("--headless --scene Game_light_final --profile-dir " +
+                                                          profile.Path().string() + " --replay " +
+                                                          (Here() / "CityWalk.replay").string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("objects in \"Game_light_final\""), std::string::npos) << run.output;
 }
 
 }  // namespace
