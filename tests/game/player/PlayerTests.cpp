@@ -299,6 +299,54 @@ TEST_F(PlayerTest, AJumpOnTheStreetNeitherHurtsNorFloorsHim) {
     EXPECT_GT(lowest, -0.8f * Player::FallVelocityTreshhold);
 }
 
+TEST_F(PlayerTest, LookingBackStillLooksAheadOfTheBody) {
+    Spawn();
+    GameObject* eye = GameObject::Create("Eye");
+    player->cam = eye->GetTransform();
+    struct Case {
+        const char* what;
+        Vector3 camera, look;
+    };
+    const float h = std::sqrt(0.5f);
+    for (const Case& c : std::vector<Case>{{"ahead", {0, 0, 1}, {0, 0, 1}},
+                                           {"to the side", {1, 0, 0}, {1, 0, 0}},
+                                           {"straight back", {0, 0, -1}, {0, 0, 1}},
+                                           {"back over the left shoulder", {-h, 0, -h}, {-h, 0, h}}}) {
+        SCOPED_TRACE(c.what);
+        eye->GetTransform()->SetForward(c.camera);
+        const Vector3 look = player->LookVector();
+        EXPECT_NEAR((look - c.look).Magnitude(), 0, 1e-4f);
+    }
+    player->cam.Reset();
+    EXPECT_NEAR((player->LookVector() - player->GetTransform()->Forward()).Magnitude(), 0, 1e-5f);
+}
+
+TEST_F(PlayerTest, SmallThingsNeverKnockHimDownAndSuperheroesOnlyFallToBigOnes) {
+    struct Case {
+        const char* what;
+        int32_t layer;
+        bool superhero, knocked;
+    };
+    const std::vector<Case> cases{
+        {"a crate", Game::GameLayers::Default, false, true},
+        {"small street furniture", Game::GameLayers::SmallDynamic, false, false},
+        {"a superhero and a crate", Game::GameLayers::Default, true, false},
+        {"a superhero and something big", Game::GameLayers::BigDynamic, true, true},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        x += 20;
+        Spawn(Vector3(x, 0.05f, 0));
+        player->GetComponent<Game::Character::AnimationController>()->useSuperheroLandings = c.superhero;
+        Frames(30);
+        // From behind, along the body's forward.
+        engine::Rigidbody* box = ThrowBox(Vector3(x, 1.2f, -3), Vector3(0, 0, 12));
+        box->GetGameObject()->SetLayer(c.layer);
+        EXPECT_EQ(Until([&] { return player->CurrentRagdoll() != nullptr; }, 60), c.knocked);
+    }
+}
+
 using PlayerWaterTest = PlayerTest;
 
 TEST_F(PlayerWaterTest, DeepWaterSwimsOnStaminaAndDrownsWithout) {
