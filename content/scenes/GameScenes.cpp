@@ -15,6 +15,7 @@
 #include "engine/object/Objects.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
+#include "content/scenes/CitySectors.h"
 #include "content/ui/GameScreenContent.h"
 #include "content/ui/MenuContent.h"
 #include "content/ui/MusicContent.h"
@@ -155,6 +156,7 @@ void RegisterGameScenes() {
          },
          [state](engine::Scene&) {
              state->city->BuildNavigation();
+             CitySectors::Add(state->city->Layout(), state->city->Root());
              state->city.reset();
          }});
 
