@@ -21,6 +21,10 @@ public:
     // Set on the scene object; released once the objects are filed by sector.
     std::vector<engine::Handle<engine::GameObject>> ObjectsToManage;
 
+    StashManager() = default;
+    // A copy has the same settings and files nothing yet.
+    StashManager(const StashManager& o) : Behaviour(o), RootCity(o.RootCity), ObjectsToManage(o.ObjectsToManage) {}
+
     // The scene's stash manager (the first found when none is stored), or none.
     static StashManager* Instance();
 

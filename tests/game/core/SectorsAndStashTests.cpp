@@ -335,4 +335,27 @@ TEST_F(StashTest, WithoutASectorManagerTheStashLogsAndLeavesItsObjectsAlone) {
     EXPECT_EQ(StashManager::Instance(), stash);
 }
 
+TEST_F(StashTest, ACopyKeepsTheSettingsAndPointsAtItsOwnObjects) {
+    GameObject* root = GameObject::Create("Root");
+    root->SetActive(false);
+    GameObject* prop = GameObject::Create("Prop");
+    prop->GetTransform()->SetParent(root->GetTransform());
+    auto* stash = root->AddComponent<StashManager>();
+    stash->RootCity = root;
+    stash->ObjectsToManage.push_back(prop);
+    auto* sectors = root->AddComponent<SectorManager>();
+    sectors->SectorSize = 40;
+    sectors->SectorLineCount = 25;
+    GameObject* copy = Instantiate(root, Vector3::Zero(), Quaternion::Identity());
+    auto* stashCopy = copy->GetComponent<StashManager>();
+    EXPECT_EQ(stashCopy->RootCity.Get(), copy);
+    ASSERT_EQ(stashCopy->ObjectsToManage.size(), 1u);
+    EXPECT_EQ(stashCopy->ObjectsToManage[0].Get(), copy->GetTransform()->GetChild(0)->GetGameObject());
+    EXPECT_EQ(stashCopy->FiledObjects(), 0u);
+    auto* sectorsCopy = copy->GetComponent<SectorManager>();
+    EXPECT_EQ(sectorsCopy->SectorSize, 40.0f);
+    EXPECT_EQ(sectorsCopy->SectorLineCount, 25);
+    EXPECT_TRUE(sectorsCopy->ActiveSectors().empty());
+}
+
 }  // namespace
