@@ -13,6 +13,7 @@
 #include "game/core/NotInitializedException.h"
 #include "game/core/SectorManager.h"
 #include "game/core/StashManager.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace engine;
 using Game::GlobalComponent::NotInitializedException;
@@ -208,6 +209,25 @@ TEST_F(SectorsTest, CrossingIntoASectorSwapsTheBlockAndLooksAheadAtSpeed) {
     std::set<int32_t> expected = Rect(4, 6, 4, 6);
     for (int32_t s : Rect(5, 7, 5, 7)) expected.insert(s);
     EXPECT_EQ(AsSet(sectors_->ActiveSectors()), expected);
+}
+
+TEST_F(SectorsTest, UpdatesAllocateNothingEvenWhenTheBlockChanges) {
+    Place(-50, -50);
+    auto* sectors = GameObject::Create("SectorManager")->AddComponent<SectorManager>();
+    sectors->SectorUpdateTime = 0;  // an update every step
+    FixedSteps(1);
+    // One round trip at speed first: the work lists reach their size.
+    for (float x : {50.0f, -50.0f}) {
+        Place(x, -50);
+        FixedSteps(1);
+    }
+    testsupport::AllocationCounter counter;
+    for (int i = 0; i < 20; ++i) {
+        Place(i % 2 ? -50.0f : 50.0f, i % 4 < 2 ? -50.0f : 50.0f);
+        FixedSteps(1);
+    }
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(sectors->ViewerSector(), 54);
 }
 
 TEST_F(SectorsTest, ACentreOutsideTheGridDeactivatesEverySector) {
