@@ -6,6 +6,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Debug.h"
 #include "game/core/GameLayers.h"
 #include "game/player/HitEntity.h"
 #include "game/player/PlayerManager.h"
@@ -163,6 +164,27 @@ void SectorManager::SectorStatusUpdate() {
         viewerSector = c;
     }
     dynamicWorldCenterOld = current;
+    if (IsDebug) DrawDebug(sectorUpdateProc.UpdateTime());
+}
+
+void SectorManager::DrawSector(int32_t sector, float scale, const engine::Color& color, float duration) const {
+    const Vector3 c = GetSectorCenter(sector);
+    const float h = SectorSize * scale * 0.5f;
+    const Vector3 corners[] = {c + Vector3(-h, 0, -h), c + Vector3(h, 0, -h), c + Vector3(h, 0, h), c + Vector3(-h, 0, h)};
+    for (int i = 0; i < 4; ++i) engine::Debug::DrawLine(corners[i], corners[(i + 1) % 4], color, duration);
+}
+
+void SectorManager::DrawDebug(float duration) const {
+    const Vector3 start = StartPoint();
+    const float side = float(SectorLineCount) * SectorSize;
+    for (int32_t i = 0; i <= SectorLineCount; ++i) {
+        const float d = float(i) * SectorSize;
+        engine::Debug::DrawLine(start + Vector3(d, 0, 0), start + Vector3(d, 0, side), engine::Color::Gray(), duration);
+        engine::Debug::DrawLine(start + Vector3(0, 0, d), start + Vector3(side, 0, d), engine::Color::Gray(), duration);
+    }
+    for (int32_t s : activeSectors) DrawSector(s, 0.95f, engine::Color::Green(), duration);
+    for (int32_t s : debugActiveSectors) DrawSector(s, 0.9f, engine::Color::Cyan(), duration);
+    for (int32_t s : debugDeactiveSectors) DrawSector(s, 0.9f, engine::Color::Red(), duration);
 }
 
 Vector3 SectorManager::StartPoint() const {

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/Delegate.h"
@@ -92,6 +93,10 @@ private:
     // The neighbour block into a list kept by the caller (cleared first).
     void AroundSectorsInto(int32_t centerSector, std::vector<int32_t>& out) const;
     engine::Transform* CenterTransform();
+    // Grid lines, the last activated and deactivated sectors and the active ones, shown until
+    // the next update.
+    void DrawDebug(float duration) const;
+    void DrawSector(int32_t sector, float scale, const engine::Color& color, float duration) const;
     void KeepDebugActivated(std::span<const int32_t> sectors);
     void KeepDebugDeactivated(std::span<const int32_t> sectors);
 

@@ -8,6 +8,8 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Debug.h"
 #include "game/core/CoreTestFixture.h"
 #include "game/core/GameLayers.h"
 #include "game/core/NotInitializedException.h"
@@ -228,6 +230,37 @@ TEST_F(SectorsTest, UpdatesAllocateNothingEvenWhenTheBlockChanges) {
     }
     EXPECT_EQ(counter.Count(), 0);
     EXPECT_EQ(sectors->ViewerSector(), 54);
+}
+
+TEST_F(SectorsTest, InDebugTheLastChangesAreKeptAndDrawnUntilTheNextUpdate) {
+    Place(-20, -50);
+    auto* sectors = GameObject::Create("SectorManager")->AddComponent<SectorManager>();
+    sectors->IsDebug = true;
+    Platform::SetDebugBuildForTest(true);  // debug lines are kept in debug builds only
+    FixedSteps(1);
+    Debug::ClearLines();
+    Travel({5, 0, 0}, 8);
+    EXPECT_EQ(sectors->ViewerSector(), 45);
+    EXPECT_EQ(AsSet(sectors->DebugActiveSectors()), Rect(6, 6, 3, 5));
+    EXPECT_EQ(AsSet(sectors->DebugDeactiveSectors()), Rect(3, 3, 3, 5));
+    // The grid's 11 lines each way, a square per active sector and per sector of the last change.
+    size_t grid = 0, active = 0, activated = 0, deactivated = 0;
+    for (const DebugLine& l : Debug::Lines()) {
+        grid += l.color == Color::Gray() ? 1 : 0;
+        active += l.color == Color::Green() ? 1 : 0;
+        activated += l.color == Color::Cyan() ? 1 : 0;
+        deactivated += l.color == Color::Red() ? 1 : 0;
+    }
+    EXPECT_GE(grid, 22u);
+    EXPECT_EQ(grid % 22, 0u);
+    EXPECT_EQ(active, grid / 22 * 36);
+    // Updates before the first change have no change to show.
+    EXPECT_GT(activated, 0u);
+    EXPECT_LE(activated, grid / 22 * 12);
+    EXPECT_EQ(activated % 12, 0u);
+    EXPECT_EQ(deactivated, activated);
+    Platform::SetDebugBuildForTest(std::nullopt);
+    Debug::ClearLines();
 }
 
 TEST_F(SectorsTest, ACentreOutsideTheGridDeactivatesEverySector) {
