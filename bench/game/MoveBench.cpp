@@ -26,6 +26,7 @@
 #include "game/core/Singletons.h"
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerManager.h"
+#include "bench/game/BenchStreet.h"
 #include "bench/support/BenchMain.h"
 
 using namespace engine;
@@ -37,28 +38,12 @@ constexpr int kBodies = 50;
 constexpr float kStep = 0.02f;
 constexpr double kFrameUs = 16667;
 
-struct Street {
-    std::filesystem::path data;
-    std::unique_ptr<Engine> engine;
+struct Street : benchstreet::BenchStreet {
     std::vector<AnimationController*> controllers;
     std::vector<Animator*> animators;
     std::vector<AnimationController::Input> inputs;
 
-    explicit Street(bool withController) {
-        Log::SetConsoleEnabled(false);
-        Game::GlobalComponent::ProcessState::ResetAll();
-        data = std::filesystem::temp_directory_path() / ("move-bench-" + std::to_string(::getpid()));
-        Content::ControllerGenerator::WriteAll(data);
-        Platform::SetDataPath(data.string());
-        engine = std::make_unique<Engine>(EngineOptions{true});
-        InstallDefaultModules(*engine);
-        Game::GameLayers::Apply();
-        GameObject* street = GameObject::Create("Street");
-        street->SetLayer(Game::GameLayers::Terrain);
-        street->GetTransform()->SetPosition(Vector3(0, -0.5f, 0));
-        street->AddComponent<BoxCollider>()->SetSize(Vector3(200, 1, 200));
-        GameObject::Create("PoolManager")->AddComponent<Game::GlobalComponent::PoolManager>();
-        GameObject::Create("PlayerManager")->AddComponent<Game::Character::PlayerManager>();
+    explicit Street(bool withController) : BenchStreet("move-bench", 200) {
         for (int i = 0; i < kBodies; ++i) {
             const Vector3 at(float(i % 10) * 4 - 18, 0, float(i / 10) * 4 - 8);
             GameObject* body = Content::HumanoidBody::Place(at, Quaternion::Euler(0, float(i) * 37, 0));
@@ -79,13 +64,6 @@ struct Street {
         Time::SetFixedDeltaTime(kStep);
         for (int i = 0; i < 50; ++i) engine->Step(kStep);
         for (int i = 0; i < 50; ++i) Once(withController);
-    }
-    ~Street() {
-        engine.reset();
-        Game::GlobalComponent::ProcessState::ResetAll();
-        Platform::SetDataPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(data, ec);
     }
     // What one physics step does for the bodies before the simulation.
     void Once(bool withController) {

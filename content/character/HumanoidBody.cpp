@@ -166,12 +166,12 @@ void BuildWakeUper(GameObject& root) {
     status->wakeUper = wake;
 }
 
-void BuildBody(GameObject& root) {
+void BuildBody(GameObject& root, const HumanoidBody::Variant& variant) {
     using namespace Game::Character;
     root.SetLayer(GameLayers::Character);
     HumanoidSkeleton::BuildBones(root);
     GameObject* drawn = Child(root, std::string(HumanoidBody::kDrawnPartsName));
-    HumanoidSkeleton::AddDrawnParts(*drawn, root);
+    HumanoidSkeleton::AddDrawnParts(*drawn, root, variant.look);
 
     auto* capsule = root.AddComponent<engine::CapsuleCollider>();
     capsule->SetRadius(HumanoidBody::kCapsuleRadius);
@@ -200,7 +200,7 @@ void BuildBody(GameObject& root) {
     alpha->rd.push_back(drawn->GetComponent<engine::SkinnedMeshRenderer>());
     root.AddComponent<Game::Weapons::WeaponController>();
     auto* source = root.AddComponent<engine::AudioSource>();
-    auto* human = root.AddComponent<Human>();
+    Human* human = variant.addHuman ? variant.addHuman(root) : root.AddComponent<Human>();
     human->Faction = Game::GlobalComponent::Faction::Player;
     human->MainCollider = capsule;
     human->AudioSource = source;
@@ -216,7 +216,8 @@ void BuildBody(GameObject& root) {
     auto* sensorTrigger = sensorObject->AddComponent<engine::SphereCollider>();
     sensorTrigger->SetRadius(0.25f);
     sensorTrigger->SetIsTrigger(true);
-    auto* sensor = sensorObject->AddComponent<SurfaceSensor>();
+    SurfaceSensor* sensor =
+        variant.addSensor ? variant.addSensor(*sensorObject) : sensorObject->AddComponent<SurfaceSensor>();
     sensor->TransformPositionOffset1 = Vector3(0.2f, 0, 0.2f);
     sensor->TransformPositionOffset2 = Vector3(-0.2f, 0, 0.2f);
     sensor->TransformPositionOffset3 = Vector3(0.2f, 0, -0.2f);
@@ -248,8 +249,10 @@ void HumanoidBody::RegisterTemplates() {
     Game::Weapons::AnimatorBehaviours::Register();
     if (engine::Templates::IsRegistered(kTemplateName)) return;
     engine::Templates::Register(std::string(kWakeUperName), [](GameObject& root) { BuildWakeUper(root); });
-    engine::Templates::Register(std::string(kTemplateName), [](GameObject& root) { BuildBody(root); });
+    engine::Templates::Register(std::string(kTemplateName), [](GameObject& root) { BuildBody(root, {}); });
 }
+
+void HumanoidBody::Build(GameObject& root, const Variant& variant) { BuildBody(root, variant); }
 
 int32_t HumanoidBody::GroundLayers() {
     return GameLayers::Mask({GameLayers::Default, GameLayers::Terrain, GameLayers::Floor,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "content/animation/HumanoidSkeleton.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
@@ -14,6 +15,11 @@ namespace engine {
 class GameObject;
 class Scene;
 }  // namespace engine
+
+namespace Game::Character {
+class Human;
+class SurfaceSensor;
+}  // namespace Game::Character
 
 namespace Content {
 
@@ -35,6 +41,17 @@ public:
 
     // The skeleton, clips and ragdoll first; idempotent.
     static void RegisterTemplates();
+    // What a kind of body puts in place of the plain humanoid's parts.
+    struct Variant {
+        // The body's damage model; a plain Human when none.
+        Game::Character::Human* (*addHuman)(engine::GameObject& root) = nullptr;
+        // The sensor on the "SurfaceSensor" object; a plain SurfaceSensor when none.
+        Game::Character::SurfaceSensor* (*addSensor)(engine::GameObject& sensorObject) = nullptr;
+        HumanoidLook look;
+    };
+    // Builds the body on a template root.
+    static void Build(engine::GameObject& root, const Variant& variant);
+
     // A copy of the body placed in the running scene, pointed at by the scene's player
     // managers when they are there.
     static engine::GameObject* Place(const engine::Vector3& position, const engine::Quaternion& rotation);

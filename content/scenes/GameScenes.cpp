@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/audio/BodySounds.h"
+#include "content/audio/SoundScene.h"
 #include "content/camera/PlayerCamera.h"
 #include "content/city/CityBackdrop.h"
 #include "content/city/CityBuilder.h"
@@ -11,6 +12,7 @@
 #include "content/city/CitySeed.h"
 #include "content/city/StreetViewpoint.h"
 #include "content/character/HumanoidBody.h"
+#include "content/character/PlayerBody.h"
 #include "content/effects/HitEffectsContent.h"
 #include "engine/object/Objects.h"
 #include "engine/render/Camera.h"
@@ -22,7 +24,9 @@
 #include "content/ui/PerformanceScreenContent.h"
 #include "game/camera/CameraRig.h"
 #include "game/core/GameLayers.h"
-#include "game/player/Human.h"
+#include "game/core/MenuPanelManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerControls.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 
@@ -87,19 +91,24 @@ T* SceneManagerObject(const char* name) {
     return GameObject::Create(name)->AddComponent<T>();
 }
 
-// The humanoid body stands at "PlayerStart", the player managers pointing at it.
-void PlaceBody() {
+// The default player model stands at "PlayerStart", the player managers pointing at it, its
+// gauges on the HUD's bars; the keys and mouse reach the input slots.
+void PlacePlayer() {
     auto* players = SceneManagerObject<Game::Character::PlayerManager>("PlayerManager");
     auto* interactions = SceneManagerObject<Game::Character::PlayerInteractionsManager>("PlayerInteractionsManager");
     const GameObject* start = GameObject::Find("PlayerStart");
     if (!start) return;
+    // Tagged "Player": what the building guards and the camera's target look for.
     GameObject* body =
-        HumanoidBody::Place(start->GetTransform()->Position() + Vector3(0, 0.05f, 0), start->GetTransform()->Rotation());
-    // The player's body: what the building guards and the camera's "Player" tag look for.
-    body->SetTag(std::string(Game::GameTags::Player));
-    auto* human = body->GetComponent<Game::Character::Human>();
-    players->Player = human;
-    interactions->Player = human;
+        PlayerBody::Place(start->GetTransform()->Position() + Vector3(0, 0.05f, 0), start->GetTransform()->Rotation());
+    auto* player = body->GetComponent<Game::Character::Player>();
+    players->Player = player;
+    interactions->Player = player;
+    GameObject* screen = GameObject::Find("GameScreenCanvas");
+    auto* controls = GameObject::Create("PlayerControls")->AddComponent<Game::Character::PlayerControls>();
+    if (!screen) return;
+    controls->Panels = screen->GetComponent<Game::GlobalComponent::MenuPanelManager>();
+    if (engine::Transform* hud = screen->GetTransform()->Find("HUD")) PlayerBody::AddBars(*hud->GetGameObject(), *body);
 }
 
 }  // namespace
@@ -138,6 +147,7 @@ void RegisterGameScenes() {
              // After the game screen: blood reads the review switch of its GameManager.
              AddHitEffects();
              BodySounds::Register();
+             SoundScene::Add(*layout);
              state->city = std::make_unique<CityBuilder>(layout);
              state->city->BuildRoot();
              state->city->BuildGround();
@@ -150,7 +160,7 @@ void RegisterGameScenes() {
          [state](engine::Scene&) {
              state->city->BuildSubways();
              state->city->BuildPoints();
-             PlaceBody();
+             PlacePlayer();
              if (GameObject* player = GameObject::FindWithTag(Game::GameTags::Player))
                  PlayerCamera::Follow(state->rig, player->GetTransform());
          },

@@ -62,7 +62,7 @@ public:
 
     // Set-up by the player's initialiser: the fists in hand, the owner found, no request.
     void Initialization();
-    void Deinitialization();
+    virtual void Deinitialization();
     void OnExitToMenu();
     void OnDestroy() override;
 

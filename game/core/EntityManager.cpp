@@ -93,6 +93,8 @@ void EntityManager::OnDeath(HitEntity* enemy) {
         if (HitEntity* p = seat->mainPlayer()) killer = p;
     const Character::PlayerInteractionsManager* interactions = Character::PlayerInteractionsManager::Instance();
     HitEntity* player = interactions ? interactions->Player.Get() : nullptr;
+    // The player's own death (a fall, his own blast) earns him nothing.
+    if (player && enemy == player) player = nullptr;
     if (player && owner == player) {
         FactionsManager* factions = FactionsManager::Existing();
         const Relations relation =

@@ -10,6 +10,12 @@ public:
     static bool GetButton(std::string_view btnName);
     static bool GetButtonDown(std::string_view btnName);
     static bool GetButtonUp(std::string_view btnName);
+    // A scene that reads keys and mouse for its controls takes the names it reads; each
+    // registration needs its own unregistration.
+    static void RegisterAxis(std::string_view axeName);
+    static void UnregisterAxis(std::string_view axeName);
+    static void RegisterButton(std::string_view btnName);
+    static void UnregisterButton(std::string_view btnName);
 };
 
 }  // namespace Game::Character::Input

@@ -438,6 +438,7 @@ void AnimationController::GroundedVelocities() {
         animState = AnimState::Jump;
         velocity = input.camMove * airSpeed;
         velocity.y = jumpPower;
+        JumpEvent.Invoke();
     }
     if (engine::GameObject* model = CharacterModel.Get()) {
         engine::Transform* mt = model->GetTransform();

@@ -13,6 +13,8 @@ public:
     static PlayerDieManager* Instance() { return instance.Get(); }
     // The ragdoll template listed for the damage kind, or none.
     virtual engine::GameObject* GetSpecificRagdoll(DamageType) const { return nullptr; }
+    // The player fell dead on foot; the death screen and respawn come with the death manager.
+    virtual void OnPlayerDie() {}
 
     void Awake() override { instance.Claim(this); }
     void OnDestroy() override { instance.Release(this); }

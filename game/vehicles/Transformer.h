@@ -12,6 +12,9 @@ public:
     Form currentForm = Form::Robot;
 
     bool InCarForm() const { return currentForm == Form::Car; }
+    // The forms' models and controls come with the transformer; for now the form alone.
+    virtual void ResetToRobotForm() { currentForm = Form::Robot; }
+    virtual void DeInit() {}
 };
 
 }  // namespace Game::Vehicle

@@ -23,6 +23,7 @@
 #include "game/npc/RagdollWakeUper.h"
 #include "game/player/Human.h"
 #include "tests/content/city/GameSceneShotFixture.h"
+#include "tests/content/scenes/PlainBodyAtStart.h"
 
 namespace {
 
@@ -43,11 +44,11 @@ class BodyInCityShot : public citytest::GameSceneDrawing {
 protected:
     void SetUp() override {
         if (!OpenDrawing(kW, kH)) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context or renderer");
-        EnterGameScene();
-        GameObject* body = GameObject::Find("HumanoidBody");
-        ASSERT_NE(body, nullptr);
-        human_ = body->GetComponent<Human>();
+        // The plain body from the scene's start, as the pictures were taken before the player.
+        ASSERT_TRUE(engine_->LoadSceneNow(Content::kGameScene));
+        human_ = citytest::PlainBodyAtStart();
         ASSERT_NE(human_, nullptr);
+        for (int i = 0; i < 20; ++i) engine_->Step(1.0 / 60.0);
         camera_ = Game::Character::Camera::CameraManager::Instance()->NexilCamera();
         ASSERT_NE(camera_, nullptr);
         HoldCamera();

@@ -162,7 +162,8 @@ TEST_F(BodyInCity, AFallIsKnockedDownByTheLandingsImpactFromTenMetresButNotFromA
         SCOPED_TRACE(c.height);
         ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
         Frame();
-        human_ = GameObject::Find("HumanoidBody")->GetComponent<Human>();
+        human_ = citytest::PlainBodyAtStart();
+        Frame();
         MoveBody(start + Vector3(0, c.height, 0), 0);
         float fallen = 0;
         const bool down = Until(
@@ -202,7 +203,8 @@ TEST_F(BodyInCity, KnockedOffTheQuayIntoTheBayItDrownsAndSinks) {
         SCOPED_TRACE(player ? "the player's body" : "another body");
         ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
         Frame();
-        human_ = GameObject::Find("HumanoidBody")->GetComponent<Human>();
+        human_ = citytest::PlainBodyAtStart();
+        Frame();
         int died = 0;
         human_->DiedEvent += [&died] { ++died; };
         if (!player) Game::Character::PlayerManager::Instance()->Player.Reset();

@@ -213,7 +213,8 @@ TEST(KeyBindings, TheDataFileMapsWasdAndArrowsAndParsesClean) {
     EXPECT_EQ(h->altNegative, KeyCode::LeftArrow);
     EXPECT_EQ(h->altPositive, KeyCode::RightArrow);
     // Every name the game's input presets read is bound.
-    for (const char* name : {"Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel", "Jump", "Fire1", "Cancel",
+    for (const char* name : {"Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel", "Jump", "Fire", "Aim", "Sprint",
+                             "Crouch", "Walk", "Reset", "Cancel",
                              "Horizontal_R", "Vertical_R", "Pan", "RotatePan", "Waypoint", "ZoomIn", "ZoomOut",
                              "RotateLeft", "RotateRight"})
         EXPECT_TRUE(b->table.Contains(name)) << name;

@@ -101,6 +101,13 @@ TEST_F(EntityManagerTest, KillExperienceAndThePlayerKillNotice) {
         EXPECT_TRUE(Registry().EntityWasKilled(victim));
         EXPECT_FALSE(Registry().IsRegistered(victim));
     }
+    // The player's own death by his own hand earns him nothing.
+    notices.clear();
+    const int32_t before = Game::GlobalComponent::PlayerInfoManager::Experience();
+    player->Die(player);
+    EXPECT_EQ(Game::GlobalComponent::PlayerInfoManager::Experience(), before);
+    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(Registry().EntityWasKilled(player));
     // Registered again, it is no longer a killed one.
     HitEntity* again = Make("Again");
     again->Die();

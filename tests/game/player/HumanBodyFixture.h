@@ -78,6 +78,16 @@ protected:
         }
         return p();
     }
+    // A water volume over the street: its origin marks the surface.
+    static void Water(float surface) {
+        GameObject* bay = GameObject::Create("Bay");
+        bay->SetLayer(Game::GameLayers::Water);
+        bay->GetTransform()->SetPosition(Vector3(0, surface, 0));
+        auto* box = bay->AddComponent<engine::BoxCollider>();
+        box->SetSize(Vector3(40, 10, 40));
+        box->SetCenter(Vector3(0, -5, 0));
+        box->SetIsTrigger(true);
+    }
     static engine::Rigidbody* ThrowBox(const Vector3& from, const Vector3& velocity, float mass = 40) {
         GameObject* box = GameObject::Create("Crate");
         box->GetTransform()->SetPosition(from);

@@ -110,19 +110,7 @@ TEST_F(HumanFootstepsTest, NeitherOnGroundNorInWaterNoStepSounds) {
     EXPECT_FALSE(h->AudioSource.Get()->IsPlaying());
 }
 
-class HumanWaterTest : public HumanBodyTest {
-protected:
-    // A water volume over the street: its origin marks the surface.
-    void Water(float surface) {
-        GameObject* bay = GameObject::Create("Bay");
-        bay->SetLayer(Game::GameLayers::Water);
-        bay->GetTransform()->SetPosition(Vector3(0, surface, 0));
-        auto* box = bay->AddComponent<engine::BoxCollider>();
-        box->SetSize(Vector3(40, 10, 40));
-        box->SetCenter(Vector3(0, -5, 0));
-        box->SetIsTrigger(true);
-    }
-};
+using HumanWaterTest = HumanBodyTest;
 
 TEST_F(HumanWaterTest, DrowningHurtsByTheFrameAndNotTheDead) {
     Human* h = Place(Vector3(0, 0.05f, 0));

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes/GameScenes.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/BaseProfile.h"
+#include "game/player/Player.h"
 #include "tests/game/core/GameScenesFixture.h"
+#include "tests/game/playthrough/PlayerSceneFixture.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -31,5 +36,32 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneSteadyState, ::testing::Values(Content::kG
                              return std::string(info.param) == Content::kMenuScene ? std::string("Menu")
                                                                                    : std::string("Game");
                          });
+
+}  // namespace
+
+namespace {
+
+// The hero running along the street (the move stick held forward) allocates nothing either.
+using PlayerSteadyState = playthroughtest::PlayerSceneTest;
+
+TEST_F(PlayerSteadyState, ARunningFrameAllocatesNothing) {
+    Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
+    ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
+    Frames(600);
+    engine::GameObject* body = engine::GameObject::Find("Player");
+    ASSERT_NE(body, nullptr);
+    auto* player = body->GetComponent<Game::Character::Player>();
+    ASSERT_NE(player, nullptr);
+    engine::VirtualInput::SetAxis("Vertical", 1);
+    // Up to speed, and far enough into the run that its footsteps have sounded over each other.
+    Frames(150);
+    const engine::Vector3 before = body->GetTransform()->Position();
+    testsupport::AllocationCounter counter;
+    Frames(60);
+    EXPECT_EQ(counter.Count(), 0);
+    engine::VirtualInput::SetAxis("Vertical", 0);
+    EXPECT_GT((body->GetTransform()->Position() - before).Magnitude(), 2.0f) << "he ran";
+    EXPECT_FALSE(player->Dead);
+}
 
 }  // namespace

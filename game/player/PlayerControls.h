@@ -1,0 +1,35 @@
+#pragma once
+// The game scene's keyboard and mouse: while enabled, the axes and buttons the third-person
+// preset reads are registered, so the desktop keys and mouse write them; the cursor is locked
+// for mouse look while the game screen's first panel (the HUD) is open, and free over any
+// other panel.
+#include <array>
+#include <string_view>
+
+#include "engine/object/Behaviour.h"
+#include "engine/object/Handle.h"
+
+namespace Game::GlobalComponent {
+class MenuPanelManager;
+}
+
+namespace Game::Character {
+
+class PlayerControls : public engine::Behaviour {
+public:
+    static constexpr std::array<std::string_view, 4> Axes{"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
+    static constexpr std::array<std::string_view, 7> Buttons{"Fire", "Aim", "Sprint", "Crouch", "Walk", "Jump",
+                                                             "Reset"};
+
+    // The game screen's panel switcher; the cursor stays free without one.
+    engine::Handle<GlobalComponent::MenuPanelManager> Panels;
+
+    // Whether the cursor should be locked now: the HUD is the open panel and time runs.
+    bool InPlay() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+};
+
+}  // namespace Game::Character
