@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/Physics.h"
 #include "engine/platform/Log.h"
 #include "game/core/SectorManager.h"
 
@@ -45,6 +46,9 @@ void StashManager::Start() {
     }
     std::vector<int32_t> active;
     sectors->GetAllActiveSectorsNonAlloc(active);
+    // The colliders of a new scene join the physics world once while still on, so switching
+    // them back on later reuses what they had instead of allocating in a running frame.
+    engine::Physics::SyncTransforms();
     for (const Handle<GameObject>& h : managed_) {
         GameObject* go = h.Get();
         if (!go) continue;
