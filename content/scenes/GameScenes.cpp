@@ -17,6 +17,7 @@
 #include "engine/object/Objects.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
+#include "content/scenes/CitySectors.h"
 #include "content/ui/GameScreenContent.h"
 #include "content/ui/MenuContent.h"
 #include "content/ui/MusicContent.h"
@@ -165,6 +166,7 @@ void RegisterGameScenes() {
          },
          [state](engine::Scene&) {
              state->city->BuildNavigation();
+             CitySectors::Add(state->city->Layout(), state->city->Root());
              state->city.reset();
          }});
 
