@@ -107,6 +107,8 @@ void AddLookArea(GameObject* panel, CharacterWidgets& widgets, const Sprites& s)
     aim->JoySensitivityLimit = 0.1f;
     aim->Multipler = 0.05f;
     aim->GetGameObject()->GetComponent<engine::Image>()->SetRaycastTarget(false);
+    // The aim stick floats under the finger unseen; the crosshair shows the aim.
+    for (engine::Image* image : aim->GetComponentsInChildren<engine::Image>(true)) image->SetColor(Color(1, 1, 1, 0));
     aim->SetEnabled(false);
     area->AddComponent<ButtonHandler>();
     auto* switcher = area->AddComponent<LookControlsSwitcher>();
@@ -271,23 +273,23 @@ GameObject* AddControls(GameObject* gamePanel) {
 
     auto* character = AddPanel<SubPanelsController>(controls, "Character", ControlsType::Character);
     GameObject* onFoot = AddCharacterSubPanel(character->GetGameObject(), "OnGroundControls",
-                                              {{"Jump", "跳", {-120, 120}},
-                                               {"Jab", "拳", {-250, 90}},
-                                               {"Cross", "踢", {-120, 250}},
-                                               {"Sprint", "跑", {-380, 70}},
-                                               {"Crouch", "蹲", {-250, 220}},
-                                               {"Walk", "走", {-120, 380}},
-                                               {"ShootRope", "绳", {-380, 200}},
-                                               {"Fly", "飞", {-250, 350}},
-                                               {"SuperKick", "飞踢", {-120, 510}},
-                                               {"Action", "互动", {-380, 330}},
-                                               {"Reset", "视角", {-380, 460}}},
+                                              {{"Jump", "跳", {-110, 100}},
+                                               {"Jab", "拳", {-230, 100}},
+                                               {"Cross", "踢", {-110, 220}},
+                                               {"Sprint", "跑", {-350, 100}},
+                                               {"Crouch", "蹲", {-230, 220}},
+                                               {"Walk", "走", {-470, 100}},
+                                               {"ShootRope", "绳", {-110, 340}},
+                                               {"Fly", "飞", {-350, 220}},
+                                               {"SuperKick", "飞踢", {-230, 340}},
+                                               {"Action", "互动", {-470, 220}},
+                                               {"Reset", "视角", {-350, 340}}},
                                               s);
     GameObject* flying = AddCharacterSubPanel(character->GetGameObject(), "FlyControls",
-                                              {{"Fly", "降落", {-120, 120}},
-                                               {"Sprint", "加速", {-250, 90}},
-                                               {"Jab", "拳", {-120, 250}},
-                                               {"Cross", "踢", {-250, 220}}},
+                                              {{"Fly", "降落", {-110, 100}},
+                                               {"Sprint", "加速", {-230, 100}},
+                                               {"Jab", "拳", {-110, 220}},
+                                               {"Cross", "踢", {-230, 220}}},
                                               s);
     character->ControlPanels = {onFoot, flying};
     onFoot->SetActive(true);
