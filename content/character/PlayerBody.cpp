@@ -153,6 +153,8 @@ void PlayerBody::RegisterTemplates() {
     engine::Templates::Register(std::string(kTemplateName), [](GameObject& root) { BuildPlayer(root, {}); });
     engine::Templates::Register(std::string(kSecondLookName),
                                 [](GameObject& root) { BuildPlayer(root, SecondLook()); });
+    // Both looks are built with the scene, not when a switch first asks for one.
+    engine::Templates::Get(kSecondLookName);
 }
 
 GameObject* PlayerBody::Place(const Vector3& position, const engine::Quaternion& rotation) {
