@@ -30,9 +30,16 @@ public:
         display_->SetErrorStream(&GetErrorStream());
         return display_->ReportContext(context);
     }
+    // With repetitions the median stands for the benchmark; the aggregates follow the runs.
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            if (r.run_type == Run::RT_Iteration) {
+                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            } else if (r.aggregate_name == "median") {
+                times_[r.run_name.str()] = r.GetAdjustedRealTime();
+            }
+        }
         display_->ReportRuns(runs);
     }
     void Finalize() override { display_->Finalize(); }

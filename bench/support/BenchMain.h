@@ -7,7 +7,8 @@
 
 namespace benchmain {
 
-// Real time per iteration of each benchmark run, by benchmark name, in its display unit.
+// Real time per iteration of each benchmark run (the median of its repetitions, when
+// repeated), by benchmark name, in its display unit.
 using RunTimes = std::map<std::string, double>;
 
 bool AtStart(void (*step)());

@@ -22,6 +22,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/resources/Resources.h"
+#include "game/camera/IgnoreCollision.h"
 #include "game/combat/AnimatorBehaviours.h"
 #include "game/combat/WeaponController.h"
 #include "game/core/GameLayers.h"
@@ -104,6 +105,8 @@ void AddHitZones(GameObject& root, Game::Character::Human* human) {
             c = b;
         }
         c->SetStandsApart(true);
+        // A view over the shoulder passes through the body's own limbs rather than pulling in.
+        bone->AddComponent<Game::Character::Camera::IgnoreCollision>();
         auto* part = bone->AddComponent<Game::NPC::BodyPartDamageReciever>();
         part->RerouteEntity = human;
         part->DamageCounter = z.damageCounter;

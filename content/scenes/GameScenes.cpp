@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "content/audio/BodySounds.h"
+#include "content/audio/SoundScene.h"
+#include "content/camera/PlayerCamera.h"
 #include "content/city/CityBackdrop.h"
 #include "content/city/CityBuilder.h"
 #include "content/city/CityEnvironment.h"
@@ -70,6 +72,7 @@ void BuildFrontEnd(const Vector3& eyeOffset) {
 // What the game scene's steps share while it loads.
 struct GameSceneBuild {
     std::unique_ptr<CityBuilder> city;
+    Game::Character::Camera::CameraRig rig;
 };
 
 std::shared_ptr<const CityLayout>& LastCity() {
@@ -128,19 +131,22 @@ void RegisterGameScenes() {
              auto layout = std::make_shared<const CityLayout>(
                  CityGenerator::Generate(CityGenerationSettings::Full(CitySeed::Get())));
              LastCity() = layout;
-             // The camera rig; until the player's modes arrive the debug mode holds a view down a street.
+             // The camera rig: the third-person mode, looking down a street until the body is placed.
              const StreetView street = StreetViewpoint::Pick(*layout);
              Game::Character::Camera::CameraRigOptions rigOptions;
              rigOptions.viewpoint = street.eye;
              rigOptions.lookAt = street.lookAt;
-             rigOptions.startMode = Game::Character::Camera::Type::Debug;
+             rigOptions.startMode = Game::Character::Camera::Type::ThirdPerson;
              auto rig = Game::Character::Camera::AddCameraRig(scene, rigOptions);
              if (rig.camera) ConfigureCamera(rig.camera, 1600.0f);
+             PlayerCamera::Tune(rig);
+             state->rig = rig;
              Game::UI::AddGameScreen(scene);
              Game::UI::AddBackgroundMusic(scene);
              // After the game screen: blood reads the review switch of its GameManager.
              AddHitEffects();
              BodySounds::Register();
+             SoundScene::Add(*layout);
              state->city = std::make_unique<CityBuilder>(layout);
              state->city->BuildRoot();
              state->city->BuildGround();
@@ -154,6 +160,8 @@ void RegisterGameScenes() {
              state->city->BuildSubways();
              state->city->BuildPoints();
              PlacePlayer();
+             if (GameObject* player = GameObject::FindWithTag(Game::GameTags::Player))
+                 PlayerCamera::Follow(state->rig, player->GetTransform());
          },
          [state](engine::Scene&) {
              state->city->BuildNavigation();

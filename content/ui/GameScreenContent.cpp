@@ -5,6 +5,7 @@
 
 #include "content/ui/BloodScreenContent.h"
 #include "content/ui/ControlsContent.h"
+#include "content/ui/CrosshairContent.h"
 #include "content/ui/PlayerCountersContent.h"
 #include "content/ui/UIPalette.h"
 #include "content/ui/UIWidgets.h"
@@ -290,6 +291,7 @@ engine::GameObject* AddGameScreen(engine::Scene& scene) {
     if (engine::RectTransform* handle = exp->SliderLink->HandleRect()) handle->GetGameObject()->SetActive(false);
     exp->TextLink = W::MakeText("ExpText", expBox, "", 22, Color::White(), TextAnchor::MiddleCenter);
     AddWantedMeter(hud);
+    AddTargetManager(hud);
     // The refill guard: its god mode shields the player after a paid refill; the refill
     // buttons come with the refills themselves.
     hud->AddComponent<GlobalComponent::ProtectManager>();

@@ -1,5 +1,8 @@
 #include "content/ui/UIWidgets.h"
 
+#include <string>
+
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -7,6 +10,15 @@
 #include "engine/ui/RectTransform.h"
 
 namespace Game::Content::UIWidgets {
+
+std::shared_ptr<engine::Sprite> MakeSprite(std::string_view name, int32_t size, std::span<const engine::Color> pixels) {
+    auto texture = std::make_shared<engine::Texture2D>(size, size);
+    texture->SetPixels(pixels);
+    texture->Apply();
+    auto sprite = engine::Sprite::FromTexture(texture);
+    sprite->SetName(std::string(name));
+    return sprite;
+}
 
 engine::GameObject* MakeCanvas(std::string_view name, int32_t sortingOrder) {
     engine::GameObject* go = engine::GameObject::Create(std::string(name));

@@ -1,11 +1,14 @@
 #pragma once
 // Small builders of screen-space widgets for the generated screens.
 #include <functional>
+#include <memory>
+#include <span>
 #include <string_view>
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -14,6 +17,8 @@
 
 namespace Game::Content::UIWidgets {
 
+// A named sprite over a square texture of the given pixels (rows from the bottom).
+std::shared_ptr<engine::Sprite> MakeSprite(std::string_view name, int32_t size, std::span<const engine::Color> pixels);
 // An overlay canvas scaled from a 1280 x 720 reference.
 engine::GameObject* MakeCanvas(std::string_view name, int32_t sortingOrder);
 // A rectangle under parent: anchors, pivot, position and size as in RectTransform::Set.

@@ -11,7 +11,6 @@
 #include "content/ui/UIWidgets.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/Texture2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/hud/WantedMeter.h"
@@ -73,12 +72,7 @@ std::shared_ptr<engine::Sprite> MakeStarSprite() {
             c.a = float(outer) / 16.0f;
             pixels[size_t(y * kStarPixels + x)] = c;
         }
-    auto texture = std::make_shared<engine::Texture2D>(kStarPixels, kStarPixels);
-    texture->SetPixels(pixels);
-    texture->Apply();
-    auto sprite = engine::Sprite::FromTexture(texture);
-    sprite->SetName("WantedStar");
-    return sprite;
+    return W::MakeSprite("WantedStar", kStarPixels, pixels);
 }
 
 }  // namespace

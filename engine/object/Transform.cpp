@@ -1,6 +1,7 @@
 #include "engine/object/Transform.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/object/Engine.h"
 #include "engine/object/detail/EngineInternals.h"
@@ -9,13 +10,36 @@
 
 namespace engine {
 
-Transform::ChangeHook Transform::changeHook_ = nullptr;
+Transform::Listener Transform::listeners_[Transform::kChangeChannels];
+
+int32_t Transform::AddChangeListener(ChangeHook hook, void* context) {
+    for (int32_t c = 0; c < kChangeChannels; ++c)
+        if (!listeners_[c].hook) {
+            listeners_[c] = Listener{hook, context};
+            return c;
+        }
+    Log::Error("Transform: every change channel is taken");
+    return -1;
+}
+
+void Transform::RemoveChangeListener(int32_t channel) {
+    if (channel >= 0 && channel < kChangeChannels) listeners_[channel] = Listener{};
+}
+
+void Transform::SetNotifyChanges(int32_t channel, bool on) {
+    if (channel < 0 || channel >= kChangeChannels) return;
+    const auto bit = uint8_t(1u << channel);
+    watchers_ = on ? uint8_t(watchers_ | bit) : uint8_t(watchers_ & ~bit);
+}
 
 void Transform::MarkDirty() {
     hasChanged_ = true;
     dirty_ = true;
     ++poseVersion_;
-    if (notifyChanges_ && changeHook_) changeHook_(*this);
+    for (uint32_t w = watchers_; w != 0; w &= w - 1) {
+        const Listener& l = listeners_[std::countr_zero(w)];
+        if (l.hook) l.hook(l.context, *this);
+    }
     for (Transform* c : children_) c->MarkDirty();
 }
 

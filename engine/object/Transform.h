@@ -85,10 +85,19 @@ public:
     // Bumped on every pose change of this transform or an ancestor; readers that cache
     // something derived from the world pose compare it instead of recomputing.
     uint32_t PoseVersion() const { return poseVersion_; }
-    // Facilities (physics) ask to hear of pose changes in this subtree.
-    void SetNotifyChanges(bool v) { notifyChanges_ = v; }
-    using ChangeHook = void (*)(Transform&);
-    static void SetChangeHook(ChangeHook hook) { changeHook_ = hook; }
+    // Facilities (physics, drawing) hear of the pose changes of the transforms they watch,
+    // their own or an ancestor's: each takes a channel once, then watches transforms on it.
+    // The hook runs inside the setter that moved the transform; a channel taken again may
+    // still hear transforms its last owner watched, so hooks ignore the ones they do not know.
+    static constexpr int32_t kChangeChannels = 8;
+    using ChangeHook = void (*)(void* context, Transform&);
+    // -1 when every channel is taken.
+    static int32_t AddChangeListener(ChangeHook hook, void* context);
+    static void RemoveChangeListener(int32_t channel);
+    void SetNotifyChanges(int32_t channel, bool on);
+    bool NotifiesChanges(int32_t channel) const {
+        return channel >= 0 && channel < kChangeChannels && ((watchers_ >> channel) & 1);
+    }
 
 private:
     friend class detail::EngineImpl;
@@ -110,8 +119,12 @@ private:
     mutable bool dirty_ = true;
     bool hasChanged_ = true;
     uint32_t poseVersion_ = 0;
-    bool notifyChanges_ = false;
-    static ChangeHook changeHook_;
+    uint8_t watchers_ = 0;  // a bit per change channel
+    struct Listener {
+        ChangeHook hook = nullptr;
+        void* context = nullptr;
+    };
+    static Listener listeners_[kChangeChannels];
 };
 
 }  // namespace engine

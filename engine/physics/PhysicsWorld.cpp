@@ -98,12 +98,12 @@ PhysicsWorld::PhysicsWorld() : queries_(*this) {
     for (uint32_t& m : collideMask_) m = 0xffffffffu;
     writeScratch_.reserve(256);
     current_ = this;
-    Transform::SetChangeHook(&PhysicsWorld::TransformChanged);
+    changeChannel_ = Transform::AddChangeListener(&PhysicsWorld::TransformChanged, this);
     InstallCollisionCallbacks();
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    Transform::SetChangeHook(nullptr);
+    Transform::RemoveChangeListener(changeChannel_);
     RemoveCollisionCallbacks();
     for (JointState* js : jointRecords_.Live()) {
         DestroyConstraint(*js);
@@ -216,7 +216,7 @@ void PhysicsWorld::Register(Transform* t, PhysicsObject* body, ColliderState* cs
     TransformEntry& e = it->second;
     if (body) e.body = body;
     if (cs) e.colliders.push_back(cs);
-    t->SetNotifyChanges(true);
+    t->SetNotifyChanges(changeChannel_, true);
 }
 
 void PhysicsWorld::Unregister(Transform* t, PhysicsObject* body, ColliderState* cs) {
@@ -227,13 +227,12 @@ void PhysicsWorld::Unregister(Transform* t, PhysicsObject* body, ColliderState* 
     if (cs) EraseValue(e.colliders, cs);
     if (!e.body && e.colliders.empty()) {
         spareEntries_.push_back(registry_.extract(it));
-        t->SetNotifyChanges(false);
+        t->SetNotifyChanges(changeChannel_, false);
     }
 }
 
-void PhysicsWorld::TransformChanged(Transform& t) {
-    PhysicsWorld* w = current_;
-    if (!w) return;
+void PhysicsWorld::TransformChanged(void* context, Transform& t) {
+    auto* w = static_cast<PhysicsWorld*>(context);
     auto it = w->registry_.find(&t);
     if (it == w->registry_.end()) return;
     TransformEntry& e = it->second;

@@ -65,7 +65,7 @@ public:
     void DispatchContacts() { contacts_.Dispatch(); }
     // Joins pending colliders, rescans bodies and pushes dirty Transform poses.
     void Sync();
-    static void TransformChanged(Transform& t);
+    static void TransformChanged(void* context, Transform& t);
     // Called by the dynamics world between the solver and the integration.
     void BeforeIntegrate() { StripFrozenRotation(false); }
 
@@ -160,6 +160,7 @@ private:
     void StripFrozenRotation(bool projectInertia);
 
     static PhysicsWorld* current_;
+    int32_t changeChannel_ = -1;  // pose changes of the transforms of bodies and colliders
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<PhysicsDispatcher> dispatcher_;

@@ -1,14 +1,33 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/platform/Log.h"
 
 namespace engine {
 
+uint64_t Mesh::boundsEpoch_ = 0;
+
+namespace {
+uint32_t NextSerial() {
+    static std::atomic<uint32_t> next{1};
+    return next++;
+}
+}  // namespace
+
+Mesh::Mesh() : serial_(NextSerial()) {}
+
+Mesh::Mesh(std::string name) : name_(std::move(name)), serial_(NextSerial()) {}
+
 Mesh::Mesh(const Mesh& o)
     : name_(o.name_), vertices_(o.vertices_), normals_(o.normals_), uv_(o.uv_), colors_(o.colors_),
-      submeshes_(o.submeshes_), bounds_(o.bounds_), dynamic_(o.dynamic_) {}
+      submeshes_(o.submeshes_), bounds_(o.bounds_), dynamic_(o.dynamic_), serial_(NextSerial()) {}
+
+void Mesh::SetBounds(const Bounds& b) {
+    if (boundsWatched_ && !(b == bounds_)) ++boundsEpoch_;
+    bounds_ = b;
+}
 
 Mesh::~Mesh() { GpuResourceRegistry::Release(GpuAssetKind::Mesh, gpu_); }
 
@@ -89,7 +108,7 @@ void Mesh::Clear() {
     uv_.clear();
     colors_.clear();
     for (auto& s : submeshes_) s.clear();
-    bounds_ = Bounds();
+    SetBounds(Bounds());
     ++version_;
 }
 
@@ -112,7 +131,7 @@ void Mesh::RecalculateNormals() {
 
 void Mesh::RecalculateBounds() {
     if (vertices_.empty()) {
-        bounds_ = Bounds();
+        SetBounds(Bounds());
         return;
     }
     Vector3 lo = vertices_[0], hi = vertices_[0];
@@ -120,7 +139,9 @@ void Mesh::RecalculateBounds() {
         lo = Vector3::Min(lo, v);
         hi = Vector3::Max(hi, v);
     }
-    bounds_.SetMinMax(lo, hi);
+    Bounds b;
+    b.SetMinMax(lo, hi);
+    SetBounds(b);
 }
 
 }  // namespace engine

@@ -18,8 +18,8 @@ namespace engine {
 
 class Mesh {
 public:
-    Mesh() = default;
-    explicit Mesh(std::string name) : name_(std::move(name)) {}
+    Mesh();
+    explicit Mesh(std::string name);
     // A copy has its own GPU buffers.
     Mesh(const Mesh& o);
     Mesh& operator=(const Mesh&) = delete;
@@ -54,7 +54,11 @@ public:
     void RecalculateNormals();
     void RecalculateBounds();
     const Bounds& GetBounds() const { return bounds_; }
-    void SetBounds(const Bounds& b) { bounds_ = b; }
+    void SetBounds(const Bounds& b);
+    // A reader that keeps boxes derived from this mesh's box asks to hear of changes to it:
+    // then every change of the box bumps BoundsEpoch(), which such readers compare.
+    void WatchBounds() const { boundsWatched_ = true; }
+    static uint64_t BoundsEpoch() { return boundsEpoch_; }
 
     // In-place editing for meshes rebuilt every frame (particles, trails): resize the
     // arrays, write them, then MarkChanged. Capacity is kept, so steady rebuilds do not allocate.
@@ -68,6 +72,8 @@ public:
     bool IsDynamic() const { return dynamic_; }
 
     uint64_t Version() const { return version_; }
+    // Unique per mesh object, copies included (draw keys group by it).
+    uint32_t SerialId() const { return serial_; }
     GpuSlot& Gpu() const { return gpu_; }
 
 private:
@@ -80,7 +86,10 @@ private:
     Bounds bounds_;
     uint64_t version_ = 1;
     bool dynamic_ = false;
+    mutable bool boundsWatched_ = false;
+    uint32_t serial_;
     mutable GpuSlot gpu_;
+    static uint64_t boundsEpoch_;
 };
 
 }  // namespace engine

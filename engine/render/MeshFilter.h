@@ -10,10 +10,7 @@ namespace engine {
 class MeshFilter final : public Component {
 public:
     const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
-    void SetSharedMesh(std::shared_ptr<Mesh> m) {
-        mesh_ = std::move(m);
-        runtime_.own = false;
-    }
+    void SetSharedMesh(std::shared_ptr<Mesh> m);
     // This filter's own copy (copied from the shared mesh on first call).
     Mesh* GetMesh();
     void SetMesh(std::shared_ptr<Mesh> m) { SetSharedMesh(std::move(m)); }

@@ -24,7 +24,10 @@ Bounds MeshRenderer::WorldBounds() const {
     runtime_.boundsMesh = mesh;
     runtime_.boundsPose = t->PoseVersion();
     runtime_.boundsKept = true;
-    if (mesh) runtime_.boundsLocal = mesh->GetBounds();
+    if (mesh) {
+        runtime_.boundsLocal = mesh->GetBounds();
+        mesh->WatchBounds();  // the render module reads this box again only when told
+    }
     runtime_.boundsWorld = mesh ? TransformBounds(runtime_.boundsLocal, m) : Bounds(m.GetPosition(), Vector3::Zero());
     return runtime_.boundsWorld;
 }

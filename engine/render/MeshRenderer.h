@@ -15,6 +15,7 @@ public:
     // Kept until the pose, the mesh or the mesh's box changes: most of a city stands still.
     Bounds WorldBounds() const override;
     void CollectDraws(DrawSink& sink) const override;
+    bool BoundsFollowPose() const override { return true; }
 
     // The shared "Standard" white material that primitives start with.
     static const std::shared_ptr<Material>& DefaultMaterial();

@@ -17,6 +17,7 @@
 #include "engine/render/ImGuiLayer.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Projector.h"
 #include "engine/render/QualitySettings.h"
@@ -45,10 +46,20 @@ RenderModule::RenderModule(std::unique_ptr<Renderer> renderer) : renderer_(std::
     projectors_.reserve(64);
     projectorBounds_.reserve(64);
     projectorIgnore_.reserve(64);
+    polled_.reserve(256);
+    changed_.reserve(1024);
+    opaqueOrder_.Reserve(4096, size_t(RendererGrid::kWideCell) + 4096);
+    changeChannel_ = Transform::AddChangeListener(&RenderModule::TransformMoved, this);
+    meshEpoch_ = Mesh::BoundsEpoch();
 }
 
 RenderModule::~RenderModule() {
-    for (RendererComponent* r : renderers_) r->runtime_.moduleSlot = r->runtime_.gridId = r->runtime_.prepareSlot = -1;
+    for (RendererComponent* r : renderers_) {
+        r->GetTransform()->SetNotifyChanges(changeChannel_, false);
+        r->runtime_.moduleSlot = r->runtime_.gridId = r->runtime_.prepareSlot = -1;
+        r->runtime_.pollSlot = r->runtime_.changedSlot = -1;
+    }
+    Transform::RemoveChangeListener(changeChannel_);
     if (current_ == this) current_ = nullptr;
 }
 
@@ -65,33 +76,80 @@ void RenderModule::SetRenderer(std::unique_ptr<Renderer> renderer) {
     renderer_ = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
 }
 
+bool RenderModule::InPlay(const RendererComponent* r) const {
+    const int32_t slot = r->runtime_.moduleSlot;
+    return slot >= 0 && slot < int32_t(renderers_.size()) && renderers_[size_t(slot)] == r;
+}
+
+void RenderModule::MarkChanged(RendererComponent* r) {
+    if (r->runtime_.changedSlot >= 0 || r->runtime_.pollSlot >= 0) return;
+    r->runtime_.changedSlot = int32_t(changed_.size());
+    changed_.push_back(r);
+}
+
+void RenderModule::MarkObjectChanged(GameObject& go) {
+    for (const auto& c : go.Components())
+        if (auto* r = dynamic_cast<RendererComponent*>(c.get()); r && InPlay(r)) MarkChanged(r);
+}
+
+void RenderModule::TransformMoved(void* context, Transform& t) {
+    if (GameObject* go = t.GetGameObject()) static_cast<RenderModule*>(context)->MarkObjectChanged(*go);
+}
+
+void RenderModule::NoteMeshChanged(Component& filter) {
+    if (current_ && filter.GetGameObject()) current_->MarkObjectChanged(*filter.GetGameObject());
+}
+
+void RenderModule::OnLayerChanged(GameObject& go) { MarkObjectChanged(go); }
+
 void RenderModule::OnComponentActivated(Component& c) {
     auto* r = dynamic_cast<RendererComponent*>(&c);
-    if (!r || r->runtime_.moduleSlot >= 0) return;
+    if (!r) {
+        // A renderer reads its object's mesh filter: one coming or going changes its box.
+        if (dynamic_cast<MeshFilter*>(&c)) MarkObjectChanged(*c.GetGameObject());
+        return;
+    }
+    if (r->runtime_.moduleSlot >= 0) return;
     r->runtime_.moduleSlot = int32_t(renderers_.size());
     renderers_.push_back(r);
     if (r->PreparesFrames()) {
         r->runtime_.prepareSlot = int32_t(prepared_.size());
         prepared_.push_back(r);
     }
+    if (r->BoundsFollowPose() && changeChannel_ >= 0) {
+        r->GetTransform()->SetNotifyChanges(changeChannel_, true);
+        MarkChanged(r);
+    } else {
+        r->runtime_.pollSlot = int32_t(polled_.size());
+        polled_.push_back(r);
+    }
 }
 
 void RenderModule::Remove(RendererComponent* r) {
-    const int32_t slot = r->runtime_.moduleSlot;
-    if (slot < 0 || slot >= int32_t(renderers_.size()) || renderers_[size_t(slot)] != r) return;
-    RendererComponent* last = renderers_.back();
-    renderers_[size_t(slot)] = last;
-    last->runtime_.moduleSlot = slot;
-    renderers_.pop_back();
-    r->runtime_.moduleSlot = -1;
-    if (const int32_t p = r->runtime_.prepareSlot; p >= 0 && p < int32_t(prepared_.size()) && prepared_[size_t(p)] == r) {
-        RendererComponent* lastPrepared = prepared_.back();
-        prepared_[size_t(p)] = lastPrepared;
-        lastPrepared->runtime_.prepareSlot = p;
-        prepared_.pop_back();
-    }
-    r->runtime_.prepareSlot = -1;
+    if (!InPlay(r)) return;
+    // Swap-removes r from a list whose members keep their index in it.
+    auto unlist = [r](std::vector<RendererComponent*>& list, int32_t RendererComponent::Runtime::*slot) {
+        const int32_t at = r->runtime_.*slot;
+        if (at >= 0 && at < int32_t(list.size()) && list[size_t(at)] == r) {
+            RendererComponent* last = list.back();
+            list[size_t(at)] = last;
+            last->runtime_.*slot = at;
+            list.pop_back();
+        }
+        r->runtime_.*slot = -1;
+    };
+    unlist(renderers_, &RendererComponent::Runtime::moduleSlot);
+    unlist(prepared_, &RendererComponent::Runtime::prepareSlot);
+    unlist(polled_, &RendererComponent::Runtime::pollSlot);
+    unlist(changed_, &RendererComponent::Runtime::changedSlot);
+    // Stop hearing its transform unless another renderer there still listens.
+    bool otherListens = false;
+    for (const auto& c : r->GetGameObject()->Components())
+        if (auto* o = dynamic_cast<RendererComponent*>(c.get()); o && o != r && InPlay(o) && o->runtime_.pollSlot < 0)
+            otherListens = true;
+    if (!otherListens) r->GetTransform()->SetNotifyChanges(changeChannel_, false);
     if (r->runtime_.gridId >= 0) {
+        opaqueOrder_.Forget(r->runtime_.gridId);
         grid_.Remove(r->runtime_.gridId);
         gridOwner_[size_t(r->runtime_.gridId)] = nullptr;
         r->runtime_.gridId = -1;
@@ -100,10 +158,12 @@ void RenderModule::Remove(RendererComponent* r) {
 
 void RenderModule::OnComponentDeactivated(Component& c) {
     if (auto* r = dynamic_cast<RendererComponent*>(&c)) Remove(r);
+    else if (dynamic_cast<MeshFilter*>(&c)) MarkObjectChanged(*c.GetGameObject());
 }
 
 void RenderModule::OnComponentDestroyed(Component& c) {
     if (auto* r = dynamic_cast<RendererComponent*>(&c)) Remove(r);
+    else if (dynamic_cast<MeshFilter*>(&c)) MarkObjectChanged(*c.GetGameObject());
 }
 
 void RenderModule::QueueMesh(std::shared_ptr<Mesh> mesh, const Matrix4x4& matrix, std::shared_ptr<Material> material,
@@ -117,18 +177,32 @@ void RenderModule::PrepareRenderers(float dt) {
     for (size_t i = 0; i < prepared_.size(); ++i) prepared_[i]->PrepareFrame(dt);
 }
 
-void RenderModule::SyncIndex() {
-    for (RendererComponent* r : renderers_) {
-        const Bounds b = r->WorldBounds();  // a standing mesh renderer returns its kept box
-        const int32_t layer = r->GetGameObject()->Layer();
-        if (r->runtime_.gridId < 0) {
-            r->runtime_.gridId = grid_.Insert(b, layer);
-            if (size_t(r->runtime_.gridId) >= gridOwner_.size()) gridOwner_.resize(size_t(r->runtime_.gridId) + 1, nullptr);
-            gridOwner_[size_t(r->runtime_.gridId)] = r;
-        } else if (!(b == grid_.BoundsOf(r->runtime_.gridId)) || layer != grid_.LayerOf(r->runtime_.gridId)) {
-            grid_.Update(r->runtime_.gridId, b, layer);
-        }
+void RenderModule::Place(RendererComponent* r) {
+    const Bounds b = r->WorldBounds();
+    const int32_t layer = r->GetGameObject()->Layer();
+    if (r->runtime_.gridId < 0) {
+        r->runtime_.gridId = grid_.Insert(b, layer);
+        if (size_t(r->runtime_.gridId) >= gridOwner_.size()) gridOwner_.resize(size_t(r->runtime_.gridId) + 1, nullptr);
+        gridOwner_[size_t(r->runtime_.gridId)] = r;
+    } else if (!(b == grid_.BoundsOf(r->runtime_.gridId)) || layer != grid_.LayerOf(r->runtime_.gridId)) {
+        grid_.Update(r->runtime_.gridId, b, layer);
     }
+}
+
+void RenderModule::SyncIndex() {
+    if (meshEpoch_ != Mesh::BoundsEpoch()) {
+        // A mesh that renderers keep boxes of changed its own: which ones use it is not
+        // known here, and it is rare, so all look again.
+        meshEpoch_ = Mesh::BoundsEpoch();
+        for (RendererComponent* r : renderers_)
+            if (r->runtime_.pollSlot < 0) MarkChanged(r);
+    }
+    for (RendererComponent* r : polled_) Place(r);
+    for (RendererComponent* r : changed_) {
+        r->runtime_.changedSlot = -1;
+        Place(r);
+    }
+    changed_.clear();
 }
 
 void RenderModule::OnPhase(FramePhase phase) {
@@ -180,6 +254,12 @@ void RenderModule::RenderSingleCamera(Camera& camera) {
     Camera::SetCurrent(nullptr);
 }
 
+int32_t RenderModule::DrawGroup(int32_t id) const {
+    // A box wider than a cell is a group of its own, placed by its own depth.
+    const int32_t cell = grid_.CellIndexOf(id);
+    return cell < RendererGrid::kWideCell ? cell : RendererGrid::kWideCell + id;
+}
+
 void RenderModule::CollectVisible(const Camera& camera, const CameraFrame& frame) {
     const std::array<Plane, 6> planes = GeometryUtility::CalculateFrustumPlanes(frame.viewProjection);
     const int32_t mask = camera.CullingMask();
@@ -187,6 +267,8 @@ void RenderModule::CollectVisible(const Camera& camera, const CameraFrame& frame
     const int64_t frameNo = Time::FrameCount();
     opaque_.Clear();
     transparent_.Clear();
+    opaqueOrder_.BeginPass();
+    const int64_t rekeyed = opaqueOrder_.Rekeyed();
     int32_t visible = 0;
     grid_.Query(planes, mask, [&](int32_t id) {
         RendererComponent* r = gridOwner_[size_t(id)];
@@ -199,10 +281,14 @@ void RenderModule::CollectVisible(const Camera& camera, const CameraFrame& frame
         r->MarkVisible(frameNo);
         DrawSink sink(opaque_, &transparent_, b, depth, layer, r->SortingOrder(), r->CastShadows(),
                       r->ReceiveShadows(), false);
+        const size_t first = opaque_.Size();
         r->CollectDraws(sink);
+        opaqueOrder_.Seen(id, DrawGroup(id), opaque_, first);
     });
     building_.visibleRenderers += visible;
     building_.culledRenderers += int32_t(renderers_.size()) - visible;
+    building_.rekeyedRenderers += int32_t(opaqueOrder_.Rekeyed() - rekeyed);
+    const size_t firstLoose = opaque_.Size();
     for (const QueuedMesh& q : queued_) {
         if (q.camera && q.camera != &camera) continue;
         if (((mask >> q.layer) & 1) == 0) continue;
@@ -213,9 +299,14 @@ void RenderModule::CollectVisible(const Camera& camera, const CameraFrame& frame
                       true, true, false);
         sink.Add(q.mesh.get(), q.submesh, mat, q.matrix);
     }
-    // Front to back, so the depth test rejects hidden fragments early (fill rate is what
-    // phones and software rasterisers run out of first).
-    opaque_.SortByKey();
+    // Cell by cell from near to far, so the depth test rejects hidden fragments early (fill
+    // rate is what phones and software rasterisers run out of first); inside a cell by
+    // state, in the order kept between frames.
+    opaqueOrder_.Finish(opaque_, firstLoose, [&](int32_t group) {
+        const Bounds& b = group < RendererGrid::kWideCell ? grid_.CellBounds(group)
+                                                          : grid_.BoundsOf(group - RendererGrid::kWideCell);
+        return Vector3::Dot(b.center - frame.position, frame.forward);
+    });
 }
 
 void RenderModule::AddProjectedPasses() {

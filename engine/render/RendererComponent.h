@@ -58,6 +58,10 @@ public:
     virtual void PrepareFrame(float) {}
     // True for the kinds that override PrepareFrame; only those are called each frame.
     virtual bool PreparesFrames() const { return false; }
+    // True for the kinds whose WorldBounds follows only the transform's pose, the mesh
+    // filter's mesh and that mesh's box: the render module then reads the box again only
+    // after one of those changed (or the layer), the others every frame.
+    virtual bool BoundsFollowPose() const { return false; }
 
     // The box of a local box under a matrix.
     static Bounds TransformBounds(const Bounds& local, const Matrix4x4& m);
@@ -83,6 +87,8 @@ protected:
         int32_t moduleSlot = -1;  // index in the render module's list while in play
         int32_t gridId = -1;      // entry in the render module's spatial index, once placed
         int32_t prepareSlot = -1;  // index in the render module's list of renderers it prepares
+        int32_t pollSlot = -1;     // index in its list of boxes read every frame
+        int32_t changedSlot = -1;  // index in its list of boxes to read again at the next sync
     };
     mutable NotCopied<Runtime> runtime_;
 };

@@ -6,7 +6,6 @@ namespace engine {
 
 namespace {
 constexpr int32_t kGroundCells = RendererGrid::kCellsPerSide * RendererGrid::kCellsPerSide;
-constexpr int32_t kWideCell = kGroundCells;
 
 int32_t Axis(float v) {
     const float f = std::floor(v / RendererGrid::kCellSize) + float(RendererGrid::kCellsPerSide / 2);

@@ -31,6 +31,14 @@ public:
     const Bounds& BoundsOf(int32_t id) const { return entries_[size_t(id)].bounds; }
     int32_t LayerOf(int32_t id) const { return entries_[size_t(id)].layer; }
     int32_t Count() const { return live_; }
+    // The cell an entry sits in, and a cell's box (the union of its members').
+    static constexpr int32_t kWideCell = kCellsPerSide * kCellsPerSide;  // boxes wider than a cell
+    int32_t CellIndexOf(int32_t id) const { return entries_[size_t(id)].cell; }
+    const Bounds& CellBounds(int32_t cell) {
+        Cell& c = cells_[size_t(cell)];
+        if (c.dirty) Refit(c);
+        return c.box;
+    }
 
     // Calls visit(id) for every entry on a layer in mask whose box is not outside any of
     // the planes (the same test as GeometryUtility::TestPlanesAABB).

@@ -15,7 +15,9 @@ public:
     Box() = default;
     // Takes ownership of `object`, which must be a `type` made by its factory.
     Box(const TypeInfo* type, void* object) : type_(type), object_(object) {}
-    ~Box() { Reset(); }
+    ~Box() {
+        if (object_) Reset();
+    }
     Box(Box&& other) noexcept : type_(other.type_), object_(other.object_) {
         other.type_ = nullptr;
         other.object_ = nullptr;

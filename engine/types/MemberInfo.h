@@ -1,6 +1,7 @@
 #pragma once
 // One serialisable member of a registered record: a field (addressable in place) or a
 // property (getter / setter pair). Instances are passed as pointers to the declaring type.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,10 +23,10 @@ public:
 
     MemberInfo(std::string name, MemberKind kind, const TypeInfo* type, std::type_index cppType,
                const TypeInfo* declaringType, int32_t order, bool serialized, AddressFn address, ReadFn read,
-               WriteFn write)
+               WriteFn write, std::ptrdiff_t offset = -1)
         : name_(std::move(name)), kind_(kind), type_(type), cppType_(cppType), declaringType_(declaringType),
-          order_(order), serialized_(serialized), address_(std::move(address)), read_(std::move(read)),
-          write_(std::move(write)) {}
+          order_(order), serialized_(serialized), offset_(offset), address_(std::move(address)),
+          read_(std::move(read)), write_(std::move(write)) {}
 
     const std::string& Name() const { return name_; }
     MemberKind Kind() const { return kind_; }
@@ -41,7 +42,11 @@ public:
     bool CanWrite() const { return static_cast<bool>(write_); }
 
     // Fields only: the member inside `instance`; nullptr for properties.
-    void* Address(void* instance) const { return address_ && instance ? address_(instance) : nullptr; }
+    void* Address(void* instance) const {
+        if (!instance) return nullptr;
+        if (offset_ >= 0) return static_cast<char*>(instance) + offset_;
+        return address_ ? address_(instance) : nullptr;
+    }
     const void* Address(const void* instance) const { return Address(const_cast<void*>(instance)); }
 
     // Copies the member into `out`, an object of the declared type.
@@ -71,6 +76,9 @@ private:
     const TypeInfo* declaringType_;
     int32_t order_;
     bool serialized_;
+    // Bytes from the instance to a field, -1 where only `address_` can reach it: readers
+    // address every field of every record, and a call per field adds up.
+    std::ptrdiff_t offset_;
     AddressFn address_;
     ReadFn read_;
     WriteFn write_;

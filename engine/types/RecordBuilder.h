@@ -4,6 +4,8 @@
 //    .Field("Health", &Foo::Health).Property("Name", &Foo::GetName, &Foo::SetName)
 //    .NotSerialized("Cache", &Foo::cache).Sealed();
 // A refused registration returns a builder whose calls do nothing.
+#include <bit>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -132,8 +134,22 @@ private:
         }
         info_->members_.emplace_back(std::string(name), MemberKind::Field, type, std::type_index(typeid(V)), info_,
                                      static_cast<int32_t>(info_->members_.size()), serialized, std::move(address),
-                                     std::move(read), std::move(write));
+                                     std::move(read), std::move(write), FieldOffset(member));
         return *this;
+    }
+
+    // A data member pointer of T is its byte offset under the Itanium C++ ABI (-1 when null).
+    // Members of a virtual base have no fixed offset and keep their accessor.
+    template <class C, class M>
+    static std::ptrdiff_t FieldOffset(M C::*member) {
+#if defined(__GNUC__) || defined(__clang__)
+        if constexpr (std::is_convertible_v<M C::*, M T::*> && sizeof(M T::*) == sizeof(std::ptrdiff_t)) {
+            const M T::*own = member;
+            return std::bit_cast<std::ptrdiff_t>(own);
+        }
+#endif
+        static_cast<void>(member);
+        return -1;
     }
 
     template <class V, class G>

@@ -53,13 +53,18 @@ void* TypeInfo::UpcastTo(void* object, std::type_index target) const {
     return nullptr;
 }
 
-Box TypeInfo::Create() const {
-    if (!create_) {
-        Log::Errorf("TypeInfo: type '{}' cannot be created (abstract, interface or not default-constructible)",
-                    fullName_);
-        return {};
-    }
-    return Box(this, create_());
+bool TypeInfo::CheckCreatable() const {
+    if (create_) return true;
+    Log::Errorf("TypeInfo: type '{}' cannot be created (abstract, interface or not default-constructible)", fullName_);
+    return false;
+}
+
+Box TypeInfo::Create() const { return CheckCreatable() ? Box(this, create_()) : Box(); }
+
+std::shared_ptr<void> TypeInfo::CreateShared(SharedArena* arena) const {
+    if (!CheckCreatable()) return nullptr;
+    if (arena && createSharedIn_) return createSharedIn_(*arena);
+    return createShared_ ? createShared_() : nullptr;
 }
 
 bool TypeInfo::CopyValue(void* dst, const void* src) const {

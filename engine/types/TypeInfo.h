@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class SharedArena;
+
 enum class TypeKind { Primitive, String, Record, Enumeration, Nullable, Array, List, Dictionary, KeyValuePair };
 
 std::string_view TypeKindName(TypeKind kind);
@@ -57,6 +59,9 @@ public:
     // Factory: a value-initialised instance; empty (with an error logged) for abstract types.
     bool CanCreate() const { return create_ != nullptr; }
     Box Create() const;
+    // The same instance made together with its shared count, in one allocation: carved from
+    // `arena` when one is given and the type's alignment allows it.
+    std::shared_ptr<void> CreateShared(SharedArena* arena = nullptr) const;
     // Assigns *src to *dst (both of this type); false when the type cannot be copied.
     bool CopyValue(void* dst, const void* src) const;
 
@@ -89,6 +94,12 @@ public:
     const void* ElementAt(const void* object, std::size_t index) const {
         return ElementAt(const_cast<void*>(object), index);
     }
+    // Array and List: the first element, the others following `ElementStride()` bytes apart,
+    // for walks that make no call per element; nullptr when empty or not a collection.
+    void* Elements(void* object) const {
+        return data_ && object && complete_ ? data_(object) : nullptr;
+    }
+    std::size_t ElementStride() const { return stride_; }
     // List only (new elements are value-initialised).
     bool Resize(void* object, std::size_t count) const;
     // Appends a value-initialised element and returns it (List only).
@@ -123,6 +134,7 @@ private:
 
     explicit TypeInfo(std::type_index cppType) : cppType_(cppType) {}
     bool CheckKind(TypeKind kind, std::string_view operation) const;
+    bool CheckCreatable() const;
 
     std::string fullName_;
     TypeKind kind_ = TypeKind::Record;
@@ -138,6 +150,8 @@ private:
     std::vector<void* (*)(void*)> interfaceUpcasts_;
 
     void* (*create_)() = nullptr;
+    std::shared_ptr<void> (*createShared_)() = nullptr;
+    std::shared_ptr<void> (*createSharedIn_)(SharedArena&) = nullptr;
     void (*destroy_)(void*) = nullptr;
     void (*copy_)(void*, const void*) = nullptr;
 
@@ -153,6 +167,8 @@ private:
 
     std::size_t (*count_)(const void*) = nullptr;
     void* (*at_)(void*, std::size_t) = nullptr;
+    void* (*data_)(void*) = nullptr;
+    std::size_t stride_ = 0;
     void (*resize_)(void*, std::size_t) = nullptr;
     void* (*slot_)(void*, const void*) = nullptr;
     void (*clear_)(void*) = nullptr;

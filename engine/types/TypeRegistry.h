@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "engine/types/SharedArena.h"
 #include "engine/types/TypeInfo.h"
 #include "engine/types/TypeTraits.h"
 
@@ -151,6 +152,12 @@ template <class T>
 void TypeRegistry::FillValueOps(TypeInfo& info) {
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         info.create_ = []() -> void* { return new T(); };
+        info.createShared_ = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
+        if constexpr (alignof(T) <= SharedArena::kAlignment) {
+            info.createSharedIn_ = [](SharedArena& arena) -> std::shared_ptr<void> {
+                return std::allocate_shared<T>(SharedArenaAllocator<T>(&arena));
+            };
+        }
     }
     if constexpr (!std::is_abstract_v<T> && std::is_destructible_v<T>) {
         info.destroy_ = [](void* p) { delete static_cast<T*>(p); };
@@ -195,6 +202,8 @@ TypeInfo* TypeRegistry::MakeList() {
     FillValueOps<V>(*info);
     info->count_ = [](const void* o) -> std::size_t { return static_cast<const V*>(o)->size(); };
     info->at_ = [](void* o, std::size_t i) -> void* { return &(*static_cast<V*>(o))[i]; };
+    info->data_ = [](void* o) -> void* { return static_cast<V*>(o)->data(); };
+    info->stride_ = sizeof(E);
     info->resize_ = [](void* o, std::size_t n) { static_cast<V*>(o)->resize(n); };
     AddCollection(info);
     return info;
@@ -212,6 +221,8 @@ TypeInfo* TypeRegistry::MakeArray() {
     FillValueOps<V>(*info);
     info->count_ = [](const void*) -> std::size_t { return std::tuple_size_v<V>; };
     info->at_ = [](void* o, std::size_t i) -> void* { return &(*static_cast<V*>(o))[i]; };
+    info->data_ = [](void* o) -> void* { return static_cast<V*>(o)->data(); };
+    info->stride_ = sizeof(E);
     AddCollection(info);
     return info;
 }
@@ -336,7 +347,11 @@ RecordBuilder<T> TypeRegistry::StartRecord(std::string_view fullName, bool isInt
     if (!Claim(info, fullName, TypeKind::Record)) return RecordBuilder<T>(this, nullptr);
     info->interface_ = isInterface;
     FillValueOps<T>(*info);
-    if (isInterface) info->create_ = nullptr;
+    if (isInterface) {
+        info->create_ = nullptr;
+        info->createShared_ = nullptr;
+        info->createSharedIn_ = nullptr;
+    }
     info->complete_ = true;
     all_.push_back(info);
     NamePendingCollections();

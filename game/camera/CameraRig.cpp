@@ -10,6 +10,7 @@
 #include "game/camera/CameraModes.h"
 #include "game/camera/ConfigTables.h"
 #include "game/camera/EffectManager.h"
+#include "game/camera/ThirdPersonCameraMode.h"
 #include "game/camera/TransparencyManager.h"
 #include "game/input/CustomInput.h"
 #include "game/input/FPSInput.h"
@@ -88,6 +89,8 @@ CameraRig AddCameraRig(const CameraRigOptions& options) {
 
     CameraMode* modes[] = {
         AddMode<DebugCameraMode, DebugConfig>(rig.root, "DebugMode"),
+        AddMode<ThirdPersonCameraMode, ThirdPersonConfig>(rig.root, "ThirdPersonMode"),
+        AddMode<ThirdPersonCameraModeBIG, ThirdPersonConfigBIG>(rig.root, "ThirdPersonModeBIG"),
         AddMode<DeadCameraMode, DeadConfig>(rig.root, "DeadMode"),
         AddMode<FPSCameraMode, FPSConfig>(rig.root, "FPSMode"),
         AddMode<ShopCameraMode, void>(rig.root, "ShopMode"),

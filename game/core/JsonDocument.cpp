@@ -149,11 +149,12 @@ public:
 
     void Run() {
         doc_.nodes_.reserve(t_.size() / 8 + 4);
+        // Every node but the root is an entry: reserved alike, so closing containers never regrows it.
+        doc_.entries_.reserve(doc_.nodes_.capacity());
         // Decoded strings are never longer than their text, so they fit a buffer of its size
         // (with room for a last eight-byte copy).
-        doc_.strings_.resize(t_.size() + 8);
+        doc_.strings_.reset(new char[t_.size() + 8]);
         Values();
-        doc_.strings_.resize(used_);
     }
 
 private:
@@ -190,8 +191,7 @@ private:
                         uint32_t offset = 0, length = 0;
                         ReadString(offset, length);
                         JsonDocument::NodeId id = NewNode(JsonDocument::Kind::String);
-                        doc_.nodes_[id].first = offset;
-                        doc_.nodes_[id].count = length;
+                        doc_.nodes_[id].span = {offset, length};
                     } else if (c == 't' || c == 'f' || c == 'n') {
                         ReadLiteral();
                     } else if ((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'I' || c == 'N') {
@@ -209,6 +209,10 @@ private:
                     ++p_;
                     ReadString(keyOffset_, keyLength_);
                     CheckDuplicateKey();
+                    if (keyLength_ != 0 && doc_.strings_[keyOffset_] == '$') {
+                        uint8_t& dollars = doc_.nodes_[open_.back().node].dollarMembers;
+                        if (dollars != 255) ++dollars;
+                    }
                     SkipSpace();
                     if (p_ >= t_.size()) Fail("Unexpected end of input");
                     if (t_[p_] != ':') Fail("Expected : after a member name");
@@ -307,14 +311,13 @@ private:
         const std::size_t n = pending_.size() - o.pendingStart;
         if (o.object && n > kLinearKeyCheck) CheckAllKeysDistinct(o.pendingStart);
         JsonDocument::Node& node = doc_.nodes_[o.node];
-        node.first = static_cast<uint32_t>(doc_.entries_.size());
-        node.count = static_cast<uint32_t>(n);
+        node.span = {static_cast<uint32_t>(doc_.entries_.size()), static_cast<uint32_t>(n)};
         doc_.entries_.insert(doc_.entries_.end(), pending_.begin() + o.pendingStart, pending_.end());
         pending_.resize(o.pendingStart);
     }
 
     std::string_view KeyText(uint32_t offset, uint32_t length) const {
-        return {doc_.strings_.data() + offset, length};
+        return {doc_.strings_.get() + offset, length};
     }
 
     // Small objects are checked as each name arrives, large ones once at their close.
@@ -353,7 +356,7 @@ private:
     // After the opening quotation mark; leaves p_ after the closing one. Copies while it
     // scans, eight bytes at a time: the output never runs ahead of the text.
     void ReadString(uint32_t& offset, uint32_t& length) {
-        char* out = doc_.strings_.data();
+        char* out = doc_.strings_.get();
         const char* in = t_.data();
         const std::size_t n = t_.size();
         const std::size_t start = used_;
@@ -551,9 +554,9 @@ JsonDocument JsonDocument::Parse(std::string_view text) {
 bool JsonDocument::Find(NodeId object, std::string_view key, NodeId& out) const {
     if (nodes_[object].kind != Kind::Object) return false;
     const Node& n = nodes_[object];
-    for (uint32_t i = 0; i < n.count; ++i) {
-        const Entry& e = entries_[n.first + i];
-        if (std::string_view(strings_.data() + e.keyOffset, e.keyLength) == key) {
+    for (uint32_t i = 0; i < n.span.count; ++i) {
+        const Entry& e = entries_[n.span.first + i];
+        if (std::string_view(strings_.get() + e.keyOffset, e.keyLength) == key) {
             out = e.value;
             return true;
         }

@@ -8,6 +8,7 @@
 // A member name repeated within one object makes the text invalid; text after the first
 // complete value is ignored.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,29 +49,42 @@ public:
     int64_t Integer(NodeId n) const { return nodes_[n].i; }
     uint64_t UInteger(NodeId n) const { return nodes_[n].u; }
     double Double(NodeId n) const { return nodes_[n].d; }
-    std::string_view String(NodeId n) const { return {strings_.data() + nodes_[n].first, nodes_[n].count}; }
+    // Empty for a node that is not a string.
+    std::string_view String(NodeId n) const {
+        const Node& s = nodes_[n];
+        return s.kind == Kind::String ? std::string_view(strings_.get() + s.span.first, s.span.count)
+                                      : std::string_view();
+    }
 
     // Elements of an array or members of an object, in document order.
     uint32_t Count(NodeId n) const {
         Kind k = nodes_[n].kind;
-        return k == Kind::Array || k == Kind::Object ? nodes_[n].count : 0;
+        return k == Kind::Array || k == Kind::Object ? nodes_[n].span.count : 0;
     }
-    NodeId Element(NodeId array, uint32_t i) const { return entries_[nodes_[array].first + i].value; }
+    NodeId Element(NodeId array, uint32_t i) const { return entries_[nodes_[array].span.first + i].value; }
     std::string_view Key(NodeId object, uint32_t i) const {
-        const Entry& e = entries_[nodes_[object].first + i];
-        return {strings_.data() + e.keyOffset, e.keyLength};
+        const Entry& e = entries_[nodes_[object].span.first + i];
+        return {strings_.get() + e.keyOffset, e.keyLength};
     }
-    NodeId Value(NodeId object, uint32_t i) const { return entries_[nodes_[object].first + i].value; }
+    NodeId Value(NodeId object, uint32_t i) const { return entries_[nodes_[object].span.first + i].value; }
+    // Members of an object whose name begins with '$' (255 stands for 255 or more), so that
+    // readers look for such names only where there are some.
+    uint32_t DollarMemberCount(NodeId object) const { return nodes_[object].dollarMembers; }
     // The member's value; false when the object has no such member.
     bool Find(NodeId object, std::string_view key, NodeId& out) const;
 
 private:
+    // 16 bytes: a document of small values has about one node per ten bytes of text.
     struct Node {
+        struct Span {
+            uint32_t first;  // string offset, or first entry
+            uint32_t count;  // string length, or number of entries
+        };
         Kind kind = Kind::Null;
-        uint32_t first = 0;  // string offset, or first entry
-        uint32_t count = 0;  // string length, or number of entries
-        uint32_t at = 0;     // text offset of an object or array
+        uint8_t dollarMembers = 0;
+        uint32_t at = 0;  // text offset of an object or array
         union {
+            Span span;
             bool b;
             int64_t i;
             uint64_t u;
@@ -88,7 +102,8 @@ private:
 
     std::vector<Node> nodes_;
     std::vector<Entry> entries_;
-    std::string strings_;
+    // Decoded strings and member names; never zero-filled, only what the parser wrote is read.
+    std::unique_ptr<char[]> strings_;
     std::size_t textSize_ = 0;
 };
 

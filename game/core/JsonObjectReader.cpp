@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "engine/types/SharedArena.h"
 #include "game/core/JsonNumberFormat.h"
 #include "game/core/JsonReadException.h"
 #include "game/core/JsonTypeCache.h"
@@ -149,19 +150,24 @@ struct Reserved {
     Node refNode = 0, typeNode = 0, contentNode = 0, idNode = 0;
 };
 
+// Plain data, pushed and popped for every record, list and dictionary read: what a frame
+// builds on the side (a key, a property's value) is owned by `keepAlive_`.
 struct Frame {
     enum class Kind : uint8_t { Value, Record, List, DictObject, DictPairs, WriteBack, Complete };
     Kind kind = Kind::Value;
+    uint8_t phase = 0;
+    bool dollars = false;  // a record's object has '$' members to pass over
     Node node = 0;
     Node valueNode = 0;
-    const TypeInfo* type = nullptr;
-    const JsonTypeFacts* facts = nullptr;
-    void* object = nullptr;
     uint32_t index = 0;
     uint32_t count = 0;
     uint32_t cursor = 0;  // the record member expected next
-    uint8_t phase = 0;
-    engine::Box temp;
+    const TypeInfo* type = nullptr;
+    const JsonTypeFacts* facts = nullptr;
+    void* object = nullptr;
+    char* elements = nullptr;  // lists and arrays: the first element, `stride` bytes apart
+    std::size_t stride = 0;
+    void* temp = nullptr;
     const engine::MemberInfo* member = nullptr;
     Defined* defined = nullptr;
 };
@@ -205,9 +211,7 @@ public:
                 }
                 case Frame::Kind::WriteBack: {
                     Frame& f = stack_.back();
-                    f.member->Write(f.object, f.temp.Get());
-                    // Kept to the end: an "$id" inside may still be referred to.
-                    keepAlive_.push_back(std::move(f.temp));
+                    f.member->Write(f.object, f.temp);
                     stack_.pop_back();
                     break;
                 }
@@ -217,32 +221,45 @@ public:
 
 private:
     void PushValue(Node node, const TypeInfo* type, void* object) {
-        Frame f;
+        Frame& f = stack_.emplace_back();
         f.kind = Frame::Kind::Value;
         f.node = node;
         f.type = type;
         f.object = object;
-        stack_.push_back(std::move(f));
     }
 
     void PushContainer(Frame::Kind kind, Node node, const TypeInfo* type, void* object, uint32_t count) {
-        Frame f;
+        Frame& f = stack_.emplace_back();
         f.kind = kind;
         f.node = node;
         f.type = type;
         f.facts = &cache_.Facts(*type);
         f.object = object;
         f.count = count;
-        stack_.push_back(std::move(f));
+        if (kind == Frame::Kind::List) {
+            f.elements = static_cast<char*>(type->Elements(object));
+            f.stride = type->ElementStride();
+        } else if (kind == Frame::Kind::Record) {
+            f.dollars = doc_.DollarMemberCount(node) != 0;
+        }
+    }
+
+    // Kept to the end of the read: an "$id" inside may still be referred to.
+    void* KeepAlive(engine::Box box) {
+        void* object = box.Get();
+        keepAlive_.push_back(std::move(box));
+        return object;
     }
 
     Reserved Scan(Node node) const {
         Reserved r;
         if (doc_.KindOf(node) != JKind::Object) return r;
+        uint32_t left = doc_.DollarMemberCount(node);
         const uint32_t n = doc_.Count(node);
-        for (uint32_t i = 0; i < n; ++i) {
+        for (uint32_t i = 0; i < n && left != 0; ++i) {
             const std::string_view k = doc_.Key(node, i);
             if (k.empty() || k[0] != '$') continue;
+            if (left != 255) --left;
             const Node v = doc_.Value(node, i);
             if (k == "$ref") {
                 r.ref = true;
@@ -276,10 +293,9 @@ private:
         d.open = true;
         d.start = built_;
         d.weight = 0;
-        Frame f;
+        Frame& f = stack_.emplace_back();
         f.kind = Frame::Kind::Complete;
         f.defined = &d;
-        stack_.push_back(std::move(f));
     }
 
     std::size_t Weight(const Defined& d) const { return d.open ? built_ - d.start : d.weight; }
@@ -287,7 +303,10 @@ private:
     // Counts what the text builds; past its limit the whole read fails as malformed text does.
     void Charge(std::size_t units, Node at) {
         built_ += units;
-        if (built_ <= limit_) return;
+        if (built_ > limit_) [[unlikely]] OverLimit(at);
+    }
+
+    [[noreturn, gnu::noinline, gnu::cold]] void OverLimit(Node at) const {
         throw JsonReadException(JsonDocument::ErrorMessage(
             source_, doc_.Offset(at), "Text builds more than " + std::to_string(limit_) + " values"));
     }
@@ -299,13 +318,24 @@ private:
             return nullptr;
         }
         const std::string_view name = doc_.String(typeNode);
-        const TypeInfo* t = cache_.Registry().Find(name);
+        const TypeInfo* t = FindNamed(name);
         if (!t || cache_.Facts(*t).slot != JsonSlot::Value) {
             engine::Log::Errorf("DuvraSerializier: \"$type\" names '{}', which is not a registered type; nothing is "
                                 "built for the value",
                                 name);
             return nullptr;
         }
+        return t;
+    }
+
+    // A text names few types, each many times: the last ones found are kept.
+    const TypeInfo* FindNamed(std::string_view name) {
+        for (const NamedEntry& e : named_) {
+            if (e.name.size() == name.size() && e.name == name) return e.type;
+        }
+        const TypeInfo* t = cache_.Registry().Find(name);
+        named_[namedNext_] = {name, t};
+        namedNext_ = (namedNext_ + 1) % kNamed;
         return t;
     }
 
@@ -367,11 +397,20 @@ private:
                                     build->FullName());
                 return;
             }
-            ObjectRef made = ObjectRef::Create(*build);
+            // An object that owns no others is freed without the release queue, in one allocation
+            // with its count; past the first few of a read, carved with the others (a read of a
+            // few keeps no block for them).
+            std::shared_ptr<void> made;
+            if (cache_.Facts(*build).mayOwnObjects) {
+                made = ObjectRef::CreateShared(*build);
+            } else {
+                made = build->CreateShared(++plainShared_ > kAloneShared ? &arena_ : nullptr);
+            }
             if (!made) return;
-            facts.shared->assign(obj, made.Owner(), build->UpcastTo(made.Get(), *facts.pointee));
-            if (r.id) Define(r.idNode, build, made.Get(), made.Owner());
-            Fill(content, build, made.Get());
+            void* const object = made.get();
+            if (r.id) Define(r.idNode, build, object, made);
+            facts.shared->assign(obj, std::move(made), build->UpcastTo(object, *facts.pointee));
+            Fill(content, build, object);
             return;
         }
         if (type->Kind() == TypeKind::Nullable) {
@@ -520,9 +559,39 @@ private:
         const JKind k = doc_.KindOf(n);
         if (k == JKind::Object) return false;
         Charge(1, n);
+        if (StoreCommonNumber(f.scalar, k, n, obj)) return true;
         if (k == JKind::String) Charge(doc_.String(n).size(), n);
         if (!ReadScalar(f, n, obj)) Mismatch(n, *f.type);
         return true;
+    }
+
+    // Most numbers of a text go to 32- and 64-bit slots: those are stored here, as ReadScalar
+    // stores them. False for every other pair, which ReadScalar decides.
+    bool StoreCommonNumber(JsonScalar s, JKind k, Node n, void* obj) const {
+        if (k == JKind::Integer) {
+            const int64_t v = doc_.Integer(n);
+            switch (s) {
+                case JsonScalar::Int32:
+                    if (v < INT32_MIN || v > INT32_MAX) return false;
+                    *static_cast<int32_t*>(obj) = static_cast<int32_t>(v);
+                    return true;
+                case JsonScalar::Int64: *static_cast<int64_t*>(obj) = v; return true;
+                case JsonScalar::Double: *static_cast<double*>(obj) = static_cast<double>(v); return true;
+                case JsonScalar::Single:
+                    *static_cast<float*>(obj) = static_cast<float>(static_cast<double>(v));
+                    return true;
+                default: return false;
+            }
+        }
+        if (k == JKind::Double) {
+            const double d = doc_.Double(n);
+            switch (s) {
+                case JsonScalar::Double: *static_cast<double*>(obj) = d; return true;
+                case JsonScalar::Single: *static_cast<float*>(obj) = static_cast<float>(d); return true;
+                default: return false;
+            }
+        }
+        return false;
     }
 
     bool ReadScalar(const JsonTypeFacts& f, Node n, void* obj) const {
@@ -635,7 +704,7 @@ private:
         while (f.index < f.count) {
             const uint32_t i = f.index++;
             const std::string_view key = doc_.Key(f.node, i);
-            if (IsReservedName(key)) continue;
+            if (f.dollars && IsReservedName(key)) continue;
             const int32_t index = JsonTypeCache::MemberIndex(*f.facts, key, f.cursor);
             if (index < 0) continue;
             const engine::MemberInfo* m = f.facts->members[static_cast<std::size_t>(index)];
@@ -651,14 +720,13 @@ private:
             }
             engine::Box temp = mt->Create();
             if (!temp) continue;
-            Frame wb;
+            void* const record = f.object;  // f goes stale as the stack grows
+            Frame& wb = stack_.emplace_back();
             wb.kind = Frame::Kind::WriteBack;
             wb.member = m;
-            wb.object = f.object;
-            wb.temp = std::move(temp);
-            void* target = wb.temp.Get();
-            stack_.push_back(std::move(wb));
-            PushValue(v, mt, target);
+            wb.object = record;
+            wb.temp = KeepAlive(std::move(temp));
+            PushValue(v, mt, wb.temp);
             return;
         }
         stack_.pop_back();
@@ -668,7 +736,7 @@ private:
         Frame& f = stack_.back();
         while (f.index < f.count) {
             const uint32_t i = f.index++;
-            void* element = f.type->ElementAt(f.object, i);
+            void* element = f.elements ? f.elements + i * f.stride : f.type->ElementAt(f.object, i);
             if (!element) continue;
             if (ReadPlainScalar(doc_.Element(f.node, i), cache_.ElementFacts(*f.facts), element)) continue;
             ProcessValue(doc_.Element(f.node, i), f.type->ElementType(), element);
@@ -718,8 +786,7 @@ private:
         Frame& f = stack_.back();
         if (f.phase == 1) {
             f.phase = 0;
-            void* slot = NewSlot(*f.type, f.object, f.temp.Get());
-            keepAlive_.push_back(std::move(f.temp));
+            void* slot = NewSlot(*f.type, f.object, f.temp);
             if (slot) {
                 PushValue(f.valueNode, f.type->ValueType(), slot);
                 return;
@@ -734,10 +801,10 @@ private:
             }
             engine::Box key = f.type->KeyType()->Create();
             if (!key) continue;
-            f.temp = std::move(key);
+            f.temp = KeepAlive(std::move(key));
             f.valueNode = vn;
             f.phase = 1;
-            void* target = f.temp.Get();
+            void* target = f.temp;
             const TypeInfo* kt = f.type->KeyType();
             PushValue(kn, kt, target);
             return;
@@ -753,6 +820,16 @@ private:
     std::vector<Frame> stack_;
     std::unordered_map<std::string, Defined> ids_;
     std::vector<engine::Box> keepAlive_;
+    engine::SharedArena arena_;
+    static constexpr std::size_t kAloneShared = 16;
+    std::size_t plainShared_ = 0;  // objects made that own no others
+    struct NamedEntry {
+        std::string_view name;  // in the document's strings
+        const TypeInfo* type = nullptr;
+    };
+    static constexpr std::size_t kNamed = 8;
+    NamedEntry named_[kNamed];
+    std::size_t namedNext_ = 0;
     const TypeInfo* int64Type_ = nullptr;
     const TypeInfo* uint64Type_ = nullptr;
     const TypeInfo* doubleType_ = nullptr;

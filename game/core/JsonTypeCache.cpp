@@ -1,5 +1,6 @@
 #include "game/core/JsonTypeCache.h"
 
+#include <algorithm>
 #include <typeindex>
 
 #include "game/core/ObjectRef.h"
@@ -26,6 +27,31 @@ JsonScalar ScalarOf(const engine::TypeInfo& t) {
     if (t.Is<double>()) return JsonScalar::Double;
     if (t.Is<bool>()) return JsonScalar::Boolean;
     return JsonScalar::None;
+}
+
+bool MayOwnObjects(const engine::TypeInfo* t, std::vector<const engine::TypeInfo*>& seen) {
+    if (!t || !t->IsComplete()) return true;
+    if (std::find(seen.begin(), seen.end(), t) != seen.end()) return false;  // answered where first met
+    seen.push_back(t);
+    if (t->Is<ObjectRef>() || SharedReference::Find(t->CppType())) return true;
+    switch (t->Kind()) {
+        case engine::TypeKind::Primitive:
+        case engine::TypeKind::String:
+        case engine::TypeKind::Enumeration: return false;
+        case engine::TypeKind::Record: {
+            std::vector<const engine::MemberInfo*> members;
+            t->CollectMembers(members);
+            return std::any_of(members.begin(), members.end(),
+                               [&](const engine::MemberInfo* m) { return MayOwnObjects(m->Type(), seen); });
+        }
+        case engine::TypeKind::Nullable:
+        case engine::TypeKind::Array:
+        case engine::TypeKind::List: return MayOwnObjects(t->ElementType(), seen);
+        case engine::TypeKind::Dictionary:
+        case engine::TypeKind::KeyValuePair:
+            return MayOwnObjects(t->KeyType(), seen) || MayOwnObjects(t->ValueType(), seen);
+    }
+    return true;
 }
 
 struct CacheState {
@@ -108,6 +134,8 @@ void JsonTypeCache::Build(JsonTypeFacts& f) {
     }
     f.scalar = ScalarOf(t);
     f.plainScalar = f.scalar != JsonScalar::None;
+    std::vector<const engine::TypeInfo*> seen;
+    f.mayOwnObjects = MayOwnObjects(&t, seen);
     const engine::TypeKind kind = t.Kind();
     f.tracked = kind == engine::TypeKind::Record || kind == engine::TypeKind::List ||
                 kind == engine::TypeKind::Dictionary;

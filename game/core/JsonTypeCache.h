@@ -2,6 +2,7 @@
 // What the JSON layer needs to know of a registered type, gathered once per type:
 // its slot kind, its scalar kind, its members in writing order and by name.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,9 @@ struct JsonTypeFacts {
     const engine::TypeInfo* pointee = nullptr;  // Shared slots
     // Instances reached through a reference keep their identity (records, lists, dictionaries).
     bool tracked = false;
+    // An instance may own other objects through references, itself or through what it holds
+    // in place; only such objects can form chains that must be freed without recursion.
+    bool mayOwnObjects = true;
     // A dictionary whose keys print as JSON strings is written as an object.
     bool dictionaryAsObject = false;
     // Serialised members in writing order, with their names already printed as "name":.
@@ -71,7 +75,7 @@ public:
     static int32_t MemberIndex(const JsonTypeFacts& record, std::string_view key, uint32_t& cursor) {
         if (cursor < record.memberNames.size()) {
             const JsonTypeFacts::MemberName& m = record.memberNames[cursor];
-            if (m.first && m.name.size() == key.size() && (key.empty() || m.name[0] == key[0]) && m.name == key) {
+            if (m.first && m.name.size() == key.size() && SameBytes(m.name.data(), key.data(), key.size())) {
                 return static_cast<int32_t>(cursor++);
             }
         }
@@ -98,6 +102,26 @@ public:
     const engine::TypeInfo* ObjectType() const { return objectType_; }
 
 private:
+    // Member names are short: compared in place, a word or two at a time.
+    static bool SameBytes(const char* a, const char* b, std::size_t n) {
+        if (n > 16) return std::memcmp(a, b, n) == 0;
+        if (n >= 8) {
+            uint64_t a0, b0, a1, b1;
+            std::memcpy(&a0, a, 8), std::memcpy(&b0, b, 8);
+            std::memcpy(&a1, a + n - 8, 8), std::memcpy(&b1, b + n - 8, 8);
+            return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+        }
+        if (n >= 4) {
+            uint32_t a0, b0, a1, b1;
+            std::memcpy(&a0, a, 4), std::memcpy(&b0, b, 4);
+            std::memcpy(&a1, a + n - 4, 4), std::memcpy(&b1, b + n - 4, 4);
+            return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
     static int32_t MemberIndexByName(const JsonTypeFacts& record, std::string_view key, uint32_t& cursor);
 
     // The facts of recently used types, ahead of the map: one look-up per value adds up.
@@ -106,8 +130,9 @@ private:
         const JsonTypeFacts* facts = nullptr;
     };
     static constexpr std::size_t kRecent = 64;
+    // Types are allocated apart, at addresses sharing their low bits: mixed before they index.
     static std::size_t RecentSlot(const engine::TypeInfo& type) {
-        return (reinterpret_cast<std::uintptr_t>(&type) >> 4) & (kRecent - 1);
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(&type) * 0x9E3779B97F4A7C15ull) >> 58);
     }
 
     const JsonTypeFacts& Lookup(const engine::TypeInfo& type);

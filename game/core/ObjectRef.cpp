@@ -61,20 +61,22 @@ struct Holder {
     ~Holder() { Release(std::move(box)); }
 };
 
-}  // namespace
-
-ObjectRef ObjectRef::Create(const engine::TypeInfo& type) {
-    engine::Box box = type.Create();
+std::shared_ptr<void> Own(engine::Box box) {
     if (!box) return {};
-    return Adopt(std::move(box));
-}
-
-ObjectRef ObjectRef::Adopt(engine::Box box) {
-    if (!box) return {};
-    const engine::TypeInfo* type = box.Type();
     auto holder = std::make_shared<Holder>(std::move(box));
     void* object = holder->box.Get();
-    return ObjectRef(type, std::shared_ptr<void>(std::move(holder), object));
+    return std::shared_ptr<void>(std::move(holder), object);
+}
+
+}  // namespace
+
+ObjectRef ObjectRef::Create(const engine::TypeInfo& type) { return ObjectRef(&type, CreateShared(type)); }
+
+std::shared_ptr<void> ObjectRef::CreateShared(const engine::TypeInfo& type) { return Own(type.Create()); }
+
+ObjectRef ObjectRef::Adopt(engine::Box box) {
+    const engine::TypeInfo* type = box.Type();
+    return ObjectRef(type, Own(std::move(box)));
 }
 
 }  // namespace Game::GlobalComponent

@@ -39,6 +39,8 @@ public:
 
     // A new value-initialised instance; empty (error logged) when the type cannot be created.
     static ObjectRef Create(const engine::TypeInfo& type);
+    // The owner of such a new instance, for slots that hold it by a typed pointer.
+    static std::shared_ptr<void> CreateShared(const engine::TypeInfo& type);
     // Takes the boxed object over.
     static ObjectRef Adopt(engine::Box box);
     // A copy of `value` under its registered type; empty (error logged) when T is not registered.

@@ -22,7 +22,7 @@ struct SharedSlotOps {
     // The object as its most-derived type, and that type.
     void* (*mostDerived)(const void* slot, std::type_index& dynamicType) = nullptr;
     // Points the slot at `object` (a pointee) kept alive by `owner`.
-    void (*assign)(void* slot, const std::shared_ptr<void>& owner, void* object) = nullptr;
+    void (*assign)(void* slot, std::shared_ptr<void> owner, void* object) = nullptr;
     void (*reset)(void* slot) = nullptr;
 };
 
@@ -47,8 +47,8 @@ public:
                 return p;
             }
         };
-        ops.assign = [](void* slot, const std::shared_ptr<void>& owner, void* object) {
-            *static_cast<P*>(slot) = P(owner, static_cast<T*>(object));
+        ops.assign = [](void* slot, std::shared_ptr<void> owner, void* object) {
+            *static_cast<P*>(slot) = P(std::move(owner), static_cast<T*>(object));
         };
         ops.reset = [](void* slot) { static_cast<P*>(slot)->reset(); };
         Add(std::type_index(typeid(P)), ops);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/platform/Log.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/Singletons.h"
@@ -91,6 +92,14 @@ void SoundManager::AddValueChangeByType(SoundType type, std::function<void(float
         return;
     }
     if (ValueChanged* list = ListOf(type)) list->Add(std::move(listener), target);
+}
+
+void SoundManager::PlaySoundAtPosition(const std::shared_ptr<engine::AudioClip>& clip, const engine::Vector3& position,
+                                       SoundType type) {
+    if (!clip) return;
+    const SoundManager& sounds = instance();
+    engine::AudioSource::PlayClipAtPoint(clip, position,
+                                         type == SoundType::Music ? sounds._musicValue : sounds._soundValue);
 }
 
 }  // namespace Game::GlobalComponent

@@ -4,10 +4,16 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <utility>
 
 #include "engine/object/Delegate.h"
+
+namespace engine {
+class AudioClip;
+struct Vector3;
+}  // namespace engine
 
 namespace Game::GlobalComponent {
 
@@ -59,6 +65,11 @@ public:
     }
     void AddValueChangeByType(SoundType type, std::function<void(float)> listener,
                               const engine::Object* target = nullptr);
+
+    // The clip once at the position through the engine's temporary clip player, at the music
+    // volume for Music and the sound volume otherwise; mutes are not applied.
+    static void PlaySoundAtPosition(const std::shared_ptr<engine::AudioClip>& clip, const engine::Vector3& position,
+                                    SoundType type);
 
 private:
     friend class PlainSingleton<SoundManager>;

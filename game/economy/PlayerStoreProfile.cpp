@@ -1,11 +1,41 @@
 #include "game/economy/PlayerStoreProfile.h"
 
+#include "engine/platform/Log.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/NewGameWipe.h"
 
 namespace Game::Shop {
 
-void PlayerStoreProfile::ClearLoadout() { GlobalComponent::BaseProfile::ClearValue(loadoutSavingKey); }
+using GlobalComponent::BaseProfile;
+
+Loadout PlayerStoreProfile::CurrentLoadout = Loadout::New();
+GlobalComponent::SceneSlot<PlayerStoreProfile> PlayerStoreProfile::instance{"PlayerStoreProfile"};
+
+namespace {
+// Class-wide, like the slot: a fresh process starts with a new loadout.
+struct CurrentLoadoutState final : GlobalComponent::ProcessState {
+    void Reset() override { PlayerStoreProfile::CurrentLoadout = Loadout::New(); }
+} currentLoadoutState;
+}  // namespace
+
+PlayerStoreProfile& PlayerStoreProfile::Instance() { return instance.Require(); }
+
+void PlayerStoreProfile::Awake() { instance.Claim(this); }
+
+void PlayerStoreProfile::OnDestroy() { instance.Release(this); }
+
+void PlayerStoreProfile::LoadLoadout() {
+    try {
+        CurrentLoadout = BaseProfile::GetValue<Loadout>(loadoutSavingKey);
+    } catch (const BaseProfile::NullValueStoredExeption&) {
+        engine::Log::Warning("Cant find saved loadout. Creating new one.");
+        CurrentLoadout = Loadout::New();
+    }
+}
+
+void PlayerStoreProfile::SaveLoadout() { BaseProfile::StoreValue(CurrentLoadout, loadoutSavingKey); }
+
+void PlayerStoreProfile::ClearLoadout() { BaseProfile::ClearValue(loadoutSavingKey); }
 
 namespace {
 [[maybe_unused]] const bool loadoutWiped = GlobalComponent::NewGameWipe::Register(600, "PlayerStoreProfile.ClearLoadout", [] {

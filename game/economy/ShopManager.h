@@ -1,9 +1,31 @@
 #pragma once
-// The shop's rules; for now its class-wide clear of the stored ownership tables.
+// The shop's rules. For now its class-wide tables of what the player owns and has on trial,
+// the ownership question, and the clear of the stored ownership tables.
+#include <cstdint>
+#include <map>
+
+namespace Game::Items {
+class GameItem;
+}
+
 namespace Game::Shop {
 
 class ShopManager {
 public:
+    // The time window of one trial, in seconds of the platform clock.
+    struct ItemTimeLimit {
+        uint64_t startTime = 0;
+        uint64_t ContinuedTime = 0;
+    };
+
+    // Item ID to amount held: items priced in money, items priced in gems, items on trial.
+    static std::map<int32_t, int32_t> BoughtItemsCoins;
+    static std::map<int32_t, int32_t> BoughtItemsGems;
+    static std::map<int32_t, int32_t> BoughtItemsTry;
+    static std::map<int32_t, ItemTimeLimit> BoughtItemsTryTime;
+
+    // Owned: a key of the table the item's own price kind selects. No item is never owned.
+    static bool BoughtAlredy(const Items::GameItem* item);
     // New game: erases the stored array "BoughtItemsKeys" and, unless coinsOnly, "GemsBoughtItemsKeys".
     static void ClearBI(bool coinsOnly);
 };

@@ -1,6 +1,20 @@
 #include "game/economy/StatsManager.h"
 
+#include <string_view>
+
+#include "game/core/BaseProfile.h"
+
 namespace Game::Shop {
+
+using GlobalComponent::BaseProfile;
+
+namespace {
+std::string_view KeyOf(StatsList stat) {
+    for (const auto& [value, name] : StatsListNames)
+        if (value == stat) return name;
+    return {};
+}
+}  // namespace
 
 GlobalComponent::SceneSlot<StatsManager> StatsManager::instance{"StatsManager"};
 
@@ -11,22 +25,31 @@ void StatsManager::Awake() { instance.Claim(this); }
 void StatsManager::OnDestroy() { instance.Release(this); }
 
 float StatsManager::GetPlayerStat(StatsList stat) const {
-    switch (stat) {
-        case StatsList::Health:
-        case StatsList::Stamina: return 100;
-        case StatsList::SuperFlySprintStaminaCost: return 0.4f;
-        case StatsList::HealthRegeneration:
-        case StatsList::StaminaRegeneration:
-        case StatsList::BulletsDefence:
-        case StatsList::EnergyDefence:
-        case StatsList::ExplosionsDefence: return 0;
-        default: return 1;
-    }
+    const StatsMas* entry = upgradeValues.GetStatMas(stat);
+    return entry ? entry->ActualValue() : 0;
+}
+
+int32_t StatsManager::GetStat(StatsList stat) {
+    const std::string_view key = KeyOf(stat);
+    if (key.empty() || !BaseProfile::HasKey(key)) return 0;
+    return BaseProfile::ResolveSetting<int32_t>(key, 0, 0, StatsMas::MaxLevel);
+}
+
+void StatsManager::SaveStat(StatsList stat, int32_t value) {
+    const std::string_view key = KeyOf(stat);
+    if (key.empty()) return;
+    BaseProfile::StoreValue(value, key);
+    if (StatsManager* stats = Instance()) stats->Init();
 }
 
 void StatsManager::Init() {
-    if (!instance.Get()) instance.Claim(this);
+    instance.Claim(this);
+    UpdateSpentPoints();
     UpdateStats(true);
+}
+
+void StatsManager::UpdateSpentPoints() {
+    for (StatsMas& entry : upgradeValues.Entries()) entry.SpentPoints = GetStat(entry.stat);
 }
 
 void StatsManager::UpdateStats(bool resetCurrent) {

@@ -10,9 +10,11 @@
 #include "engine/scene/SceneManager.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/Constants.h"
+#include "game/core/RadioManager.h"
 #include "game/core/SoundManager.h"
 #include "game/core/SystemSettingsList.h"
 #include "game/hud/UniversalYesNoPanel.h"
+#include "game/player/PlayerInteractionsManager.h"
 
 namespace Game::GlobalComponent {
 
@@ -98,6 +100,13 @@ void BackgroundMusic::OnBackKey() {
 }
 
 void BackgroundMusic::PlayTimeQuestClip() {
+    // The quest clip takes the shared source: the radio goes off and stays off until it ends.
+    if (RadioManager* radio = RadioManager::Instance()) {
+        radio->DisableRadio();
+        radio->BlockRadio = true;
+    } else {
+        engine::Log::Warning("BackgroundMusic: no radio manager to block in this scene");
+    }
     engine::AudioSource* source = GetAudioSource();
     if (!source) return;
     source->SetClip(TimeQuestClip);
@@ -109,10 +118,14 @@ void BackgroundMusic::PlayTimeQuestClip() {
 }
 
 void BackgroundMusic::StopTimeQuestClip() {
-    engine::AudioSource* source = GetAudioSource();
-    if (!source) return;
-    source->Stop();
-    source->SetLoop(false);
+    RadioManager* radio = RadioManager::Instance();
+    if (radio) radio->BlockRadio = false;
+    if (engine::AudioSource* source = GetAudioSource()) {
+        source->Stop();
+        source->SetLoop(false);
+    }
+    const Character::PlayerInteractionsManager* interactions = Character::PlayerInteractionsManager::Instance();
+    if (radio && interactions && interactions->inVehicle && interactions->LastVehicleHasRadio()) radio->EnableRadio();
 }
 
 }  // namespace Game::GlobalComponent

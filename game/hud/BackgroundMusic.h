@@ -33,8 +33,8 @@ public:
     engine::AudioSource* GetAudioSource() const;
     bool PlayClips() const { return runtime_.playClips; }
 
-    // The radio hand-over belongs to the radio manager, which calls these around its own
-    // block; here only the shared source is switched.
+    // The timed-quest clip shares the source with the radio: it switches the radio off and
+    // blocks it; stopping lifts the block and, in a vehicle with a radio, switches it back on.
     void PlayTimeQuestClip();
     void StopTimeQuestClip();
 

@@ -8,6 +8,7 @@
 #include "engine/object/Time.h"
 #include "engine/object/Transform.h"
 #include "engine/platform/Log.h"
+#include "game/core/RadioManager.h"
 #include "game/hud/BackgroundMusic.h"
 
 namespace Game::GlobalComponent {
@@ -49,8 +50,8 @@ float CreditsManager::LineHeight() const {
 void CreditsManager::Awake() {
     CreditsLines.push_back(" ");
     CreditsLines.push_back(" ");
+    std::string current;
     if (BackgroundMusic* music = BackgroundMusic::instance()) {
-        std::string current;
         if (engine::AudioSource* source = music->GetAudioSource(); source && source->Clip()) {
             current = source->Clip()->Name();
             CreditsLines.push_back(current);
@@ -58,7 +59,10 @@ void CreditsManager::Awake() {
         for (const auto& clip : music->Clips)
             if (clip && clip->Name() != current) CreditsLines.push_back(clip->Name());
     }
-    for (const std::string& station : RadioStations) CreditsLines.push_back(station);
+    if (const RadioManager* radio = RadioManagerPrefub.Get())
+        for (const RadioManager::RadioStation& station : radio->Stations)
+            for (const auto& clip : station.AudioClips)
+                if (clip && clip->Name() != current) CreditsLines.push_back(clip->Name());
     CreditsLines.push_back(" ");
     if (!StartTextPosition.Get() || !EndTextPosition.Get())
         engine::Log::Error("CreditsManager: no start or end position; the lines fade at once");

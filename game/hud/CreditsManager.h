@@ -16,6 +16,8 @@
 
 namespace Game::GlobalComponent {
 
+class RadioManager;
+
 class CreditsManager : public engine::Behaviour {
 public:
     static constexpr float WaitTimeAfterFinishedLines = 3.0f;
@@ -25,8 +27,8 @@ public:
     engine::Handle<engine::Text> TextSample;
     engine::Handle<engine::RectTransform> StartTextPosition, EndTextPosition;
     engine::Handle<engine::GameObject> CreditsPanel;
-    // Names of the vehicle radio's stations, credited after the music (none until the radio exists).
-    std::vector<std::string> RadioStations;
+    // The radio whose stations' clips are credited after the music.
+    engine::Handle<RadioManager> RadioManagerPrefub;
 
     float textLifeTime = 0;
     engine::Handle<engine::Text> lastInitedText;

@@ -19,8 +19,7 @@ public:
     static bool GetButton(std::string_view btnName);
     static bool GetButtonDown(std::string_view btnName);
     static bool GetButtonUp(std::string_view btnName);
-    // A scene that reads keys and mouse for its controls takes the names it reads; each
-    // registration needs its own unregistration.
+    // Counted: each registration needs its own release; the name reads 0 once nobody holds it.
     static void RegisterAxis(std::string_view axeName);
     static void UnregisterAxis(std::string_view axeName);
     static void RegisterButton(std::string_view btnName);

@@ -39,6 +39,8 @@ public:
     virtual void InstantExitVehicle() { inVehicle = false; }
     // The seat's damage proxy of the vehicle the player sits in.
     virtual HitEntity* CurrentDriver() const { return nullptr; }
+    // Whether the model of the vehicle last entered has a radio; none without vehicles.
+    virtual bool LastVehicleHasRadio() const { return false; }
 
     void Awake() override;
     void OnDestroy() override;

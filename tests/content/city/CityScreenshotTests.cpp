@@ -82,11 +82,13 @@ protected:
 
 }  // namespace
 
-TEST_F(GameSceneShot, TheStartingViewLooksDownAStreetBetweenBuildings) {
+TEST_F(GameSceneShot, TheStreetViewLooksDownAStreetBetweenBuildings) {
     using Game::Character::Camera::CameraManager;
     ASSERT_NE(CameraManager::Instance(), nullptr);
     ASSERT_NE(CameraManager::Instance()->GetCurrentCameraMode(), nullptr);
-    EXPECT_EQ(CameraManager::Instance()->GetCurrentCameraMode()->GetType(), Game::Character::Camera::Type::Debug);
+    EXPECT_EQ(CameraManager::Instance()->GetCurrentCameraMode()->GetType(),
+              Game::Character::Camera::Type::ThirdPerson);
+    HoldStreetView();
     const Picture pic = Shoot("street.png");
     ASSERT_EQ(pic.w, kW);
 
@@ -116,6 +118,7 @@ TEST_F(GameSceneShot, AHighViewShowsSkyFogWaterStreetsAndBuildings) {
     ASSERT_NE(manager->GetCurrentCameraMode(), nullptr);
     // High over the bay, looking across the town as far as the settings let one see; the
     // debug mode takes the camera's new direction when it is activated again.
+    HoldCamera();
     engine::Camera* camera = manager->NexilCamera();
     camera->SetFarClipPlane(float(Game::GlobalComponent::QualityManager::MaxFarClipPlane));
     engine::Transform* cam = camera->GetTransform();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/city/StreetViewpoint.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/backend/DefaultModules.h"
 #include "engine/backend/SdlBackend.h"
@@ -16,6 +17,7 @@
 #include "engine/object/Objects.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderModule.h"
+#include "game/camera/CameraManager.h"
 #include "tests/content/city/SharedCityFolder.h"
 #include "tests/support/Offscreen.h"
 
@@ -39,6 +41,27 @@ protected:
     void EnterGameScene() {
         ASSERT_TRUE(engine_->LoadSceneNow(Content::kGameScene));
         for (int i = 0; i < 20; ++i) engine_->Step(1.0 / 60.0);
+    }
+    // The debug mode holds the camera wherever a test puts it (then activate it again); the
+    // blend from the player's camera into it is waited out first.
+    void HoldCamera() {
+        using namespace Game::Character::Camera;
+        CameraManager* manager = CameraManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        manager->SetMode(Type::Debug, true);
+        for (int i = 0; i < 90 && manager->InTransition(); ++i) engine_->Step(1.0 / 60.0);
+        ASSERT_FALSE(manager->InTransition());
+    }
+    // The view down a street that the rig holds until the body is placed.
+    void HoldStreetView() {
+        HoldCamera();
+        using Game::Character::Camera::CameraManager;
+        const Content::StreetView street = Content::StreetViewpoint::Pick(*Content::CurrentCityLayout());
+        engine::Transform* cam = CameraManager::Instance()->NexilCamera()->GetTransform();
+        cam->SetPosition(street.eye);
+        cam->LookAt(street.lookAt);
+        CameraManager::Instance()->GetCurrentCameraMode()->OnActivate();
+        for (int i = 0; i < 2; ++i) engine_->Step(1.0 / 60.0);
     }
     void TearDown() override {
         engine_.reset();

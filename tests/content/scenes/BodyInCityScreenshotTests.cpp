@@ -51,6 +51,7 @@ protected:
         for (int i = 0; i < 20; ++i) engine_->Step(1.0 / 60.0);
         camera_ = Game::Character::Camera::CameraManager::Instance()->NexilCamera();
         ASSERT_NE(camera_, nullptr);
+        HoldCamera();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine_->Step(1.0 / 60.0);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "EngineFixture.h"
 
 using namespace engine;
@@ -178,6 +180,56 @@ TEST_F(EngineTest, TransformHierarchyKeepsWorldPoseOnReparent) {
     EXPECT_TRUE(p->GetTransform()->InverseTransformPoint(Vector3(1, 0, 0)) == Vector3(0, 0, 1));
     c->GetTransform()->SetParent(nullptr, false);
     EXPECT_TRUE(c->GetTransform()->Position() == Vector3(-1, 0, 0));
+}
+
+// Facilities hear the pose changes of the transforms they watch, on channels of their own.
+TEST_F(EngineTest, WatchedTransformsReportPoseChangesOnTheirOwnChannels) {
+    struct Heard {
+        std::vector<Transform*> moved;
+        static void Hook(void* self, Transform& t) { static_cast<Heard*>(self)->moved.push_back(&t); }
+    } a, b;
+    const int32_t ca = Transform::AddChangeListener(&Heard::Hook, &a);
+    const int32_t cb = Transform::AddChangeListener(&Heard::Hook, &b);
+    ASSERT_GE(ca, 0);
+    ASSERT_GE(cb, 0);
+    ASSERT_NE(ca, cb);
+    Transform* parent = GameObject::Create("P")->GetTransform();
+    Transform* child = GameObject::Create("C")->GetTransform();
+    Transform* quiet = GameObject::Create("Q")->GetTransform();
+    child->SetParent(parent);
+    child->SetNotifyChanges(ca, true);
+    quiet->SetNotifyChanges(cb, true);
+    EXPECT_TRUE(child->NotifiesChanges(ca));
+    EXPECT_FALSE(child->NotifiesChanges(cb));
+
+    parent->SetPosition({1, 0, 0});  // through the parent
+    child->SetLocalScale({2, 2, 2});
+    EXPECT_EQ(a.moved, (std::vector<Transform*>{child, child}));
+    EXPECT_TRUE(b.moved.empty());
+    quiet->Rotate({0, 10, 0});
+    EXPECT_EQ(b.moved, std::vector<Transform*>{quiet});
+    child->SetParent(nullptr);  // a new parent is a new pose too
+    const size_t heard = a.moved.size();
+    EXPECT_GT(heard, 2u);
+    (void)child->Position();  // reading moves nothing
+    EXPECT_EQ(a.moved.size(), heard);
+
+    child->SetNotifyChanges(ca, false);
+    Transform::RemoveChangeListener(cb);
+    child->SetPosition({0, 1, 0});
+    quiet->SetPosition({0, 1, 0});
+    EXPECT_EQ(a.moved.size(), heard);
+    EXPECT_EQ(b.moved.size(), 1u);
+
+    // Channels run out rather than overwrite each other; a freed one is taken again.
+    std::vector<int32_t> taken;
+    for (int32_t c; (c = Transform::AddChangeListener(&Heard::Hook, &b)) >= 0;) taken.push_back(c);
+    EXPECT_LE(taken.size(), size_t(Transform::kChangeChannels));
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), ca), 0);
+    for (int32_t c : taken) Transform::RemoveChangeListener(c);
+    Transform::RemoveChangeListener(ca);
+    quiet->SetNotifyChanges(Transform::kChangeChannels, true);  // out of range: ignored
+    EXPECT_FALSE(quiet->NotifiesChanges(Transform::kChangeChannels));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // against a test of every box, and the sort keys against the orders they stand for.
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST(DrawKeys, OrderAsTheOpaqueAndTransparentRulesSay) {
     struct In {
         int32_t queue, order;
         float depth;
-        uint32_t serial;
+        uint32_t shader, kind, serial, mesh;
     };
     std::vector<In> in;
     const int32_t queues[] = {1000, 2000, 2450, 2999, 3000, 4000};
@@ -83,22 +84,22 @@ TEST(DrawKeys, OrderAsTheOpaqueAndTransparentRulesSay) {
     for (int i = 0; i < 400; ++i)
         in.push_back({queues[random.Range(0, 6)], random.Range(-3, 4),
                       random.Range(0, 3) == 0 ? depths[random.Range(0, 6)] : random.Range(-50.0f, 400.0f),
-                      uint32_t(random.Range(0, 9))});
+                      uint32_t(random.Range(0, 4)), uint32_t(random.Range(0, 3)), uint32_t(random.Range(0, 9)),
+                      uint32_t(random.Range(0, 5))});
     DrawList opaque, transparent;
     for (const In& x : in) {
-        opaque.Add(DrawList::OpaqueKey(x.queue, x.depth, x.serial)).sortingOrder = int32_t(&x - in.data());
+        opaque.Add(DrawList::OpaqueKey(x.queue, x.shader, GeometryKind(x.kind), x.serial, x.mesh)).sortingOrder =
+            int32_t(&x - in.data());
         transparent.Add(DrawList::TransparentKey(x.queue, x.order, x.depth)).sortingOrder = int32_t(&x - in.data());
     }
     opaque.SortByKey();
     transparent.SortByKey();
     std::vector<int32_t> byOpaque(in.size()), byTransparent(in.size());
     for (size_t i = 0; i < in.size(); ++i) byOpaque[i] = byTransparent[i] = int32_t(i);
-    // Queue, then front to back, then material; ties keep the order they were added in.
+    // Queue, shader, kind, material, mesh, never the depth; ties keep the order they were added in.
     std::stable_sort(byOpaque.begin(), byOpaque.end(), [&](int32_t a, int32_t b) {
         const In &x = in[size_t(a)], &y = in[size_t(b)];
-        if (x.queue != y.queue) return x.queue < y.queue;
-        if (x.depth != y.depth) return x.depth < y.depth;
-        return x.serial < y.serial;
+        return std::tie(x.queue, x.shader, x.kind, x.serial, x.mesh) < std::tie(y.queue, y.shader, y.kind, y.serial, y.mesh);
     });
     // Queue, then sorting order, then back to front.
     std::stable_sort(byTransparent.begin(), byTransparent.end(), [&](int32_t a, int32_t b) {
@@ -110,6 +111,104 @@ TEST(DrawKeys, OrderAsTheOpaqueAndTransparentRulesSay) {
     for (size_t i = 0; i < in.size(); ++i) {
         EXPECT_EQ(opaque.Sorted(i).sortingOrder, byOpaque[i]) << i;
         EXPECT_EQ(transparent.Sorted(i).sortingOrder, byTransparent[i]) << i;
+    }
+}
+
+// A kept order against a full sort of what each pass saw: by queue, then group by the
+// depth given for it this pass (ties by group), then key, with the loose items last in
+// their queue. Renderers come and go, change keys, item counts or groups, ids are taken
+// again; keys that did not change are never taken in again.
+TEST(DrawOrder, ReadsOffWhatAFullSortOfTheSeenDrawsGives) {
+    RandomStream random(23);
+    struct R {
+        std::vector<uint64_t> keys;
+        int32_t group = 0;
+        bool live = false;
+        std::vector<uint64_t> taken;  // the keys the order last took in for this id
+        int32_t takenGroup = -1;
+        bool keyed = false;
+    };
+    std::vector<R> renderers(300);
+    auto newKey = [&] { return uint64_t(random.Range(0, 3)) << 51 | uint64_t(random.Range(0, 40)) << 40; };
+    auto newKeys = [&] {
+        std::vector<uint64_t> k(size_t(random.Range(0, 4)));
+        for (auto& x : k) x = newKey() | uint64_t(random.Range(0, 3));
+        return k;
+    };
+    constexpr int32_t kGroups = 25;
+    std::vector<float> depth(kGroups);
+    DrawOrder order;
+    DrawList list;
+    for (int pass = 0; pass < 60; ++pass) {
+        const int64_t rekeyedBefore = order.Rekeyed();
+        int64_t expectRekeyed = 0;
+        if (pass > 0 && pass % 3 == 0)
+            for (size_t id = 0; id < renderers.size(); ++id) {
+                R& r = renderers[id];
+                const int32_t roll = random.Range(0, 20);
+                if (r.live && roll == 0) {
+                    order.Forget(int32_t(id));
+                    r.live = r.keyed = false;
+                } else if (r.live && roll == 1) {
+                    r.keys = newKeys();
+                } else if (r.live && roll == 2) {
+                    r.group = random.Range(0, kGroups);
+                } else if (!r.live && roll < 4) {
+                    r.keys = newKeys();
+                    r.group = random.Range(0, kGroups);
+                    r.live = true;
+                }
+            }
+        if (pass == 0)
+            for (auto& r : renderers) r = R{newKeys(), random.Range(0, kGroups), true, {}, -1, false};
+        for (float& d : depth) d = float(random.Range(0, 8));  // ties between groups too
+        // What the view sees this pass, in an order of its own.
+        std::vector<int32_t> seen;
+        for (size_t id = 0; id < renderers.size(); ++id)
+            if (renderers[id].live && random.Range(0, 3) != 0) seen.push_back(int32_t(id));
+        for (size_t i = seen.size(); i > 1; --i) std::swap(seen[i - 1], seen[size_t(random.Range(0, int32_t(i)))]);
+        list.Clear();
+        order.BeginPass();
+        struct Want {
+            uint64_t queue;
+            bool loose;
+            float depth;
+            int32_t group;
+            uint64_t key;
+            int32_t id, ordinal;
+            size_t item;
+        };
+        std::vector<Want> want;
+        for (int32_t id : seen) {
+            const size_t first = list.Size();
+            R& r = renderers[size_t(id)];
+            const auto& keys = r.keys;
+            if (!r.keyed || r.taken != keys || r.takenGroup != r.group) ++expectRekeyed;
+            r.taken = keys;
+            r.takenGroup = r.group;
+            r.keyed = true;
+            for (size_t k = 0; k < keys.size(); ++k) {
+                list.Add(keys[k]);
+                want.push_back({keys[k] >> 51, false, depth[size_t(r.group)], r.group, keys[k], id, int32_t(k),
+                                list.Size() - 1});
+            }
+            order.Seen(id, r.group, list, first);
+        }
+        const size_t firstLoose = list.Size();
+        for (int i = random.Range(0, 4); i > 0; --i) {
+            const uint64_t key = newKey();
+            list.Add(key);
+            want.push_back({key >> 51, true, 0, 0, key, 0, int32_t(list.Size()), list.Size() - 1});
+        }
+        order.Finish(list, firstLoose, [&](int32_t group) { return depth[size_t(group)]; });
+        std::sort(want.begin(), want.end(), [](const Want& a, const Want& b) {
+            return std::tie(a.queue, a.loose, a.depth, a.group, a.key, a.id, a.ordinal) <
+                   std::tie(b.queue, b.loose, b.depth, b.group, b.key, b.id, b.ordinal);
+        });
+        ASSERT_EQ(want.size(), list.Size());
+        for (size_t i = 0; i < want.size(); ++i)
+            ASSERT_EQ(&list.Sorted(i), &list.Items()[want[i].item]) << "pass " << pass << " at " << i;
+        EXPECT_EQ(order.Rekeyed() - rekeyedBefore, expectRekeyed) << "pass " << pass;
     }
 }
 

@@ -203,6 +203,134 @@ TEST_F(Culling, ABoxFollowsItsParentItsMeshItsMeshBoundsAndItsLayer) {
     EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 1);
 }
 
+// A renderer whose box follows its pose, counting how often the module reads it.
+class CountedBox final : public RendererComponent {
+public:
+    Bounds WorldBounds() const override {
+        ++reads;
+        return Bounds(GetTransform()->Position(), Vector3::One());
+    }
+    void CollectDraws(DrawSink&) const override {}
+    bool BoundsFollowPose() const override { return true; }
+    mutable int reads = 0;
+};
+
+TEST_F(Culling, OnlyRenderersThatMovedOrChangedHaveTheirBoxesReadAgain) {
+    GameObject* parent = GameObject::Create("Parent");
+    std::vector<CountedBox*> boxes;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* go = GameObject::Create("Counted");
+        go->GetTransform()->SetPosition({0, 0, 10.0f + 2.0f * float(i)});
+        if (i == 3) go->GetTransform()->SetParent(parent->GetTransform());
+        boxes.push_back(go->AddComponent<CountedBox>());
+    }
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 40);
+    auto readsSince = [&](auto&& change) {
+        for (CountedBox* b : boxes) b->reads = 0;
+        change();
+        Frame();
+        std::vector<int> read;
+        for (int i = 0; i < 40; ++i)
+            if (boxes[size_t(i)]->reads > 0) read.push_back(i);
+        return read;
+    };
+    EXPECT_EQ(readsSince([] {}), std::vector<int>{});
+    EXPECT_EQ(readsSince([&] { cam->GetTransform()->SetPosition({0, 1, -5}); }), std::vector<int>{});
+    EXPECT_EQ(readsSince([&] { boxes[7]->GetTransform()->Translate({0, 0, 200}); }), std::vector<int>{7});
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 39);
+    EXPECT_EQ(readsSince([&] { parent->GetTransform()->SetPosition({0, 0, -100}); }), std::vector<int>{3});
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 38);
+    EXPECT_EQ(readsSince([&] { boxes[9]->GetGameObject()->SetLayer(4); }), std::vector<int>{9});
+    // Leaving and coming back places it again; one that left is not read.
+    EXPECT_EQ(readsSince([&] {
+                  boxes[11]->SetEnabled(false);
+                  boxes[11]->SetEnabled(true);
+                  boxes[12]->SetEnabled(false);
+                  boxes[12]->GetTransform()->Translate({1, 0, 0});
+              }),
+              std::vector<int>{11});
+    boxes[12]->SetEnabled(true);
+    EXPECT_EQ(readsSince([&] { boxes[5]->GetTransform()->SetLocalScale({2, 2, 2}); }), (std::vector<int>{5, 12}));
+}
+
+TEST_F(Culling, OpaqueKeysChangeOnlyWithTheirRendererNotWithTheView) {
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 30; ++i) boxes.push_back(Box({float(i % 6) - 3, float(i / 6) - 2, 10.0f + float(i)}));
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().rekeyedRenderers, 30);
+    for (int i = 0; i < 5; ++i) {
+        cam->GetTransform()->SetPositionAndRotation({float(i), 0, float(-i)}, Quaternion::Euler(0, float(i), 0));
+        boxes[size_t(i)]->GetTransform()->Translate({0, 0.5f, 0});
+        Frame();
+        EXPECT_EQ(render_->LastFrameStats().rekeyedRenderers, 0) << "moving keeps the keys";
+    }
+    boxes[4]->GetComponent<MeshRenderer>()->SetSharedMaterial(Material::Create("Unlit/Color"));
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().rekeyedRenderers, 1);
+    const auto& s = render_->LastFrameStats();
+    EXPECT_EQ(s.opaqueItems, s.visibleRenderers);
+}
+
+// Keeps where each opaque draw of the last frame was, in drawing order.
+class RecordingRenderer final : public Renderer {
+public:
+    const char* Name() const override { return "recording"; }
+    bool IsNull() const override { return false; }
+    void BeginFrame(int32_t, int32_t) override { drawn.clear(); }
+    void DrawCamera(const CameraFrame& f) override {
+        for (size_t i = 0; i < f.opaque->Size(); ++i)
+            drawn.push_back({f.opaque->Sorted(i).bounds.center.z, f.opaque->Sorted(i).material});
+    }
+    void EndFrame() override {}
+    void Blit(const Texture*, RenderTexture*, const Material*) override {}
+    bool ReadPixels(RenderTexture*, int32_t, int32_t, int32_t, int32_t, ImageData&) override { return false; }
+    void BindScreenTarget() override {}
+    int64_t DrawCalls() const override { return 0; }
+    struct Draw {
+        float z;
+        const Material* material;
+    };
+    std::vector<Draw> drawn;
+};
+
+TEST_F(Culling, OpaqueDrawsGoFromNearToFarCellsWhicheverWayTheViewTurns) {
+    auto recorder = std::make_unique<RecordingRenderer>();
+    RecordingRenderer* rec = recorder.get();
+    render_->SetRenderer(std::move(recorder));
+    cam->SetFarClipPlane(500);
+    const std::shared_ptr<Material> materials[] = {Material::Create("Standard"), Material::Create("Unlit/Color")};
+    // Rows 40 m apart, each in a cell of its own, made in a shuffled order with mixed materials;
+    // and a box wider than a cell, placed by its own depth.
+    RandomStream random(5);
+    std::vector<int> rows = {3, 0, 7, 5, 1, 8, 2, 6, 4};
+    for (int i = 0; i < 30; ++i) {
+        const float z = 8.0f + 40.0f * float(rows[size_t(i) % rows.size()]);
+        GameObject* go = Box({float(random.Range(1, 5)), float(random.Range(-2, 3)), z});
+        go->GetComponent<MeshRenderer>()->SetSharedMaterial(materials[random.Range(0, 2)]);
+    }
+    Box({0, -4, 190})->GetTransform()->SetLocalScale({80, 1, 1});
+    auto check = [&](bool nearFirst) {
+        ASSERT_EQ(rec->drawn.size(), 31u);
+        for (size_t i = 1; i < rec->drawn.size(); ++i) {
+            const auto& a = rec->drawn[i - 1];
+            const auto& b = rec->drawn[i];
+            EXPECT_TRUE(nearFirst ? a.z <= b.z : a.z >= b.z) << i;
+            // Inside a cell, one material's draws follow each other.
+            if (a.z == b.z && a.material != b.material) {
+                for (size_t j = i + 1; j < rec->drawn.size() && rec->drawn[j].z == a.z; ++j)
+                    EXPECT_NE(rec->drawn[j].material, a.material) << j;
+            }
+        }
+    };
+    Frame();
+    check(true);
+    cam->GetTransform()->SetPositionAndRotation({0, 0, 400}, Quaternion::Euler(0, 180, 0));
+    Frame();
+    check(false);
+    EXPECT_EQ(render_->LastFrameStats().rekeyedRenderers, 0) << "turning round re-keys nothing";
+}
+
 TEST_F(Culling, TheSunCastsOnlyWhatLiesInItsViewOfTheShadowedVolume) {
     GameObject* sunGo = GameObject::Create("Sun");
     sunGo->GetTransform()->SetEulerAngles({90, 0, 0});  // straight down

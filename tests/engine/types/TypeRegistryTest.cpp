@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -125,6 +126,31 @@ TEST_F(HierarchyTest, BaseChainInterfacesAndSealedFlag) {
     EXPECT_TRUE(T("Game.Core.IInitable").IsInterface());
     EXPECT_FALSE(T("Game.Core.IInitable").CanCreate());
     EXPECT_EQ(registry.Get<Hero>(), &hero);
+}
+
+// One allocation holds the instance and its count (from an arena too, which it outlives);
+// typed pointers share it through a base.
+TEST_F(HierarchyTest, CreateSharedBuildsAValueInitialisedInstanceOrNothing) {
+    const TypeInfo& hero = T("Game.Player.Hero");
+    std::shared_ptr<void> made = hero.CreateShared();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(static_cast<Hero*>(made.get())->Version(), 3);
+    EXPECT_EQ(static_cast<Hero*>(made.get())->Health, 100.0f);
+    std::shared_ptr<Character> character(made, static_cast<Character*>(hero.UpcastTo(made.get(), T("Game.Core.Character"))));
+    made.reset();
+    EXPECT_EQ(character.use_count(), 1);
+    EXPECT_EQ(character->Health, 100.0f);
+    {
+        engine::SharedArena arena;
+        made = hero.CreateShared(&arena);
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(static_cast<Hero*>(made.get())->Version(), 3);
+    EXPECT_EQ(static_cast<Hero*>(made.get())->Health, 100.0f);
+
+    LogCapture log;
+    EXPECT_EQ(T("Game.Core.IInitable").CreateShared(), nullptr);
+    EXPECT_EQ(log.Count(LogType::Error, "'Game.Core.IInitable' cannot be created"), 1);
 }
 
 TEST_F(HierarchyTest, IsAssignableToFollowsBasesAndInterfaces) {
@@ -441,6 +467,71 @@ TEST(TypeRegistryTest, CollectionOperationsWalkAndFillInstances) {
     Box copy = inv.Create();
     EXPECT_TRUE(inv.CopyValue(copy.Get(), box.Get()));
     EXPECT_EQ(copy.As<Inventory>()->Labels.at(4), "four");
+}
+
+// Fields of bases at every kind of place: the first base, one further in, a virtual base.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int64_t Tag = 0;
+};
+struct Placed {
+    int32_t X = 0;
+    double Y = 0;
+};
+struct Counted {
+    int32_t Count = 0;
+};
+struct Mixed : Tagged, Placed, virtual Counted {
+    std::string Name;
+};
+
+void RegisterMixed(TypeRegistry& r) {
+    r.Record<Mixed>("Game.Test.Mixed")
+        .Field("Tag", &Tagged::Tag)
+        .Field("X", &Placed::X)
+        .Field("Y", &Placed::Y)
+        .Field("Count", &Counted::Count)
+        .Field("Name", &Mixed::Name);
+}
+
+TEST(TypeRegistryTest, FieldsAreAddressedInTheirObjectWhereverTheirBaseLies) {
+    TypeRegistry r({&RegisterMixed});
+    r.EnsureBuilt();
+    Box box = r.Create("Game.Test.Mixed");
+    ASSERT_TRUE(box);
+    Mixed* m = box.As<Mixed>();
+    ASSERT_NE(m, nullptr);
+    const TypeInfo& t = *box.Type();
+    const std::pair<const char*, void*> expected[] = {
+        {"Tag", &m->Tag}, {"X", &m->X}, {"Y", &m->Y}, {"Count", &m->Count}, {"Name", &m->Name}};
+    for (const auto& [name, address] : expected) {
+        ASSERT_NE(t.FindMember(name), nullptr) << name;
+        EXPECT_EQ(t.FindMember(name)->Address(box.Get()), address) << name;
+    }
+    EXPECT_TRUE(t.FindMember("Count")->SetValue(box.Get(), int32_t{12}));
+    EXPECT_EQ(m->Count, 12);
+    EXPECT_EQ(t.FindMember("X")->Address(static_cast<void*>(nullptr)), nullptr);
+}
+
+TEST(TypeRegistryTest, ListAndArrayElementsLieAStrideApart) {
+    TypeRegistry r({&RegisterInventory});
+    r.EnsureBuilt();
+    Box box = r.Create("Game.Items.Inventory");
+    ASSERT_TRUE(box);
+    Inventory& inv = *box.As<Inventory>();
+    const TypeInfo& t = *box.Type();
+    const TypeInfo* grid = t.FindMember("Grid")->Type();
+    const TypeInfo* weights = t.FindMember("Weights")->Type();
+    const TypeInfo* labels = t.FindMember("Labels")->Type();
+
+    EXPECT_EQ(grid->Elements(&inv.Grid), nullptr);  // empty
+    inv.Grid.resize(3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(static_cast<char*>(grid->Elements(&inv.Grid)) + i * grid->ElementStride(), grid->ElementAt(&inv.Grid, i));
+        EXPECT_EQ(static_cast<char*>(weights->Elements(&inv.Weights)) + i * weights->ElementStride(),
+                  weights->ElementAt(&inv.Weights, i));
+    }
+    EXPECT_EQ(labels->Elements(&inv.Labels), nullptr);  // not laid out in a row
 }
 
 struct Dangling {

@@ -174,13 +174,15 @@ TEST_P(CameraSteadyInput, SticksDrivenFramesAllocateNothing) {
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(rig.manager->GetCurrentCameraMode()->GetType(), GetParam());
-    // The first-person mode turns with the sticks; the debug mode holds the camera whatever they do.
+    // The first-person and third-person modes turn with the sticks; the debug mode holds the
+    // camera whatever they do.
     const float turned = Vector3::Dot(forwardBefore, rig.camera->GetTransform()->Forward());
-    if (GetParam() == Type::FPS) EXPECT_LT(turned, 0.999f);
-    else EXPECT_GT(turned, 0.9999f);
+    if (GetParam() == Type::Debug) EXPECT_GT(turned, 0.9999f);
+    else EXPECT_LT(turned, 0.999f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, CameraSteadyInput, ::testing::Values(Type::FPS, Type::Debug),
+INSTANTIATE_TEST_SUITE_P(Modes, CameraSteadyInput,
+                         ::testing::Values(Type::FPS, Type::Debug, Type::ThirdPerson, Type::ThirdPersonBig),
                          [](const ::testing::TestParamInfo<Type>& info) {
-                             return std::string(info.param == Type::FPS ? "FPS" : "Debug");
+                             return std::string(TypeName(info.param));
                          });

@@ -1,4 +1,6 @@
 // Shared objects ("$id" / "$ref") and content nested thousands of levels deep.
+#include <pthread.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -142,6 +144,64 @@ TEST_F(JsonIdentityTest, ContentNestedThousandsOfLevelsDeepWorks) {
     EXPECT_EQ(depth, kDepth);
     const std::string written = DuvraSerializier::JSONSerialize(lists);
     EXPECT_EQ(JsonDocument::Parse(written).NodeCount(), static_cast<std::size_t>(kDepth) * 3 + 3);
+}
+
+// Runs `job` on a thread with a stack of 256 KiB: deep recursion there overflows it.
+template <class F>
+void OnSmallStack(F job) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr, [](void* f) -> void* { (*static_cast<F*>(f))(); return nullptr; }, &job),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+// Records that own nothing are freed directly; a chain through a member held in place is
+// still freed without recursion.
+TEST_F(JsonIdentityTest, SharedRecordsAreFreedWithoutRecursionWhereverTheirLinksLie) {
+    constexpr int kDepth = 30000;
+    std::string text;
+    for (int i = 0; i < kDepth; ++i) text += R"({"Id":)" + std::to_string(i) + R"(,"Link":{"Next":)";
+    text += "null";
+    for (int i = 0; i < kDepth; ++i) text += "}}";
+    auto head = DuvraSerializier::JSONDeserialize<std::shared_ptr<Wrapped>>(text);
+    int count = 0;
+    for (const Wrapped* w = head.get(); w; w = w->Link.Next.get()) {
+        ASSERT_EQ(w->Id, count);
+        ++count;
+    }
+    EXPECT_EQ(count, kDepth);
+    OnSmallStack([&head] { head.reset(); });
+    EXPECT_EQ(head, nullptr);
+
+    // Enough records that most are carved together; one kept outlives the others.
+    constexpr int kPlain = 100;
+    std::string list = "[";
+    for (int i = 0; i < kPlain; ++i) {
+        list += i == 50 ? "null," : R"({"Id":)" + std::to_string(i) + R"(,"Name":"a name longer than a short string"},)";
+    }
+    list.back() = ']';
+    auto plain = DuvraSerializier::JSONDeserialize<std::vector<std::shared_ptr<Plain>>>(list);
+    ASSERT_EQ(plain.size(), static_cast<std::size_t>(kPlain));
+    std::vector<std::weak_ptr<Plain>> watched;
+    for (int i = 0; i < kPlain; ++i) {
+        if (i == 50) {
+            EXPECT_EQ(plain[i], nullptr);
+            continue;
+        }
+        ASSERT_NE(plain[i], nullptr);
+        EXPECT_EQ(plain[i]->Id, i);
+        EXPECT_EQ(plain[i]->Name, "a name longer than a short string");
+        watched.push_back(plain[i]);
+    }
+    const std::shared_ptr<Plain> kept = plain[70];
+    plain.clear();
+    for (const auto& w : watched) EXPECT_EQ(w.expired(), w.lock() != kept);
+    EXPECT_EQ(kept->Name, "a name longer than a short string");
 }
 
 TEST_F(JsonIdentityTest, NestingBeyondTheBudgetFailsCleanly) {

@@ -313,5 +313,49 @@ TEST_F(JsonReadTest, TypeNamesOutsideTheRegistryBuildNothing) {
     EXPECT_EQ(static_cast<Circle&>(*h.Item).Radius, 2.0f);
 }
 
+// "$type" and the other reserved names are found wherever they stand, after any number of
+// names that begin with '$'; type names are told apart however many alternate in one text.
+TEST_F(JsonReadTest, ReservedNamesAndTypeNamesAreFoundAmongMany) {
+    std::string others;
+    for (int i = 0; i < 300; ++i) others += "\"$x" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    Holder h = DuvraSerializier::JSONDeserialize<Holder>(R"({"Item":{)" + others +
+                                                         R"("Radius":2,"$type":"Tests.Circle","Sides":5}})");
+    ASSERT_NE(dynamic_cast<Circle*>(h.Item.get()), nullptr);
+    EXPECT_EQ(h.Item->Sides, 5);
+    EXPECT_EQ(static_cast<Circle&>(*h.Item).Radius, 2.0f);
+
+    std::vector<std::string> names = {"Tests.Circle", "Tests.Shape"};
+    for (int i = 0; i < 10; ++i) names.push_back("Evil.Type" + std::to_string(i));
+    std::string items;
+    const int count = 3 * static_cast<int>(names.size());
+    for (int i = 0; i < count; ++i) {
+        items += (i ? "," : "") + std::string(R"({"Sides":)") + std::to_string(i) + R"(,"$type":")" +
+                 names[static_cast<std::size_t>(i) % names.size()] + "\"}";
+    }
+    LogCapture log;
+    h = DuvraSerializier::JSONDeserialize<Holder>(R"({"Items":[)" + items + "]}");
+    ASSERT_EQ(h.Items.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::shared_ptr<Shape>& item = h.Items[static_cast<std::size_t>(i)];
+        switch (i % names.size()) {
+            case 0: ASSERT_NE(dynamic_cast<Circle*>(item.get()), nullptr) << i; break;
+            case 1: ASSERT_TRUE(item && typeid(*item) == typeid(Shape)) << i; break;
+            default: EXPECT_EQ(item, nullptr) << i; continue;
+        }
+        EXPECT_EQ(item->Sides, i);
+    }
+    EXPECT_EQ(log.Count(LogType::Error, "which is not a registered type"), 30);
+}
+
+// The tree answers for a node of another kind as for none: no text, no members.
+TEST_F(JsonReadTest, NodesOfOtherKindsHaveNoTextOrMembers) {
+    const JsonDocument d = JsonDocument::Parse(R"([12, 2.5, true, null, {"a":1}, [1,2], "text"])");
+    for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(d.String(d.Element(d.Root(), i)), "") << i;
+    EXPECT_EQ(d.String(d.Element(d.Root(), 6)), "text");
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(d.Count(d.Element(d.Root(), i)), 0u) << i;
+    EXPECT_EQ(d.Count(d.Element(d.Root(), 4)), 1u);
+    EXPECT_EQ(d.Count(d.Element(d.Root(), 5)), 2u);
+}
+
 }  // namespace
 }  // namespace JsonTests

@@ -64,6 +64,21 @@ struct Link {
     std::shared_ptr<Link> Next;
 };
 
+// A chain whose link lies a level down, in a member held in place; and a record that owns
+// nothing through references.
+struct Wrapped;
+struct WrappedLink {
+    std::shared_ptr<Wrapped> Next;
+};
+struct Wrapped {
+    int32_t Id = 0;
+    WrappedLink Link;
+};
+struct Plain {
+    int32_t Id = 0;
+    std::string Name;
+};
+
 // A property is written before the fields, whatever the registration order.
 struct WithProperty {
     int32_t field = 0;
@@ -109,6 +124,11 @@ inline void RegisterTestTypes(engine::TypeRegistry& r) {
     Game::GlobalComponent::SharedReference::Register<QuestNode>(r, "Tests.QuestNode");
     r.Record<Link>("Tests.Link").Field("Id", &Link::Id).Field("Next", &Link::Next);
     Game::GlobalComponent::SharedReference::Register<Link>(r, "Tests.Link");
+    r.Record<WrappedLink>("Tests.WrappedLink").Field("Next", &WrappedLink::Next);
+    r.Record<Wrapped>("Tests.Wrapped").Field("Id", &Wrapped::Id).Field("Link", &Wrapped::Link);
+    Game::GlobalComponent::SharedReference::Register<Wrapped>(r, "Tests.Wrapped");
+    r.Record<Plain>("Tests.Plain").Field("Id", &Plain::Id).Field("Name", &Plain::Name);
+    Game::GlobalComponent::SharedReference::Register<Plain>(r, "Tests.Plain");
     r.Record<WithProperty>("Tests.WithProperty")
         .Field("field", &WithProperty::field)
         .Property("Level", &WithProperty::Level, &WithProperty::SetLevel);
@@ -126,6 +146,7 @@ inline void RegisterTestTypes(engine::TypeRegistry& r) {
         .Field("owned", &Sample::owned)
         .Field("counts", &Sample::counts)
         .Field("pair", &Sample::pair);
+    r.TypeOf<std::vector<std::shared_ptr<Plain>>>();
     r.TypeOf<std::vector<int32_t>>();
     r.TypeOf<std::array<int32_t, 3>>();
     r.TypeOf<std::optional<int32_t>>();

@@ -59,6 +59,7 @@ protected:
 
 TEST_F(GameScreenLooks, ThreeWantedStarsAndTheEmptyExperienceBarReadOverTheStreet) {
     EnterGameScene();
+    HoldStreetView();
     FactionsManager::Instance().SetPlayerRelations(Faction::Police, -6.5f);
     for (int i = 0; i < 3; ++i) engine_->Step(1.0 / 60.0);
     const std::optional<Picture> shot = Capture("wanted-street.png");
@@ -95,6 +96,7 @@ TEST_F(GameScreenLooks, ThreeWantedStarsAndTheEmptyExperienceBarReadOverTheStree
 TEST_F(GameScreenLooks, AtTheLowestViewDistanceTheHazeClosesTheStreet) {
     Game::GlobalComponent::QualityManager::ChangeQuality(6, false);
     EnterGameScene();
+    HoldStreetView();
     const std::optional<Picture> shot = Capture("low-view-street.png");
     ASSERT_TRUE(shot.has_value());
     ASSERT_TRUE(engine::RenderSettings::Fog());
