@@ -110,12 +110,20 @@ void AxisPair::Remove() {
     y.Release();
 }
 
+void StickHome::Take(const engine::Handle<engine::GameObject>& t, const engine::Handle<engine::GameObject>& b) {
+    thumb = Anchored(t);
+    base = Anchored(b);
+}
+
+void StickHome::Restore(const engine::Handle<engine::GameObject>& t,
+                        const engine::Handle<engine::GameObject>& b) const {
+    SetAnchored(t, thumb);
+    SetAnchored(b, base);
+}
+
 // ---- Joystick
 
-void Joystick::Awake() {
-    thumbStartPosition_ = Anchored(Thumb);
-    baseStartPosition_ = Anchored(Base);
-}
+void Joystick::Awake() { home_.Take(Thumb, Base); }
 
 void Joystick::OnEnable() {
     axes_.Create(axesToUse, horizontalAxisName, verticalAxisName);
@@ -128,10 +136,7 @@ void Joystick::OnDisable() {
     axes_.Remove();
 }
 
-void Joystick::ResetPositions() {
-    SetAnchored(Thumb, thumbStartPosition_);
-    SetAnchored(Base, baseStartPosition_);
-}
+void Joystick::ResetPositions() { home_.Restore(Thumb, Base); }
 
 void Joystick::ResetJoyStick() {
     ResetPositions();
@@ -225,10 +230,7 @@ Vector3 JoyPad::GetJoyValue(const Vector3& delta) const {
                    ClampTwoSided(delta.y, range, JoySensitivityLimit) / range, 0.0f);
 }
 
-void JoyPad::Awake() {
-    thumbStartPosition_ = Anchored(Thumb);
-    baseStartPosition_ = Anchored(Base);
-}
+void JoyPad::Awake() { home_.Take(Thumb, Base); }
 
 void JoyPad::Start() {
     if (onDownPosition_ == Vector2())
@@ -249,10 +251,7 @@ void JoyPad::OnDisable() {
     axes_.Remove();
 }
 
-void JoyPad::ResetJoypadPosition() {
-    SetAnchored(Thumb, thumbStartPosition_);
-    SetAnchored(Base, baseStartPosition_);
-}
+void JoyPad::ResetJoypadPosition() { home_.Restore(Thumb, Base); }
 
 void JoyPad::ResetJoyPad() {
     ResetJoypadPosition();

@@ -43,6 +43,13 @@ struct AxisPair {
     void Remove();
 };
 
+// Where a stick's thumb and base rest: their anchored positions when it was created.
+struct StickHome {
+    engine::Vector2 thumb, base;
+    void Take(const engine::Handle<engine::GameObject>& t, const engine::Handle<engine::GameObject>& b);
+    void Restore(const engine::Handle<engine::GameObject>& t, const engine::Handle<engine::GameObject>& b) const;
+};
+
 // The move stick.
 class Joystick : public engine::Behaviour,
                  public engine::IPointerDownHandler,
@@ -76,7 +83,7 @@ public:
 private:
     void ResetPositions();
     AxisPair axes_;
-    engine::Vector2 thumbStartPosition_, baseStartPosition_;
+    StickHome home_;
 };
 
 // The look pad.
@@ -137,7 +144,7 @@ public:
 private:
     AxisPair axes_;
     engine::Vector2 onDownPosition_, previousTouchPos_, pointerDelta_;
-    engine::Vector2 thumbStartPosition_, baseStartPosition_;
+    StickHome home_;
     bool dragging_ = false;
     int32_t id_ = -1;
     float maxScreenSide_ = 1.0f;

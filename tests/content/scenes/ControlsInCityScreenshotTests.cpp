@@ -30,14 +30,7 @@ protected:
         if (!OpenDrawing(kW, kH)) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context or renderer");
         EnterGameScene();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->Step(1.0 / 60.0);
-    }
-    Picture Shoot(const std::string& name) {
-        std::optional<Picture> pic = Capture(name);
-        EXPECT_TRUE(pic && pic->w == kW && pic->h == kH) << name;
-        return pic.value_or(Picture{});
-    }
+    Picture Shoot(const std::string& name) { return GameSceneDrawing::Shoot(name, kW, kH); }
 };
 
 TEST_F(ControlsInCityShot, StickPadsAndKeysAreDrawnAndADragMovesTheThumb) {
