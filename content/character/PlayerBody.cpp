@@ -19,6 +19,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "game/combat/WeaponController.h"
 #include "game/core/GameLayers.h"
 #include "game/economy/StatBar.h"
 #include "game/economy/StatsManager.h"
@@ -93,9 +94,17 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
     controller->InTheAirMultipiler = PlayerBody::kInTheAirPull;
     if (auto* sensor = root.GetComponentInChildren<PlayerSurfaceSensor>(true)) sensor->player = player;
 
-    // Weapons hang from the right hand.
-    if (engine::Transform* hand = root.GetTransform()->Find(HumanoidSkeleton::Path(BipedBone::RHand)))
-        Child(hand, PlayerBody::kWeaponsPlaceholder);
+    // Weapons hang from the right hand: slot 0 the fists, slot 1 a melee weapon.
+    if (engine::Transform* hand = root.GetTransform()->Find(HumanoidSkeleton::Path(BipedBone::RHand))) {
+        engine::Transform* placeholder = Child(hand, PlayerBody::kWeaponsPlaceholder)->GetTransform();
+        auto* holder = root.GetComponent<Game::Weapons::WeaponController>();
+        for (Game::Weapons::WeaponSlotTypes type : {Game::Weapons::WeaponSlotTypes::None, Game::Weapons::WeaponSlotTypes::Melee}) {
+            Game::Weapons::WeaponSlot slot;
+            slot.WeaponSlotType = type;
+            slot.Placeholder = placeholder;
+            holder->WeaponSet.Slots.push_back(slot);
+        }
+    }
 
     auto* ik = root.AddComponent<ShootinIKHandler>();
     ik->DoIKAnimation = false;

@@ -23,6 +23,7 @@
 #include "game/player/HitEntity.h"
 #include "game/player/Human.h"
 #include "game/player/PlayerManager.h"
+#include "game/vehicles/Transformer.h"
 
 namespace Game::Weapons {
 
@@ -271,6 +272,8 @@ WeaponSlotTypes WeaponController::GetTargetSlot(const Weapon* weapon) {
 void WeaponController::UpdatePlayerStats() {
     HitEntity* body = player.Get();
     if (!body) return;
+    // A robot driving as a car has no melee to scale.
+    if (const auto* form = body->GetGameObject()->GetComponent<Vehicle::Transformer>(); form && form->InCarForm()) return;
     if (const Shop::StatsManager* stats = Shop::StatsManager::Instance())
         meleeWeaponDamageMultipler = stats->GetPlayerStat(Shop::StatsList::MeleeWeaponDamage);
     constexpr int32_t kMeleeSlot = 1;

@@ -35,12 +35,12 @@ public:
     virtual void AddObstacle(Vehicle::DrivableVehicle* vehicle) { (void)vehicle; }
     virtual void NewNearestVehicle(Vehicle::DrivableVehicle* vehicle) { (void)vehicle; }
     virtual void DieInCar() {}
+    // Whether the model of the vehicle last entered has a radio; none without vehicles.
+    virtual bool LastVehicleHasRadio() const { return false; }
     // Out of the vehicle at once, without the animation.
     virtual void InstantExitVehicle() { inVehicle = false; }
     // The seat's damage proxy of the vehicle the player sits in.
     virtual HitEntity* CurrentDriver() const { return nullptr; }
-    // Whether the model of the vehicle last entered has a radio; none without vehicles.
-    virtual bool LastVehicleHasRadio() const { return false; }
 
     void Awake() override;
     void OnDestroy() override;

@@ -13,6 +13,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/platform/Platform.h"
 #include "game/player/Human.h"
+#include "game/player/PlayerManager.h"
 #include "tests/content/city/SharedCityFolder.h"
 #include "tests/content/scenes/PlainBodyAtStart.h"
 #include "tests/game/core/GameScenesFixture.h"
@@ -30,7 +31,12 @@ protected:
         engine::Platform::SetDataPath(dataDir_.string());
         ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
         Frame();
-        human_ = PlainBodyAtStart();
+        if (KeepPlayer()) {
+            engine::GameObject* player = Game::Character::PlayerManager::Instance()->Player->GetGameObject();
+            human_ = player->GetComponent<Game::Character::Human>();
+        } else {
+            human_ = PlainBodyAtStart();
+        }
         ASSERT_NE(human_, nullptr);
         Frame();
     }
@@ -40,6 +46,8 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
     }
+    // The player's own model instead of the plain body, for tests of what follows the player.
+    virtual bool KeepPlayer() const { return false; }
     const Content::CityLayout& City() const { return *Content::CurrentCityLayout(); }
 
     // Runs until the predicate holds or the frames run out; true when it held.

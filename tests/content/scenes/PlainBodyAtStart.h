@@ -8,7 +8,6 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Objects.h"
 #include "engine/object/Transform.h"
-#include "game/camera/CameraManager.h"
 #include "game/core/GameLayers.h"
 #include "game/player/Human.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -29,8 +28,6 @@ inline Game::Character::Human* PlainBodyAtStart() {
     auto* human = body->GetComponent<Game::Character::Human>();
     if (auto* pm = Game::Character::PlayerManager::Instance()) pm->Player = human;
     if (auto* pim = Game::Character::PlayerInteractionsManager::Instance()) pim->Player = human;
-    // The scene's camera followed the removed player.
-    if (auto* cams = Game::Character::Camera::CameraManager::Instance()) cams->SetCameraTarget(body->GetTransform());
     return human;
 }
 

@@ -20,7 +20,10 @@ using engine::Vector3;
 using Game::Character::TargetManager;
 using Game::Character::Camera::CameraManager;
 
-class PlayerCameraInCity : public citytest::BodyInCityTest {};
+class PlayerCameraInCity : public citytest::BodyInCityTest {
+protected:
+    bool KeepPlayer() const override { return true; }
+};
 
 TEST_F(PlayerCameraInCity, TheCameraFollowsTheBodyAndItsCrosshairRayPassesBesideIt) {
     CameraManager* cameras = CameraManager::Instance();

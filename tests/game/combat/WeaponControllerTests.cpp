@@ -11,6 +11,7 @@
 #include "game/economy/ShopManager.h"
 #include "game/economy/StatsManager.h"
 #include "game/hud/UIGame.h"
+#include "game/vehicles/Transformer.h"
 #include "tests/game/combat/WeaponFixture.h"
 
 namespace weapontest {
@@ -247,15 +248,20 @@ TEST_F(WeaponTest, MeleeHitsOfThePlayerTakeTheDamageStat) {
         bool player;
         bool meleeWeapon;
         float damage;
+        bool carForm = false;
     };
     const Case cases[] = {
         {"player, melee", true, true, 15},
         {"player, firearm", true, false, 10},
         {"other holder, melee", false, true, 10},
+        {"player as a robot in car form, melee", true, true, 10, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Arm(c.player);
+        if (c.carForm)
+            human->GetGameObject()->AddComponent<Game::Vehicle::Transformer>()->currentForm =
+                Game::Vehicle::Transformer::Form::Car;
         Weapon* weapon = c.meleeWeapon ? static_cast<Weapon*>(Template<TestFists>("Knife", 1, 10))
                                        : static_cast<Weapon*>(Template<TestGun>("Gun", 1, 10));
         holder->EquipWeapon(Item(41, weapon), c.meleeWeapon ? kMelee : kSide, false);

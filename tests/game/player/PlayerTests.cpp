@@ -361,11 +361,12 @@ TEST_F(PlayerWaterTest, DeepWaterSwimsOnStaminaAndDrownsWithout) {
     EXPECT_FLOAT_EQ(player->Health.Current, player->Health.Max);
     // Swimming clears the attack.
     EXPECT_FALSE(Record().AttackState.Aim);
-    // Out of breath: 10 a second of water damage, less the health the stats regenerate.
+    // Out of breath: 10 a second of water damage.
     Stamina().Set(0);
     const float before = player->Health.Current;
     Frames(1);
     EXPECT_TRUE(player->IsDrowning);
+    // Less the step's regeneration, which goes on in water.
     EXPECT_NEAR(before - player->Health.Current, (10 - player->Health.RegenPerSecond) * 0.02f, 1e-4f);
     EXPECT_EQ(player->LastDamageType, Game::Character::DamageType::Water);
 }
