@@ -279,7 +279,7 @@ GameObject* AddControls(GameObject* gamePanel) {
                                                {"Sprint", "跑", {-350, 100}},
                                                {"Crouch", "蹲", {-230, 220}},
                                                {"Walk", "走", {-470, 100}},
-                                               {"ShootRope", "绳", {-110, 340}},
+                                               {"ShootRope", "绳", {-470, 340}},
                                                {"Fly", "飞", {-350, 220}},
                                                {"SuperKick", "飞踢", {-230, 340}},
                                                {"Action", "互动", {-470, 220}},
