@@ -161,7 +161,7 @@ GameObject* SoundScene::AddRadio() {
         for (const WorldSounds::Song& song : s.songs) station.AudioClips.push_back(WorldSounds::MakeSong(song));
         radio->Stations.push_back(std::move(station));
     }
-    if (GameObject* hud = GameObject::Find("GameScreenCanvas/HUD")) {
+    if (GameObject* hud = GameObject::Find("UI/Canvas/Game")) {
         GameObject* panel = W::MakePanel("RadioPanel", hud, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -16}, {360, 72},
                                          engine::Color(0.08f, 0.08f, 0.1f, 0.75f));
         GameObject* logo = W::MakeRect("Logo", panel, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 0}, {60, 60});
@@ -173,7 +173,7 @@ GameObject* SoundScene::AddRadio() {
         panel->SetActive(false);
     }
     // The credits panel waits hidden, out of reach of a search for active objects.
-    if (GameObject* canvas = GameObject::Find("GameScreenCanvas"))
+    if (GameObject* canvas = GameObject::Find("UI/Canvas"))
         if (engine::Transform* credits = canvas->GetTransform()->Find("CreditsPanel"))
             if (auto* manager = credits->GetGameObject()->GetComponent<Game::GlobalComponent::CreditsManager>())
                 manager->RadioManagerPrefub = radio;

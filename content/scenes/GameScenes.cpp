@@ -104,11 +104,11 @@ void PlacePlayer() {
     auto* player = body->GetComponent<Game::Character::Player>();
     players->Player = player;
     interactions->Player = player;
-    GameObject* screen = GameObject::Find("GameScreenCanvas");
+    GameObject* screen = GameObject::Find("UI/Canvas");
     auto* controls = GameObject::Create("PlayerControls")->AddComponent<Game::Character::PlayerControls>();
     if (!screen) return;
     controls->Panels = screen->GetComponent<Game::GlobalComponent::MenuPanelManager>();
-    if (engine::Transform* hud = screen->GetTransform()->Find("HUD")) PlayerBody::AddBars(*hud->GetGameObject(), *body);
+    if (engine::Transform* hud = screen->GetTransform()->Find("Game")) PlayerBody::AddBars(*hud->GetGameObject(), *body);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/ui/BloodScreenContent.h"
+#include "content/ui/ControlsContent.h"
 #include "content/ui/CrosshairContent.h"
 #include "content/ui/PlayerCountersContent.h"
 #include "content/ui/UIPalette.h"
@@ -263,14 +264,18 @@ engine::GameObject* AddGameScreen(engine::Scene& scene) {
     engine::GameObject::Create("GameManager")->AddComponent<GlobalComponent::GameManager>();
     engine::GameObject::Create("LevelManager")->AddComponent<GlobalComponent::LevelManager>();
 
-    engine::GameObject* canvas = W::MakeCanvas("GameScreenCanvas", 10);
+    // "UI/Canvas/Game" is the game panel; the on-screen controls sit under it, below the HUD pieces.
+    engine::GameObject* ui = engine::GameObject::Create("UI");
+    engine::GameObject* canvas = W::MakeCanvas("Canvas", 10);
+    canvas->GetTransform()->SetParent(ui->GetTransform(), false);
     auto* panels = canvas->AddComponent<GlobalComponent::MenuPanelManager>();
     auto* game = canvas->AddComponent<UIGame>();
     game->PanelManager = panels;
     engine::Handle<UIGame> g(game);
 
-    engine::GameObject* hud = W::MakeRect("HUD", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    engine::GameObject* hud = W::MakeRect("Game", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     panels->FirstOpen = hud;
+    AddControls(hud);
     AddCounter(hud, "Money", PlayerInfoType::Money, "金钱 ", -20, Color(0.3f, 0.85f, 0.35f, 1),
                "金钱：完成任务和拾取获得，在商店中使用");
     AddCounter(hud, "Gems", PlayerInfoType::Gems, "钻石 ", -76, Color(0.35f, 0.8f, 1.0f, 1),

@@ -17,9 +17,12 @@ namespace Game::Character {
 
 class PlayerControls : public engine::Behaviour {
 public:
-    static constexpr std::array<std::string_view, 4> Axes{"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
-    static constexpr std::array<std::string_view, 7> Buttons{"Fire", "Aim", "Sprint", "Crouch", "Walk", "Jump",
-                                                             "Reset"};
+    static constexpr std::array<std::string_view, 9> Axes{"Horizontal",   "Vertical", "Horizontal_R",
+                                                          "Vertical_R",   "Mouse X",  "Mouse Y",
+                                                          "Vertical_Heli", "Lean",    "Radio"};
+    static constexpr std::array<std::string_view, 16> Buttons{
+        "Fire", "Aim", "Sprint", "Crouch", "Walk",   "Jump",   "Reset",    "Jab",
+        "Cross", "ShootRope", "Fly", "Action", "Fire2", "TurnLeft", "TurnRight", "SuperKick"};
 
     // The game screen's panel switcher; the cursor stays free without one.
     engine::Handle<GlobalComponent::MenuPanelManager> Panels;

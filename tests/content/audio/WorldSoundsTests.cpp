@@ -135,7 +135,7 @@ TEST_F(SoundInGameScene, TheGameSceneHoldsThePointSoundsTheZonesAndTheRadio) {
     EXPECT_TRUE(radio->Source()->IsPlaying());
     radio->DisableRadio();
 
-    const engine::GameObject* canvas = engine::GameObject::Find("GameScreenCanvas");
+    const engine::GameObject* canvas = engine::GameObject::Find("UI/Canvas");
     ASSERT_NE(canvas, nullptr);
     const engine::Transform* credits = canvas->GetTransform()->Find("CreditsPanel");
     ASSERT_NE(credits, nullptr);

@@ -75,6 +75,16 @@ protected:
         return testsupport::CaptureFrame(*engine_, SharedCityFolder() / name);
     }
 
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine_->Step(1.0 / 60.0);
+    }
+    // Capture, expecting a picture of the given size; an empty picture when there is none.
+    testsupport::Picture Shoot(const std::string& name, int32_t width, int32_t height) {
+        std::optional<testsupport::Picture> pic = Capture(name);
+        EXPECT_TRUE(pic && pic->w == width && pic->h == height) << name;
+        return pic.value_or(testsupport::Picture{});
+    }
+
     std::unique_ptr<engine::SdlBackend> backend_;
     std::unique_ptr<engine::Engine> engine_;
 };

@@ -47,7 +47,7 @@ TEST_F(GameSceneEffects, TheGameSceneHoldsTheHitEffectsTheOverlayThePoolAndTheBo
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->GetColor().a, 0.0f);
     const auto* own = overlay->GetGameObject()->GetComponentInParent<engine::Canvas>();
-    const auto* screen = GameObject::Find("GameScreenCanvas")->GetComponent<engine::Canvas>();
+    const auto* screen = GameObject::Find("UI/Canvas")->GetComponent<engine::Canvas>();
     EXPECT_LT(own->SortingOrder(), screen->SortingOrder());
     splash->Hit();
     Frame();

@@ -39,14 +39,7 @@ protected:
         camera_ = Game::Character::Camera::CameraManager::Instance()->NexilCamera();
         ASSERT_NE(camera_, nullptr);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->Step(1.0 / 60.0);
-    }
-    Picture Shoot(const std::string& name) {
-        std::optional<Picture> pic = Capture(name);
-        EXPECT_TRUE(pic && pic->w == kW && pic->h == kH) << name;
-        return pic.value_or(Picture{});
-    }
+    Picture Shoot(const std::string& name) { return GameSceneDrawing::Shoot(name, kW, kH); }
     Vector3 Screen(const Vector3& world) const { return camera_->WorldToScreenPoint(world); }
 
     Game::Character::Player* player_ = nullptr;

@@ -59,7 +59,7 @@ protected:
     static engine::RectTransform* RectOf(const std::string& path) { return engine::RectTransform::Find(Find(path)); }
     // A part of the game screen's canvas by its path below the canvas, active or not.
     static engine::GameObject* Part(const std::string& path) {
-        engine::GameObject* canvas = engine::GameObject::Find("GameScreenCanvas");
+        engine::GameObject* canvas = engine::GameObject::Find("UI/Canvas");
         engine::Transform* t = canvas ? canvas->GetTransform()->Find(path) : nullptr;
         EXPECT_NE(t, nullptr) << path;
         return t ? t->GetGameObject() : nullptr;

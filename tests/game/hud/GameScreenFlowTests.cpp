@@ -41,10 +41,10 @@ TEST_F(GameScreenFlow, PauseThenMenuButtonThenYesLeavesForTheMenu) {
     UIGame::Instance()->OnExitInMenu() += [&] { events.push_back("exit"); };
     UIGame::Instance()->OnPausePanelOpen() += [&] { events.push_back("pause"); };
 
-    Press("GameScreenCanvas/HUD/PauseButton");
+    Press("UI/Canvas/Game/PauseButton");
     EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
     EXPECT_TRUE(UIGame::Instance()->PausePanel->ActiveSelf());
-    Press("GameScreenCanvas/PausePanel/MenuButton");
+    Press("UI/Canvas/PausePanel/MenuButton");
     UniversalYesNoPanel* dialog = UniversalYesNoPanel::Instance();
     ASSERT_TRUE(dialog->IsShown());
     EXPECT_EQ(dialog->HeaderText->GetText(), "返回\"开始\"界面");
@@ -56,7 +56,7 @@ TEST_F(GameScreenFlow, PauseThenMenuButtonThenYesLeavesForTheMenu) {
     EXPECT_EQ(events, (std::vector<std::string>{"pause"}));
     EXPECT_FALSE(dialog->IsShown());
 
-    Press("GameScreenCanvas/PausePanel/MenuButton");
+    Press("UI/Canvas/PausePanel/MenuButton");
     Press("YesNoCanvas/Content/Box/YesButton");
     EXPECT_EQ(events, (std::vector<std::string>{"pause", "exit", "sleep 500"}));
     Frame();
@@ -71,7 +71,7 @@ TEST_F(GameScreenFlow, SmallCounterRisesReachTheStoreAtPauseQuitAndSceneChange) 
         std::function<void()> leave;
     };
     const std::vector<Case> cases{
-        {"pause panel", [] { Press("GameScreenCanvas/HUD/PauseButton"); }},
+        {"pause panel", [] { Press("UI/Canvas/Game/PauseButton"); }},
         {"application pause", [this] { E().ApplicationPause(true); }},
         {"quit", [this] { E().Quit(); }},
         {"scene change",

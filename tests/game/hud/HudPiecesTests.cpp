@@ -46,7 +46,7 @@ protected:
     // A 200 x 60 element under the HUD at an anchor of the screen.
     static engine::RectTransform* Element(const char* name, engine::Vector2 anchor, engine::Vector2 position) {
         engine::GameObject* go = engine::GameObject::Create(name);
-        go->GetTransform()->SetParent(engine::GameObject::Find("GameScreenCanvas/HUD")->GetTransform(), false);
+        go->GetTransform()->SetParent(engine::GameObject::Find("UI/Canvas/Game")->GetTransform(), false);
         engine::RectTransform* rt = engine::RectTransform::Of(go);
         rt->Set(anchor, anchor, {0.5f, 0.5f}, position, {200, 60});
         return rt;
@@ -149,8 +149,8 @@ TEST_F(HudPieces, TooltipOpensOnTheSideFacingTheScreenCentre) {
     }
 
     // A counter pinned by its top-right corner gets the tooltip beside it, not over it.
-    engine::RectTransform* money = RectOf("GameScreenCanvas/HUD/Money");
-    Press("GameScreenCanvas/HUD/Money");
+    engine::RectTransform* money = RectOf("UI/Canvas/Game/Money");
+    Press("UI/Canvas/Game/Money");
     ASSERT_TRUE(TooltipShown());
     EXPECT_NE(tip->DescriptionText->GetText().find("金钱"), std::string::npos);
     const engine::Rect m = ScreenRect(money);
@@ -192,8 +192,8 @@ TEST_F(HudPieces, TooltipHidesAfterItsTimeInRealTimeEvenWhilePaused) {
 
     // Leaving the HUD for the pause panel takes the tooltip down with it.
     tip->ShowInfo(element, "五", 5.0f);
-    Press("GameScreenCanvas/HUD/PauseButton");
-    Press("GameScreenCanvas/PausePanel/ResumeButton");
+    Press("UI/Canvas/Game/PauseButton");
+    Press("UI/Canvas/PausePanel/ResumeButton");
     EXPECT_FALSE(TooltipShown());
     GameplayUtils::ResumeGame();
 }
@@ -216,8 +216,8 @@ TEST(CreditsLifeTime, TimeToCoverTheRollAtTheFrameRate) {
 
 TEST_F(HudPieces, CreditsRollFromThePausePanelAndEndWithTheMusic) {
     BuildScreen(true);
-    Press("GameScreenCanvas/HUD/PauseButton");
-    Press("GameScreenCanvas/PausePanel/CreditsButton");
+    Press("UI/Canvas/Game/PauseButton");
+    Press("UI/Canvas/PausePanel/CreditsButton");
     engine::GameObject* panel = Part("CreditsPanel");
     ASSERT_TRUE(panel->ActiveSelf());
     auto* credits = panel->GetComponent<CreditsManager>();
@@ -293,7 +293,7 @@ TEST_F(HudPieces, CreditsRollFromThePausePanelAndEndWithTheMusic) {
     EXPECT_LE(mostAtOnce, size_t(0.9f * credits->textLifeTime * 60.0f / (lineHeight + 1)) + 3);
     EXPECT_GE(mostAtOnce, 5u);
 
-    Press("GameScreenCanvas/CreditsPanel/BackButton");
+    Press("UI/Canvas/CreditsPanel/BackButton");
     EXPECT_FALSE(panel->ActiveSelf());
     EXPECT_TRUE(UIGame::Instance()->PausePanel->ActiveSelf());
     EXPECT_TRUE(credits->initedTexts.empty());
@@ -320,9 +320,9 @@ TEST_F(HudPieces, WinPanelShowsTheStarsItIsGiven) {
         stars->SetStarts(n);
         EXPECT_EQ(shown(), expected) << n;
     }
-    Press("GameScreenCanvas/WinPanel/BackButton");
+    Press("UI/Canvas/WinPanel/BackButton");
     EXPECT_FALSE(game->WinPanel->ActiveSelf());
-    EXPECT_TRUE(Find("GameScreenCanvas/HUD")->ActiveSelf());
+    EXPECT_TRUE(Find("UI/Canvas/Game")->ActiveSelf());
 }
 
 TEST_F(HudPieces, FreshWinPanelOpensWithoutStarsAndLosePanelLeadsBack) {
@@ -331,7 +331,7 @@ TEST_F(HudPieces, FreshWinPanelOpensWithoutStarsAndLosePanelLeadsBack) {
     game->Win();
     auto* stars = game->WinPanel->GetComponent<WinnerStarsController>();
     for (auto& s : stars->Stars) EXPECT_FALSE(s->ActiveSelf());
-    Press("GameScreenCanvas/WinPanel/BackButton");
+    Press("UI/Canvas/WinPanel/BackButton");
     Frame();
     // Later results of the same scene open nothing.
     game->Loose();
@@ -344,8 +344,8 @@ TEST_F(HudPieces, FreshWinPanelOpensWithoutStarsAndLosePanelLeadsBack) {
     EXPECT_FALSE(UIGame::IsCompleted());
     UIGame::Instance()->Loose();
     EXPECT_TRUE(UIGame::Instance()->LoosePanel->ActiveSelf());
-    Press("GameScreenCanvas/LoosePanel/BackButton");
-    EXPECT_TRUE(Find("GameScreenCanvas/HUD")->ActiveSelf());
+    Press("UI/Canvas/LoosePanel/BackButton");
+    EXPECT_TRUE(Find("UI/Canvas/Game")->ActiveSelf());
 }
 
 TEST_F(HudPieces, SelfHidingPanelCountsGameTimeFromEachShowing) {
@@ -371,8 +371,8 @@ TEST_F(HudPieces, SelfHidingPanelCountsGameTimeFromEachShowing) {
 
 TEST_F(HudPieces, LevelUpShowsTheUpgradeButtonAndABannerThatGoesAway) {
     BuildScreen();
-    engine::GameObject* button = Part("HUD/LevelUpedButton");
-    engine::GameObject* banner = Part("HUD/LevelUpBanner");
+    engine::GameObject* button = Part("Game/LevelUpedButton");
+    engine::GameObject* banner = Part("Game/LevelUpBanner");
     EXPECT_FALSE(button->ActiveSelf());
     EXPECT_FALSE(banner->ActiveSelf());
 
@@ -387,7 +387,7 @@ TEST_F(HudPieces, LevelUpShowsTheUpgradeButtonAndABannerThatGoesAway) {
     EXPECT_TRUE(button->ActiveSelf());
 
     // Its tap tells how many points wait.
-    Press("GameScreenCanvas/HUD/LevelUpedButton");
+    Press("UI/Canvas/Game/LevelUpedButton");
     EXPECT_TRUE(TooltipShown());
     EXPECT_NE(UIDescriptor::Instance()->DescriptionText->GetText().find("1 点升级点数"), std::string::npos);
 
@@ -407,7 +407,7 @@ TEST_F(HudPieces, UpgradeButtonShowsFromTheStartWhenPointsWait) {
     engine::GameObject::Create("PlayerInfoManager")->AddComponent<PlayerInfoManager>();
     PlayerInfoManager::SetUpgradePoints(2);
     BuildScreen();
-    EXPECT_TRUE(Part("HUD/LevelUpedButton")->ActiveSelf());
+    EXPECT_TRUE(Part("Game/LevelUpedButton")->ActiveSelf());
 }
 
 TEST_F(HudPieces, APulsingBannerOverTheHudAllocatesNothingPerFrame) {

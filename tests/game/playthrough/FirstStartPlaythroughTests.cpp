@@ -55,7 +55,7 @@ click YesNoCanvas/Content/Box/YesButton
 # The loading screen shows while the city builds.
 visible LoadingCanvas/TipRoot 60
 scene Game_light_final 3000
-visible GameScreenCanvas/HUD/Money 60
+visible UI/Canvas/Game/Money 60
 frames 30
 )";
 
@@ -102,9 +102,9 @@ TEST_F(FirstStartPlaythrough, DetectionThenMenuThenNewGameIntoTheCity) {
     engine::GameObject* city = engine::GameObject::Find("City");
     ASSERT_NE(city, nullptr);
     EXPECT_GT(city->GetTransform()->ChildCount(), 4);
-    EXPECT_EQ(TextOf("GameScreenCanvas/HUD/Money"), "金钱 0");
-    EXPECT_EQ(TextOf("GameScreenCanvas/HUD/Level"), "等级 1");
-    EXPECT_EQ(TextOf("GameScreenCanvas/HUD/Gems"), "钻石 0");
+    EXPECT_EQ(TextOf("UI/Canvas/Game/Money"), "金钱 0");
+    EXPECT_EQ(TextOf("UI/Canvas/Game/Level"), "等级 1");
+    EXPECT_EQ(TextOf("UI/Canvas/Game/Gems"), "钻石 0");
     // The wipe took the stored settings with it, so the next menu entry measures again.
     EXPECT_FALSE(Stored<bool>("PerformanceDetected", false));
 }
