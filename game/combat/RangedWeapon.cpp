@@ -1,29 +1,172 @@
 #include "game/combat/RangedWeapon.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/math/Random.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Time.h"
+#include "engine/platform/Log.h"
+#include "game/combat/AmmoManager.h"
+#include "game/economy/StatsManager.h"
+#include "game/player/Human.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
 
 namespace Game::Weapons {
 
 void RangedWeapon::Start() {
     Weapon::Start();
+    maxScatterRadius = std::tan(ScatterAngle * std::numbers::pi_v<float> / 180.0f);
+    if (!Muzzle.Get()) {
+        for (engine::Transform* child : GetGameObject()->GetTransform()->Children())
+            if (child->GetGameObject()->Name() == "Muzzle") {
+                Muzzle = child;
+                break;
+            }
+        if (!Muzzle.Get()) engine::Log::Error("Can't find Muzzle");
+    }
     Archetype = WeaponArchetype::Ranged;
+}
+
+float RangedWeapon::PlayersStamina() const {
+    const Shop::StatsManager* stats = Shop::StatsManager::Instance();
+    return stats ? stats->stamina.Current : 0;
+}
+
+int32_t RangedWeapon::AmmoInCartridgeCount() const {
+    if (EnergyCost > 0 && OwnedByPlayer()) return static_cast<int32_t>(std::trunc(PlayersStamina() / EnergyCost));
+    return ammoInCartridgeCount;
+}
+
+void RangedWeapon::ChangeAmmo(int32_t amount) {
+    if (amount <= 0) {
+        Shop::StatsManager* stats = Shop::StatsManager::Instance();
+        if (EnergyCost != 0 && OwnedByPlayer()) {
+            if (stats) stats->stamina.Change(-EnergyCost);
+        } else {
+            ammoInCartridgeCount += amount;
+        }
+    } else {
+        SetReserve(Reserve() + amount);
+    }
+    if (AmmoChangedEvent) AmmoChangedEvent(this);
+}
+
+void RangedWeapon::CheckRecharge() {
+    if (IsRecharging) return;
+    if (IsFiniteAmmo && Reserve() <= 0) return;
+    if (ammoInCartridgeCount < AmmoCartridgeCapacity) RechargeStart();
+}
+
+void RangedWeapon::RechargeStart() {
+    IsRecharging = true;
+    rechargeStartTime = engine::Time::GetTime();
+    if (RechargeStartedEvent) RechargeStartedEvent(this);
+}
+
+float RangedWeapon::GetRechargeStatus() const {
+    // A zero delay reloads at once: report it done instead of dividing by zero.
+    if (RechargeDelay <= 0) return 1;
+    return (engine::Time::GetTime() - rechargeStartTime) / RechargeDelay;
+}
+
+void RangedWeapon::Update() {
+    if (IsRecharging && engine::Time::GetTime() - rechargeStartTime >= RechargeDelay) RechargeFinish();
+}
+
+void RangedWeapon::OnDisable() {
+    // The reload stops with the object; the next Init loads an empty cartridge at once.
+    IsRecharging = false;
+}
+
+bool RangedWeapon::PrepareAttack() {
+    if (GetRangedAttackState() != RangedAttackState::Shoot) return false;
+    lastAttackTime = engine::Time::GetTime();
+    ChangeAmmo(-1);
+    if (PerformAttackEvent) PerformAttackEvent(this);
+    return true;
+}
+
+engine::Vector3 RangedWeapon::GetScatterVector() const {
+    if (ScatterAngle == 0) return engine::Vector3(0, 0, 0);
+    const float r = engine::Random::Value();
+    const float a = engine::Random::Range(0.0f, 360.0f) * std::numbers::pi_v<float> / 180.0f;
+    float radius = r * r * maxScatterRadius;
+    if (OwnedByPlayer())
+        if (const Shop::StatsManager* stats = Shop::StatsManager::Instance())
+            radius *= stats->GetPlayerStat(Shop::StatsList::ScatterBullets);
+    const engine::Transform* axes = Muzzle.Get();
+    if (!axes && WeaponOwner()) axes = WeaponOwner()->GetGameObject()->GetTransform();
+    const engine::Vector3 up = axes ? axes->Up() : engine::Vector3::Up();
+    const engine::Vector3 right = axes ? axes->Right() : engine::Vector3::Right();
+    return up * (radius * std::sin(a)) + right * (radius * std::cos(a));
+}
+
+bool RangedWeapon::OwnedByPlayer() const {
+    const auto* human = dynamic_cast<const Character::Human*>(WeaponOwner());
+    return human && human->IsPlayer();
+}
+
+void RangedWeapon::Init() {
+    Weapon::Init();
+    if (OwnedByPlayer()) {
+        AmmoManager* ammo = AmmoManager::Instance();
+        AmmoContainer = ammo ? ammo->GetContainer(AmmoType) : nullptr;
+    }
+    if (AmmoInCartridgeCount() <= 0) RechargeFinish();
 }
 
 void RangedWeapon::DeInit() {
     AmmoChangedEvent = AttackEvent{};
     RechargeStartedEvent = AttackEvent{};
+    Discharge();
     Weapon::DeInit();
+}
+
+int32_t RangedWeapon::Reserve() const {
+    if (const JointAmmoContainer* container = AmmoContainer.Get()) return container->GetAmmoCount();
+    return AmmoOutOfCartridgeCount;
+}
+
+void RangedWeapon::SetReserve(int32_t count) {
+    if (JointAmmoContainer* container = AmmoContainer.Get())
+        container->SetAmmoCount(count);
+    else
+        AmmoOutOfCartridgeCount = count;
+}
+
+namespace {
+// Only the default player's bullet guns write the shared count back.
+bool SavesSharedReserve(const RangedWeapon& gun) {
+    if (gun.EnergyCost > 0 || !gun.AmmoContainer.Get()) return false;
+    const Character::PlayerManager* players = Character::PlayerManager::Instance();
+    const Character::HitEntity* owner = gun.WeaponOwner();
+    return players && owner && owner == players->DefaulPlayer.Get();
+}
+}  // namespace
+
+void RangedWeapon::Discharge() {
+    if (IsFiniteAmmo) {
+        SetReserve(Reserve() + std::max(0, ammoInCartridgeCount));
+        if (SavesSharedReserve(*this)) AmmoContainer.Get()->SaveAmmo();
+    }
+    ammoInCartridgeCount = 0;
 }
 
 std::string RangedWeapon::AmmoCountText() const {
     if (!IsFiniteAmmo) return std::to_string(ammoInCartridgeCount);
-    return std::to_string(ammoInCartridgeCount) + " / " + std::to_string(AmmoOutOfCartridgeCount);
+    return std::to_string(ammoInCartridgeCount) + " / " + std::to_string(Reserve());
 }
 
 RangedAttackState RangedWeapon::GetRangedAttackState() {
+    LastGetStateTime = engine::Time::GetTime();
     if (IsOnCooldown()) return RangedAttackState::Idle;
     if (IsRecharging) return RangedAttackState::Recharge;
-    return AmmoInCartridgeCount() > 0 ? RangedAttackState::Shoot : RangedAttackState::Idle;
+    if (AmmoInCartridgeCount() > 0) return RangedAttackState::Shoot;
+    CheckRecharge();
+    return IsRecharging && EnergyCost == 0 ? RangedAttackState::Recharge : RangedAttackState::Idle;
 }
 
 void RangedWeapon::RechargeFinish() {
@@ -31,11 +174,14 @@ void RangedWeapon::RechargeFinish() {
     if (!IsFiniteAmmo) {
         ammoInCartridgeCount = AmmoCartridgeCapacity;
     } else {
-        const int32_t n = std::clamp(AmmoOutOfCartridgeCount, 0, std::max(0, AmmoCartridgeCapacity - ammoInCartridgeCount));
+        const int32_t reserve = Reserve();
+        const int32_t n = std::clamp(reserve, 0, std::max(0, AmmoCartridgeCapacity - ammoInCartridgeCount));
         ammoInCartridgeCount += n;
-        AmmoOutOfCartridgeCount -= n;
+        SetReserve(reserve - n);
     }
     if (AmmoChangedEvent) AmmoChangedEvent(this);
+    if (RechargeSuccessfullEvent) RechargeSuccessfullEvent(this);
+    if (SavesSharedReserve(*this)) AmmoContainer.Get()->SaveAmmo();
 }
 
 }  // namespace Game::Weapons

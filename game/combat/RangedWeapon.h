@@ -5,21 +5,30 @@
 #include <memory>
 #include <string>
 
+#include "engine/math/Vector3.h"
 #include "engine/object/Handle.h"
 #include "engine/object/Transform.h"
 #include "game/combat/Weapon.h"
 
 namespace Game::Weapons {
 
+class JointAmmoContainer;
+
 class RangedWeapon : public Weapon {
 public:
     Weapons::RangedWeaponType RangedWeaponType = Weapons::RangedWeaponType::None;
     ShotSFXType ShotSfx = ShotSFXType::None;
     std::shared_ptr<engine::AudioClip> RechargeSound;
+    int32_t ShotgunBulletsCount = 8;
+    float RechargeDelay = 1;
+    // Spread half-angle in degrees; 0 = none.
+    float ScatterAngle = 0;
     float FireKickPower = 0;
     // False: the cartridge refills without a reserve.
     bool IsFiniteAmmo = true;
     engine::Handle<engine::Transform> Muzzle;
+    // The player's shared reserve of this kind; none for other holders.
+    engine::Handle<JointAmmoContainer> AmmoContainer;
     // Read by the aiming service: a muzzle ray pointing backwards is kept, not replaced by the camera's.
     bool IgnoreMuzzleDirection = false;
     bool IsRecharging = false;
@@ -30,20 +39,49 @@ public:
     float EnergyCost = 0;
     engine::NotCopied<AttackEvent> AmmoChangedEvent;
     engine::NotCopied<AttackEvent> RechargeStartedEvent;
+    engine::NotCopied<AttackEvent> RechargeSuccessfullEvent;
+    float LastGetStateTime = 0;
+    float rechargeStartTime = 0;
+    float maxScatterRadius = 0;
 
     void Start() override;
-    // Unbinds the holder's ammunition handlers.
+    // Binds the player's shared reserve and loads an empty cartridge at once.
+    void Init() override;
+    // Unbinds the holder's ammunition handlers and empties the cartridge into the reserve.
     void DeInit() override;
+    // The cartridge goes back into the reserve (saved for the default player's bullet guns).
+    void Discharge();
+    // The shared container's count when bound, else AmmoOutOfCartridgeCount.
+    int32_t Reserve() const;
+    void SetReserve(int32_t count);
+    // The owner is the player's body.
+    bool OwnedByPlayer() const;
 
-    virtual int32_t AmmoInCartridgeCount() const { return ammoInCartridgeCount; }
+    virtual int32_t AmmoInCartridgeCount() const;
     virtual void SetAmmoInCartridgeCount(int32_t count) { ammoInCartridgeCount = count; }
+    // Stamina left for the player's energy gun.
+    float PlayersStamina() const;
     // Reserve and cartridge together.
-    virtual int32_t AmmoCount() const { return AmmoOutOfCartridgeCount + ammoInCartridgeCount; }
+    virtual int32_t AmmoCount() const { return Reserve() + ammoInCartridgeCount; }
     // "cartridge / reserve", or the cartridge alone with endless ammunition.
     virtual std::string AmmoCountText() const;
     virtual RangedAttackState GetRangedAttackState();
+    // amount <= 0 spends (a bullet, or the energy cost); above 0 fills the reserve.
+    virtual void ChangeAmmo(int32_t amount);
+    bool IsCartridgeEmpty() const { return AmmoInCartridgeCount() <= 0; }
+    // Starts a reload when none runs, there is something to load and room for it.
+    void CheckRecharge();
+    void RechargeStart();
     // Ends a reload at once.
     virtual void RechargeFinish();
+    // Progress of the running reload, 0 to 1; 1 with no delay.
+    float GetRechargeStatus() const;
+    // False outside Shoot; else spends one bullet for the whole shot and raises PerformAttackEvent.
+    bool PrepareAttack();
+    // Spread offset across the muzzle's axes; zero without a ScatterAngle.
+    engine::Vector3 GetScatterVector() const;
+    void Update() override;
+    void OnDisable() override;
     void PlayRechargeSound(engine::AudioSource* source) const { PlaySound(source, RechargeSound); }
 };
 

@@ -1,5 +1,10 @@
 #include "game/economy/ShopManager.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/Log.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/NewGameWipe.h"
 #include "game/core/Singletons.h"
@@ -15,15 +20,38 @@ std::map<int32_t, int32_t> ShopManager::BoughtItemsCoins;
 std::map<int32_t, int32_t> ShopManager::BoughtItemsGems;
 std::map<int32_t, int32_t> ShopManager::BoughtItemsTry;
 std::map<int32_t, ShopManager::ItemTimeLimit> ShopManager::BoughtItemsTryTime;
+bool ShopManager::biLoaded = false;
 
 namespace {
 // The tables are class-wide: they outlive any shop object.
+void LoadTable(std::map<int32_t, int32_t>& table, std::string_view keysKey, std::string_view valuesKey) {
+    const auto keys = BaseProfile::ResolveArray<int32_t>(keysKey);
+    const auto values = BaseProfile::ResolveArray<int32_t>(valuesKey);
+    if (!keys) return;
+    if (!values || values->size() != keys->size())
+        engine::Log::Error(std::string(keysKey) + " and " + std::string(valuesKey) + " differ in length; missing amounts read as 0");
+    for (std::size_t i = 0; i < keys->size(); ++i) table[(*keys)[i]] = values && i < values->size() ? (*values)[i] : 0;
+}
+
+void StoreTable(const std::map<int32_t, int32_t>& table, std::string_view keysKey, std::string_view valuesKey) {
+    std::vector<int32_t> keys, values;
+    keys.reserve(table.size());
+    values.reserve(table.size());
+    for (const auto& [id, amount] : table) {
+        keys.push_back(id);
+        values.push_back(amount);
+    }
+    BaseProfile::StoreArray(keys, keysKey);
+    BaseProfile::StoreArray(values, valuesKey);
+}
+
 struct ShopTables final : GlobalComponent::ProcessState {
     void Reset() override {
         ShopManager::BoughtItemsCoins.clear();
         ShopManager::BoughtItemsGems.clear();
         ShopManager::BoughtItemsTry.clear();
         ShopManager::BoughtItemsTryTime.clear();
+        ShopManager::biLoaded = false;
     }
 } shopTables;
 }  // namespace
@@ -32,6 +60,31 @@ bool ShopManager::BoughtAlredy(const Items::GameItem* item) {
     if (!item) return false;
     const std::map<int32_t, int32_t>& table = item->ShopVariables.gemPrice ? BoughtItemsGems : BoughtItemsCoins;
     return table.contains(item->ID);
+}
+
+void ShopManager::LoadBI() {
+    if (biLoaded) return;
+    biLoaded = true;
+    LoadTable(BoughtItemsCoins, "BoughtItemsKeys", "BoughtItemsValues");
+    LoadTable(BoughtItemsGems, "GemsBoughtItemsKeys", "GemsBoughtItemsValues");
+}
+
+void ShopManager::SaveBI() {
+    StoreTable(BoughtItemsCoins, "BoughtItemsKeys", "BoughtItemsValues");
+    StoreTable(BoughtItemsGems, "GemsBoughtItemsKeys", "GemsBoughtItemsValues");
+}
+
+int32_t ShopManager::GetBIValue(int32_t id, bool inGems) {
+    LoadBI();
+    const std::map<int32_t, int32_t>& table = inGems ? BoughtItemsGems : BoughtItemsCoins;
+    const auto at = table.find(id);
+    return at == table.end() ? 0 : at->second;
+}
+
+void ShopManager::SetBIValue(int32_t id, int32_t amount) {
+    LoadBI();
+    BoughtItemsCoins[id] = amount;
+    SaveBI();
 }
 
 void ShopManager::ClearBI(bool coinsOnly) {

@@ -28,6 +28,15 @@ public:
     static bool BoughtAlredy(const Items::GameItem* item);
     // New game: erases the stored array "BoughtItemsKeys" and, unless coinsOnly, "GemsBoughtItemsKeys".
     static void ClearBI(bool coinsOnly);
+    // Amount held in the gem or the money table, 0 when absent; loads the stored tables first.
+    static int32_t GetBIValue(int32_t id, bool inGems);
+    // Sets the amount in the money table and stores both tables.
+    static void SetBIValue(int32_t id, int32_t amount);
+    // Reads "BoughtItemsKeys"/"BoughtItemsValues" (and the gem pair) once per process.
+    static void LoadBI();
+    static void SaveBI();
+    // The stored tables have been read in this process.
+    static bool biLoaded;
 };
 
 }  // namespace Game::Shop
