@@ -9,7 +9,12 @@
 #include "engine/object/Time.h"
 #include "engine/platform/Log.h"
 #include "game/combat/AmmoManager.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
 #include "game/economy/StatsManager.h"
+#include "game/npc/FactionsManager.h"
+#include "game/player/TargetManager.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
@@ -160,8 +165,31 @@ std::string RangedWeapon::AmmoCountText() const {
     return std::to_string(ammoInCartridgeCount) + " / " + std::to_string(Reserve());
 }
 
+bool RangedWeapon::AimsAtFriend() const {
+    const Character::HitEntity* owner = WeaponOwner();
+    if (!owner) return false;
+    static const int32_t characterLayer = engine::LayerMask::NameToLayer("Character");
+    if (characterLayer < 0) return false;
+    engine::Ray ray;
+    const Character::TargetManager* aim = OwnedByPlayer() ? Character::TargetManager::Instance() : nullptr;
+    if (aim) {
+        ray = aim->GetCameraScreenPointToRay();
+    } else {
+        const engine::Transform* from = Muzzle.Get() ? Muzzle.Get() : GetGameObject()->GetTransform();
+        ray = engine::Ray(from->Position(), owner->GetGameObject()->GetTransform()->Forward());
+    }
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, AttackDistance, 1 << characterLayer)) return false;
+    const engine::Collider* collider = hit.collider.Get();
+    const auto* entity = collider ? collider->GetGameObject()->GetComponent<Character::HitEntity>() : nullptr;
+    if (!entity || entity == owner) return false;
+    GlobalComponent::FactionsManager* factions = GlobalComponent::FactionsManager::Existing();
+    return factions && factions->GetRelations(entity->Faction, owner->Faction) == GlobalComponent::Relations::Friendly;
+}
+
 RangedAttackState RangedWeapon::GetRangedAttackState() {
     LastGetStateTime = engine::Time::GetTime();
+    if (AimsAtFriend()) return RangedAttackState::ShootInFriendly;
     if (IsOnCooldown()) return RangedAttackState::Idle;
     if (IsRecharging) return RangedAttackState::Recharge;
     if (AmmoInCartridgeCount() > 0) return RangedAttackState::Shoot;

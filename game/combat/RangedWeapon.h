@@ -66,6 +66,8 @@ public:
     // "cartridge / reserve", or the cartridge alone with endless ammunition.
     virtual std::string AmmoCountText() const;
     virtual RangedAttackState GetRangedAttackState();
+    // The aim ray meets a body friendly to the owner: the owner must not fire.
+    bool AimsAtFriend() const;
     // amount <= 0 spends (a bullet, or the energy cost); above 0 fills the reserve.
     virtual void ChangeAmmo(int32_t amount);
     bool IsCartridgeEmpty() const { return AmmoInCartridgeCount() <= 0; }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/math/Random.h"
+#include "game/combat/RangedWeaponVariants.h"
 #include "game/economy/StatsManager.h"
+#include "game/npc/FactionsManager.h"
 #include "tests/game/combat/WeaponFixture.h"
 
 namespace weapontest {
@@ -87,6 +89,96 @@ TEST_F(WeaponTest, ThePlayersEnergyGunCountsShotsInStamina) {
     gun->ChangeAmmo(-1);
     EXPECT_FLOAT_EQ(stats->stamina.Current, 25);
     EXPECT_EQ(gun->AmmoInCartridgeCount(), 2);
+}
+
+TEST_F(WeaponTest, AFriendInTheLineOfFireHoldsTheShot) {
+    using Game::GlobalComponent::Faction;
+    GameObject::Create("FactionsManager")->AddComponent<Game::GlobalComponent::FactionsManager>();
+    Game::Character::Human* shooter = Place(Vector3(0, 0.05f, 0));
+    Game::Character::Human* other = Place(Vector3(0, 0.05f, 4));
+    shooter->Faction = Faction::Gang;
+    GameObject* go = GameObject::Create("Gun");
+    go->GetTransform()->SetPosition(Vector3(0, 1.2f, 0.8f));
+    GameObject::Create("Muzzle")->GetTransform()->SetParent(go->GetTransform(), false);
+    auto* gun = go->AddComponent<PlainGun>();
+    gun->SetWeaponOwner(shooter);
+    gun->AttackDistance = 20;
+    gun->ammoInCartridgeCount = 5;
+    Frames(60);  // past the shot delay
+    struct Case {
+        Faction faction;
+        RangedAttackState want;
+    };
+    for (const Case& c : {Case{Faction::Gang, RangedAttackState::ShootInFriendly}, Case{Faction::Police, RangedAttackState::Shoot}}) {
+        SCOPED_TRACE(static_cast<int>(c.faction));
+        other->Faction = c.faction;
+        EXPECT_EQ(gun->GetRangedAttackState(), c.want);
+    }
+    gun->AttackDistance = 2;  // out of reach
+    other->Faction = Faction::Gang;
+    EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::Shoot);
+}
+
+class PlainEnergyGun : public Game::Weapons::EnergyAmmoRangedWeapon {
+public:
+    void Attack(HitEntity*) override {}
+    void Attack(HitEntity*, const Vector3&) override {}
+    void Attack(HitEntity*, HitEntity*) override {}
+};
+
+class PlainMinigun : public Game::Weapons::MinigunRangedWeapon {
+public:
+    void Attack(HitEntity*) override {}
+    void Attack(HitEntity*, const Vector3&) override {}
+    void Attack(HitEntity*, HitEntity*) override {}
+};
+
+TEST_F(WeaponTest, TheEnergyGunShootsOnStaminaAndNeverReloads) {
+    auto* stats = GameObject::Create("Stats")->AddComponent<Game::Shop::StatsManager>();
+    Arm();
+    stats->stamina.Current = 35;
+    auto* gunTemplate = Template<PlainEnergyGun>("Beam", 0);
+    gunTemplate->EnergyPerShot = 10;
+    holder->EquipWeapon(Item(53, gunTemplate), kSide, false);
+    auto* gun = static_cast<PlainEnergyGun*>(holder->CurrentWeapon());
+    EXPECT_EQ(gun->AmmoCountText(), "3");
+    EXPECT_TRUE(gun->PrepareAttack());
+    EXPECT_FLOAT_EQ(stats->stamina.Current, 25);
+    stats->stamina.Current = 4;
+    EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::Idle);
+    EXPECT_FALSE(gun->IsRecharging);
+    // A zero cost must not divide by zero: the gun falls back to its own count.
+    gun->EnergyPerShot = 0;
+    gun->ammoInCartridgeCount = 2;
+    EXPECT_EQ(gun->AmmoInCartridgeCount(), 2);
+}
+
+TEST_F(WeaponTest, TheMinigunSpinsUpBeforeFiringAndDownAfterTheLastShot) {
+    GameObject* go = GameObject::Create("Minigun");
+    GameObject* muzzle = GameObject::Create("Muzzle");
+    muzzle->GetTransform()->SetParent(go->GetTransform(), false);
+    GameObject* barrel = GameObject::Create("Barrel");
+    barrel->GetTransform()->SetParent(go->GetTransform(), false);
+    auto* gun = go->AddComponent<PlainMinigun>();
+    gun->RotatedObject = barrel;
+    gun->RotateToShooting = 0.09f;
+    gun->AttackDelay = 0.5f;
+    gun->ammoInCartridgeCount = 50;
+    Frames(1);
+    const float step = engine::Time::FixedDeltaTime();
+    ASSERT_NEAR(step, 0.02f, 1e-6f);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::Idle) << i;
+    const engine::Quaternion before = barrel->GetTransform()->LocalRotation();
+    // Spun up, it still keeps the shot delay.
+    EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::Idle);
+    Frames(30);
+    EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::Shoot);
+    EXPECT_NE(barrel->GetTransform()->LocalRotation(), before);
+    Frames(30);  // 1.2 s: within the shot delay and a second
+    EXPECT_NEAR(gun->currentRotateSpeed, 0.1f, 1e-4f);
+    Frames(40);
+    EXPECT_LE(gun->currentRotateSpeed, 0.0f);
+    EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::Idle);
 }
 
 }  // namespace
