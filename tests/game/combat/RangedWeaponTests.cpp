@@ -12,12 +12,16 @@ namespace weapontest {
 namespace {
 
 // The real state machine; the shot itself is not under test here.
-class PlainGun : public RangedWeapon {
+template <class Gun>
+class Plain : public Gun {
 public:
     void Attack(HitEntity*) override {}
     void Attack(HitEntity*, const Vector3&) override {}
     void Attack(HitEntity*, HitEntity*) override {}
 };
+using PlainGun = Plain<RangedWeapon>;
+using PlainEnergyGun = Plain<Game::Weapons::EnergyAmmoRangedWeapon>;
+using PlainMinigun = Plain<Game::Weapons::MinigunRangedWeapon>;
 
 TEST_F(WeaponTest, AnEmptyGunReloadsOnlyWithSomethingToLoad) {
     struct Case {
@@ -37,6 +41,29 @@ TEST_F(WeaponTest, AnEmptyGunReloadsOnlyWithSomethingToLoad) {
         EXPECT_EQ(gun->GetRangedAttackState(), c.want);
         EXPECT_EQ(gun->IsRecharging, c.want == RangedAttackState::Recharge);
     }
+}
+
+TEST_F(WeaponTest, AReloadEndsAfterItsDelayAndStopsWithTheObject) {
+    GameObject* go = GameObject::Create("Gun");
+    GameObject::Create("Muzzle")->GetTransform()->SetParent(go->GetTransform(), false);
+    auto* gun = go->AddComponent<PlainGun>();
+    gun->AmmoCartridgeCapacity = 6;
+    gun->AmmoOutOfCartridgeCount = 10;
+    Frames(60);  // past the shot delay
+    EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::Recharge);
+    Frames(25);
+    EXPECT_TRUE(gun->IsRecharging);
+    EXPECT_EQ(gun->ammoInCartridgeCount, 0);
+    Frames(30);
+    EXPECT_FALSE(gun->IsRecharging);
+    EXPECT_EQ(gun->ammoInCartridgeCount, 6);
+    EXPECT_EQ(gun->AmmoOutOfCartridgeCount, 4);
+
+    gun->ammoInCartridgeCount = 0;
+    EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::Recharge);
+    go->SetActive(false);
+    EXPECT_FALSE(gun->IsRecharging);
+    EXPECT_EQ(gun->AmmoOutOfCartridgeCount, 4);
 }
 
 TEST_F(WeaponTest, AShotSpendsOneBulletAndNothingOutsideShoot) {
@@ -118,20 +145,6 @@ TEST_F(WeaponTest, AFriendInTheLineOfFireHoldsTheShot) {
     other->Faction = Faction::Gang;
     EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::Shoot);
 }
-
-class PlainEnergyGun : public Game::Weapons::EnergyAmmoRangedWeapon {
-public:
-    void Attack(HitEntity*) override {}
-    void Attack(HitEntity*, const Vector3&) override {}
-    void Attack(HitEntity*, HitEntity*) override {}
-};
-
-class PlainMinigun : public Game::Weapons::MinigunRangedWeapon {
-public:
-    void Attack(HitEntity*) override {}
-    void Attack(HitEntity*, const Vector3&) override {}
-    void Attack(HitEntity*, HitEntity*) override {}
-};
 
 TEST_F(WeaponTest, TheEnergyGunShootsOnStaminaAndNeverReloads) {
     auto* stats = GameObject::Create("Stats")->AddComponent<Game::Shop::StatsManager>();
