@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/object/Delegate.h"
 #include "engine/object/Handle.h"
 #include "engine/object/Transform.h"
 #include "game/combat/Weapon.h"
@@ -30,6 +31,11 @@ public:
     float EnergyCost = 0;
     engine::NotCopied<AttackEvent> AmmoChangedEvent;
     engine::NotCopied<AttackEvent> RechargeStartedEvent;
+    // Raised after each ray; several listeners (the beam drawers) may be bound.
+    engine::Delegate<void(Weapon*)> AfterAttackEvent;
+    // Direction and hit point of the last ray; the point is zero when it hit nothing.
+    engine::Vector3 LastHitDirectionVector;
+    engine::Vector3 LastHitPosition;
 
     void Start() override;
     // Unbinds the holder's ammunition handlers.
@@ -45,6 +51,12 @@ public:
     // Ends a reload at once.
     virtual void RechargeFinish();
     void PlayRechargeSound(engine::AudioSource* source) const { PlaySound(source, RechargeSound); }
+};
+
+// The eye beams: a second muzzle on the other eye.
+class FireEyes : public RangedWeapon {
+public:
+    engine::Handle<engine::Transform> SecondMuzzle;
 };
 
 }  // namespace Game::Weapons
