@@ -14,6 +14,7 @@
 #include "content/character/HumanoidBody.h"
 #include "content/character/PlayerBody.h"
 #include "content/effects/HitEffectsContent.h"
+#include "content/effects/ShotEffectsContent.h"
 #include "engine/object/Objects.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
@@ -146,6 +147,7 @@ void RegisterGameScenes() {
              Game::UI::AddBackgroundMusic(scene);
              // After the game screen: blood reads the review switch of its GameManager.
              AddHitEffects();
+             AddShotEffects();
              BodySounds::Register();
              SoundScene::Add(*layout);
              state->city = std::make_unique<CityBuilder>(layout);
