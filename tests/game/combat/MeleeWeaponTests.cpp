@@ -16,6 +16,8 @@
 #include "game/economy/StatsManager.h"
 #include "game/npc/BodyPartDamageReciever.h"
 #include "game/npc/FactionsManager.h"
+#include "game/npc/RagdollDamageReciever.h"
+#include "game/npc/RagdollStatus.h"
 #include "game/player/HitEntity.h"
 #include "tests/support/ProcessReset.h"
 
@@ -182,6 +184,25 @@ TEST_F(MeleeTest, EachVictimOncePerWindowAcrossPartsAndReentry) {
     // The next swing may hit it again.
     Frames(50);
     EXPECT_EQ(Strike(), 1u);
+}
+
+TEST_F(MeleeTest, RagdollPiecesHitTheirRagdollOnce) {
+    GameObject* go = GameObject::Create("Ragdoll");
+    auto* status = go->AddComponent<Game::NPC::RagdollStatus>();
+    for (float y : {0.f, 0.3f}) {
+        GameObject* piece = GameObject::Create("Piece");
+        piece->GetTransform()->SetParent(go->GetTransform(), false);
+        piece->GetTransform()->SetLocalPosition(Vector3(0, y, 0));
+        piece->AddComponent<engine::SphereCollider>()->SetRadius(0.3f);
+        auto* rb = piece->AddComponent<engine::Rigidbody>();
+        rb->SetIsKinematic(true);
+        rb->SetUseGravity(false);
+        piece->AddComponent<Game::NPC::RagdollDamageReciever>()->RdStatus = status;
+    }
+    Frames(1);
+    EXPECT_EQ(Strike(), 1u);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.back(), status);
 }
 
 TEST_F(MeleeTest, FriendsAndUnquestedBodiesInReviewModeAreSpared) {
