@@ -187,7 +187,12 @@ HumanoidPose KickPose(float p) {
 const std::vector<MeleeStrike>& CombatClips::MeleeStrikes() {
     static const std::vector<MeleeStrike> strikes = [] {
         std::vector<MeleeStrike> out;
-        for (const StrikeShape& s : kShapes) out.push_back({s.name, s.value});
+        for (const StrikeShape& s : kShapes) {
+            const bool kick = s.kind == Kind::LowKick || s.kind == Kind::HighKick || s.kind == Kind::SpinKick;
+            const bool left = s.side < 0;
+            const BipedBone limb = kick ? (left ? B::LFoot : B::RFoot) : (left ? B::LHand : B::RHand);
+            out.push_back({s.name, s.value, s.length, limb, kick || s.kind == Kind::Punch});
+        }
         return out;
     }();
     return strikes;

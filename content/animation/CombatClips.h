@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/animation/HumanoidSkeleton.h"
 #include "engine/animation/AnimationClip.h"
 
 namespace Content {
@@ -12,6 +13,9 @@ namespace Content {
 struct MeleeStrike {
     std::string_view name;  // the attack value's name, also the clip's short name
     int32_t value;          // the animator integer "Melee"
+    float length;           // seconds
+    BipedBone limb;         // the hand or foot that lands the blow
+    bool unarmed;           // a punch or kick the bare fists throw
 };
 
 class CombatClips {

@@ -7,6 +7,8 @@
 #include "content/animation/HumanoidSkeleton.h"
 #include "content/character/HumanoidBody.h"
 #include "content/ui/UIWidgets.h"
+#include "content/weapons/MeleeWeapons.h"
+#include "game/combat/MeleeWeapon.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/WavFile.h"
@@ -104,6 +106,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
             slot.Placeholder = placeholder;
             holder->WeaponSet.Slots.push_back(slot);
         }
+        holder->WeaponSet.Slots[0].WeaponInstance = MeleeWeapons::BuildFists(root, *placeholder);
     }
 
     auto* ik = root.AddComponent<ShootinIKHandler>();

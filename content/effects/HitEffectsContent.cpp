@@ -8,19 +8,9 @@
 
 namespace Content {
 
-namespace {
-
 using engine::Color;
 using engine::GameObject;
-using engine::MinMaxFloat;
 using engine::ParticleSystem;
-
-// What each particle of a burst starts with.
-struct Look {
-    MinMaxFloat lifetime, speed, size;
-    Color from, to;  // each particle picks between the two
-    float gravity = 0.0f;
-};
 
 // A one-shot burst in world space: it stays where it was emitted when the effect moves on.
 ParticleSystem* AddBurst(GameObject* parent, const char* name, int32_t count, const Look& look) {
@@ -45,6 +35,8 @@ ParticleSystem* AddBurst(GameObject* parent, const char* name, int32_t count, co
     ps->Shape().radius = 0.05f;
     return ps;
 }
+
+namespace {
 
 // Droplets thrown out and falling, with a faint mist where the hit landed.
 GameObject* AddBlood(GameObject* parent, const char* name, const Color& dark, const Color& bright) {

@@ -2,6 +2,11 @@
 // The hit effects of the game scene, built by code: the shared blood effect with a red and a
 // green set of droplets, the sparks, and the water spray. Each is a root object named after
 // its component; nothing plays until a hit moves it and starts it.
+#include <cstdint>
+
+#include "engine/math/Color.h"
+#include "engine/render/ParticleSystem.h"
+
 namespace engine {
 class GameObject;
 }
@@ -15,5 +20,15 @@ struct HitEffectObjects {
 };
 
 HitEffectObjects AddHitEffects();
+
+// What each particle of a burst starts with.
+struct Look {
+    engine::MinMaxFloat lifetime, speed, size;
+    engine::Color from, to;  // each particle picks between the two
+    float gravity = 0.0f;
+};
+
+// A one-shot burst in world space under parent: it stays where it was emitted when the effect moves on.
+engine::ParticleSystem* AddBurst(engine::GameObject* parent, const char* name, int32_t count, const Look& look);
 
 }  // namespace Content

@@ -14,6 +14,8 @@
 #include "content/character/HumanoidBody.h"
 #include "content/character/PlayerBody.h"
 #include "content/effects/HitEffectsContent.h"
+#include "content/effects/ShotEffectsContent.h"
+#include "content/ui/WeaponHudContent.h"
 #include "engine/object/Objects.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
@@ -23,6 +25,7 @@
 #include "content/ui/MusicContent.h"
 #include "content/ui/PerformanceScreenContent.h"
 #include "game/camera/CameraRig.h"
+#include "game/combat/WeaponController.h"
 #include "game/core/GameLayers.h"
 #include "game/core/MenuPanelManager.h"
 #include "game/player/Player.h"
@@ -108,7 +111,10 @@ void PlacePlayer() {
     auto* controls = GameObject::Create("PlayerControls")->AddComponent<Game::Character::PlayerControls>();
     if (!screen) return;
     controls->Panels = screen->GetComponent<Game::GlobalComponent::MenuPanelManager>();
-    if (engine::Transform* hud = screen->GetTransform()->Find("Game")) PlayerBody::AddBars(*hud->GetGameObject(), *body);
+    engine::Transform* hud = screen->GetTransform()->Find("Game");
+    if (!hud) return;
+    PlayerBody::AddBars(*hud->GetGameObject(), *body);
+    if (auto* holder = body->GetComponent<Game::Weapons::WeaponController>()) Game::UI::AddWeaponHud(hud->GetGameObject(), *holder);
 }
 
 }  // namespace
@@ -146,6 +152,7 @@ void RegisterGameScenes() {
              Game::UI::AddBackgroundMusic(scene);
              // After the game screen: blood reads the review switch of its GameManager.
              AddHitEffects();
+             AddShotEffects();
              BodySounds::Register();
              SoundScene::Add(*layout);
              state->city = std::make_unique<CityBuilder>(layout);

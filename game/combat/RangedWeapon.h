@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/math/Vector3.h"
+#include "engine/object/Delegate.h"
 #include "engine/object/Handle.h"
 #include "engine/object/Transform.h"
 #include "game/combat/Weapon.h"
@@ -43,6 +44,11 @@ public:
     float LastGetStateTime = 0;
     float rechargeStartTime = 0;
     float maxScatterRadius = 0;
+    // Raised after each ray; several listeners (the beam drawers) may be bound.
+    engine::Delegate<void(Weapon*)> AfterAttackEvent;
+    // Direction and hit point of the last ray; the point is zero when it hit nothing.
+    engine::Vector3 LastHitDirectionVector;
+    engine::Vector3 LastHitPosition;
 
     void Start() override;
     // Binds the player's shared reserve and loads an empty cartridge at once.
@@ -85,6 +91,12 @@ public:
     void Update() override;
     void OnDisable() override;
     void PlayRechargeSound(engine::AudioSource* source) const { PlaySound(source, RechargeSound); }
+};
+
+// The eye beams: a second muzzle on the other eye.
+class FireEyes : public RangedWeapon {
+public:
+    engine::Handle<engine::Transform> SecondMuzzle;
 };
 
 }  // namespace Game::Weapons

@@ -1,6 +1,6 @@
 #pragma once
 // Firearms that change one aspect: shots counted in the player's stamina, a barrel that must
-// spin up first, and the eye beams' second muzzle.
+// spin up first.
 #include "engine/object/GameObject.h"
 #include "game/combat/RangedWeapon.h"
 
@@ -33,11 +33,6 @@ public:
     void DeInit() override;
     // Turns the barrel and spins down a second after the last shot's delay.
     void FixedUpdate() override;
-};
-
-class FireEyes : public RangedWeapon {
-public:
-    engine::Handle<engine::Transform> SecondMuzzle;
 };
 
 }  // namespace Game::Weapons

@@ -13,6 +13,7 @@
 #include "game/combat/MeleeWeapon.h"
 #include "game/combat/RangedWeapon.h"
 #include "game/combat/Weapon.h"
+#include "game/combat/WeaponManager.h"
 #include "game/core/BaseSoundController.h"
 #include "game/core/PoolManager.h"
 #include "game/economy/GameItemWeapon.h"
@@ -396,8 +397,10 @@ void WeaponController::PerformAttackEvent(Weapon* weapon) {
     }
 }
 
-// The shared muzzle flashes come with the shot effects.
-void WeaponController::MakeShotFlash(engine::Transform*, ShotSFXType) {}
+void WeaponController::MakeShotFlash(engine::Transform* muzzle, ShotSFXType type) {
+    WeaponManager* effects = WeaponManager::Instance();
+    if (effects && muzzle) effects->StartShootSFX(muzzle, type);
+}
 
 void WeaponController::MakeShotFireKick(float kickPower) {
     if (!IsPlayerOwner()) return;
