@@ -3,21 +3,14 @@
 #include "engine/math/Quaternion.h"
 #include "engine/object/Time.h"
 #include "engine/platform/Log.h"
+#include "game/core/LatestEffect.h"
 
 namespace Game::Weapons {
 
 namespace {
 
-template <typename T>
-engine::Handle<T>& Latest() {
-    static engine::Handle<T> latest;
-    return latest;
-}
-
-void CollectParticles(engine::GameObject* root, std::vector<engine::Handle<engine::ParticleSystem>>& out) {
-    out.clear();
-    for (engine::ParticleSystem* p : root->GetComponentsInChildren<engine::ParticleSystem>(true)) out.emplace_back(p);
-}
+using GlobalComponent::CollectParticles;
+using GlobalComponent::Latest;
 
 void PlaceFacing(engine::Transform* t, const engine::Vector3& position, const engine::Vector3& direction) {
     t->SetPosition(position);
@@ -37,12 +30,12 @@ void GunSFX::Emit(const engine::Vector3& position, const engine::Vector3& direct
 TraceSFX* TraceSFX::Instance() { return Latest<TraceSFX>().Get(); }
 
 void TraceSFX::Awake() {
-    Latest<TraceSFX>() = engine::Handle<TraceSFX>(this);
+    GlobalComponent::Claim(this);
     CollectParticles(GetGameObject(), ps);
 }
 
 void TraceSFX::OnDestroy() {
-    if (Latest<TraceSFX>().Get() == this) Latest<TraceSFX>() = {};
+    GlobalComponent::Release(this);
 }
 
 void TraceSFX::Emit(const engine::Vector3& position, const engine::Vector3& direction) {
@@ -62,12 +55,12 @@ void WeaponManager::StampShotFrame() {
 }
 
 void WeaponManager::Awake() {
-    Latest<WeaponManager>() = engine::Handle<WeaponManager>(this);
+    GlobalComponent::Claim(this);
     if (engine::Light* light = FlashLight.Get()) light->SetIntensity(0);
 }
 
 void WeaponManager::OnDestroy() {
-    if (Latest<WeaponManager>().Get() == this) Latest<WeaponManager>() = {};
+    GlobalComponent::Release(this);
 }
 
 void WeaponManager::Update() {

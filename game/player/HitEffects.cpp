@@ -6,32 +6,16 @@
 #include "engine/object/Transform.h"
 #include "engine/platform/Log.h"
 #include "game/core/GameManager.h"
+#include "game/core/LatestEffect.h"
 #include "game/core/PoolManager.h"
 
 namespace {
 
-using ParticleList = std::vector<engine::Handle<engine::ParticleSystem>>;
-
-// Each effect kind keeps the one created last; it is cleared only when that one goes.
-template <typename T>
-engine::Handle<T>& Latest() {
-    static engine::Handle<T> latest;
-    return latest;
-}
-template <typename T>
-void Claim(T* self) {
-    Latest<T>() = engine::Handle<T>(self);
-}
-template <typename T>
-void Release(T* self) {
-    if (Latest<T>().Get() == self) Latest<T>() = {};
-}
-
-void CollectParticles(engine::GameObject* root, ParticleList& out) {
-    out.clear();
-    if (!root) return;
-    for (engine::ParticleSystem* p : root->GetComponentsInChildren<engine::ParticleSystem>(true)) out.emplace_back(p);
-}
+using Game::GlobalComponent::Claim;
+using Game::GlobalComponent::CollectParticles;
+using Game::GlobalComponent::Latest;
+using Game::GlobalComponent::ParticleList;
+using Game::GlobalComponent::Release;
 
 void PlayParticles(const ParticleList& list) {
     for (const auto& h : list)
