@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/math/Mathf.h"
-#include "content/animation/ControllerGenerator.h"
-#include "engine/animation/StateMachineBehaviour.h"
 #include "engine/object/Objects.h"
 #include "engine/object/Time.h"
 #include "game/player/AnimationController.h"
@@ -252,25 +250,7 @@ TEST_F(ArmRig, SolvingEveryFrameAllocatesNothing) {
 
 // The gun grip on the body's own animator: the left hand goes to the grip only while the
 // controller aims and the grip asks for it.
-class ShootingGrip : public bodytest::HumanBodyTest {
-protected:
-    // The player's controller names the weapons' state behaviours: plain ones stand in for
-    // those not there yet.
-    struct StandIn : engine::StateMachineBehaviour {};
-    void SetUp() override {
-        bodytest::HumanBodyTest::SetUp();
-        for (const std::string& n : Content::ControllerGenerator::BehaviourNames()) {
-            if (engine::StateMachineBehaviourRegistry::IsRegistered(n)) continue;
-            engine::StateMachineBehaviourRegistry::Register<StandIn>(n);
-            standIns_.push_back(n);
-        }
-    }
-    void TearDown() override {
-        for (const std::string& n : standIns_) engine::StateMachineBehaviourRegistry::Unregister(n);
-        bodytest::HumanBodyTest::TearDown();
-    }
-    std::vector<std::string> standIns_;
-};
+using ShootingGrip = bodytest::HumanBodyTest;
 
 TEST_F(ShootingGrip, TheLeftHandTakesTheGripOnlyWhileAiming) {
     Game::Character::Human* human = Place(Vector3::Zero());
