@@ -6,6 +6,7 @@
 
 #include "content/animation/HumanoidSkeleton.h"
 #include "content/character/HumanoidBody.h"
+#include "content/character/RopeContent.h"
 #include "content/ui/UIWidgets.h"
 #include "content/weapons/MeleeWeapons.h"
 #include "game/combat/MeleeWeapon.h"
@@ -107,6 +108,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
             holder->WeaponSet.Slots.push_back(slot);
         }
         holder->WeaponSet.Slots[0].WeaponInstance = MeleeWeapons::BuildFists(root, *placeholder);
+        RopeContent::Add(root, *hand, *controller);
     }
 
     auto* ik = root.AddComponent<ShootinIKHandler>();

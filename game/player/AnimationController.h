@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
@@ -22,12 +23,15 @@
 #include "engine/object/Message.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/RaycastHit.h"
 #include "game/combat/AttackState.h"
 
 namespace engine {
 class Animator;
 class CapsuleCollider;
 class Collider;
+class Collision;
+struct Ray;
 class Rigidbody;
 class Transform;
 }  // namespace engine
@@ -40,6 +44,7 @@ namespace Game::Character {
 
 class ClimbingSensors;
 class Human;
+class Rope;
 class SurfaceSensor;
 
 enum class AnimState : int32_t {
@@ -56,8 +61,9 @@ enum class AnimState : int32_t {
 };
 std::string_view AnimStateName(AnimState state);
 
-// Stages of a rope action; the rope itself comes later.
-enum class RopeState : int32_t { Default = 0, FlyStarting = 1, Flying = 2, Drag = 3 };
+// Stages of a rope action.
+enum class RopeShootState : int32_t { FlyStarting = 0, DragStarting = 1, Flying = 2, Default = 3 };
+using RopeState = RopeShootState;
 
 class AnimationController : public engine::Behaviour {
 public:
@@ -179,6 +185,52 @@ public:
     engine::Delegate<void()> StartSuperFlyEvent;
     engine::Delegate<void()> StopSuperFlyEvent;
 
+    // --- grappling rope
+    using RopeShootState = Character::RopeShootState;
+    // What a rope shot found under the crosshair.
+    enum class RopeAim : int32_t { Miss = 0, Wall = 1, Drag = 2, Refused = 3 };
+    // Longest slanted shot, as a multiple of the horizontal reach (looking straight up the
+    // horizontal rule would give no bound at all).
+    static constexpr float kRopeReachCap = 3;
+    static constexpr int32_t kRopeHitCapacity = 32;
+    static constexpr const char* kRopeRefusedText = "无法对目标使用勾爪";
+    engine::Handle<Rope> rope;
+    std::vector<engine::Handle<engine::GameObject>> ShootRopeButtons;
+    engine::Handle<engine::GameObject> SprintButton;
+    engine::LayerMask WallsLayerMask, DragLayerMask, DoNotShootThroughThisLayerMask, FlyingObjstaclesLayerMask;
+    float maxRopeXZDistance = 100;
+    float ropeStartForce = 1000;
+    float ropeForce = 800;
+    float flyStartDelay = 0.4f;
+    float dragDelay = 0.5f;
+    float ropeExpandTime = 0.2f, ropeStraighteningTime = 0.2f;
+    float dragVerticalSpeedComponent = 5;
+    engine::Vector3 targetOffset{0, 1, 0};
+    engine::Vector3 movingTargetOffset;
+    engine::RaycastHit target;
+    float startTime = 0;
+    float cooldownTime = 1, cooldownStartTime = 0;
+    float StaminaCost = 0;
+    bool flyCameraEnabled = false;
+    float activateTimer = 0;
+
+    engine::Vector3 targetDirection() const;
+    float targetDistance() const;
+    void ShootRope();
+    void RopeFlyReshoot();
+    // The yank's strength by distance: a hump that peaks at 50 and is never negative.
+    static float ForceScale(float distance);
+    // The slanted reach that keeps the horizontal reach at maxXZ along the direction.
+    static float RopeReach(const engine::Vector3& direction, float maxXZ);
+    // Hits of the rope's layers along the ray within the reach, nearest first, and what the
+    // nearest one is worth; target holds that hit.
+    RopeAim FindRopeTarget(const engine::Ray& ray, float reach);
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    // Wall climbing's members the rope reads (the climbing code owns them).
+    float climbDotParameter = 0.5f;
+    bool IsClimbAngle(const engine::Vector3& normal) const;
+    void JumpOffTheWall();
+
     AnimationController() = default;
     AnimationController(const AnimationController&) = default;
 
@@ -262,7 +314,7 @@ private:
     void ManageSuperFlying() {}
     void CheckObstacle() {}
     void CheckWallClimb() {}
-    void RopeStage() {}
+    void RopeStage();
     void SuperFlyMove() {}
 
     Input storedInput;
@@ -274,6 +326,21 @@ private:
     bool pendingClimbTrigger = false;
     int32_t pendingClimbParam = 0;
     AnimState lastLoggedState = AnimState::Move;
+
+    // Rope steps.
+    void UpdateRopeButtons();
+    void ResetRope();
+    void RopeFlyBegin();
+    void RopeFlyStart();
+    void RopeFlight();
+    void RopeFlyFinish();
+    void CancelRopeFly();
+    void RopeDragBegin();
+    void RopeDrag();
+    void RopePush(engine::Rigidbody* body, float d, float u, const engine::Vector3& offset) const;
+    void SpendRopeStamina();
+    void PlayRopeSound() const;
+    bool RopeCooledDown() const;
 };
 
 }  // namespace Game::Character

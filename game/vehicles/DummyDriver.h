@@ -1,0 +1,28 @@
+#pragma once
+// The NPC who sits in a vehicle's driver seat. For now what the player's moves use of it:
+// whether someone sits there, and dropping a motorbike's rider as a ragdoll.
+#include "engine/math/Vector3.h"
+#include "engine/object/Behaviour.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Handle.h"
+
+namespace Game::Character {
+class HitEntity;
+}
+
+namespace Game::Vehicle {
+
+class DummyDriver : public engine::Behaviour {
+public:
+    bool DriverDead = false;
+    // The seated driver's body (an NPC with a humanoid damage model).
+    engine::Handle<engine::GameObject> DriverModel;
+
+    bool HaveDriver() const { return DriverModel.Get() != nullptr; }
+    // The rider leaves the seat as a ragdoll thrown along the direction; the seat is empty
+    // afterwards. Nothing happens without a rider.
+    virtual void DropRagdoll(Character::HitEntity* disturber, const engine::Vector3& direction, bool canWakeUp,
+                             bool isOnWater, float waterHight);
+};
+
+}  // namespace Game::Vehicle
