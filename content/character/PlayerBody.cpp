@@ -133,6 +133,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
     helper->WeaponController = init->PlayerWc;
     helper->AnimationController = controller;
     helper->Initializer = init;
+    helper->Rope = true;
 }
 
 HumanoidLook SecondLook() {

@@ -1,6 +1,7 @@
 #include "content/character/RopeContent.h"
 
 #include <memory>
+#include <string>
 
 #include "engine/math/Color.h"
 #include "engine/object/Transform.h"
@@ -25,7 +26,8 @@ void RopeContent::Add(engine::GameObject& root, engine::Transform& hand, Game::C
     auto* line = go->AddComponent<engine::LineRenderer>();
     line->SetUseWorldSpace(false);
     line->SetWidth(kWidth, kWidth * 0.7f);
-    const engine::Color fibre(0.22f, 0.17f, 0.12f, 1);
+    // Pale hemp: it reads against dark glass and the sky alike.
+    const engine::Color fibre(0.80f, 0.70f, 0.50f, 1);
     line->SetColors(fibre, fibre);
     auto material = engine::Material::Create("Unlit/Color");
     material->SetMainColor(fibre);
@@ -45,6 +47,14 @@ void RopeContent::Add(engine::GameObject& root, engine::Transform& hand, Game::C
     c.DoNotShootThroughThisLayerMask = engine::LayerMask(GameLayers::Mask(
         {GameLayers::Default, GameLayers::Terrain, GameLayers::Floor, GameLayers::Water, GameLayers::FlyingObstacles}));
     c.FlyingObjstaclesLayerMask = engine::LayerMask(GameLayers::Mask({GameLayers::FlyingObstacles}));
+}
+
+void RopeContent::BindButtons(engine::GameObject& gamePanel, Game::Character::AnimationController& c) {
+    static constexpr const char* kOnFoot = "Controls/Character/OnGroundControls/";
+    engine::Transform* panel = gamePanel.GetTransform();
+    if (engine::Transform* rope = panel->Find(std::string(kOnFoot) + "ShootRope"))
+        c.ShootRopeButtons = {rope->GetGameObject()};
+    if (engine::Transform* sprint = panel->Find(std::string(kOnFoot) + "Sprint")) c.SprintButton = sprint->GetGameObject();
 }
 
 }  // namespace Content

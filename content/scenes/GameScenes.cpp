@@ -13,6 +13,7 @@
 #include "content/city/StreetViewpoint.h"
 #include "content/character/HumanoidBody.h"
 #include "content/character/PlayerBody.h"
+#include "content/character/RopeContent.h"
 #include "content/effects/HitEffectsContent.h"
 #include "content/effects/ShotEffectsContent.h"
 #include "content/ui/WeaponHudContent.h"
@@ -29,6 +30,7 @@
 #include "game/core/GameLayers.h"
 #include "game/core/MenuPanelManager.h"
 #include "game/player/Player.h"
+#include "game/player/AnimationController.h"
 #include "game/player/PlayerControls.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
@@ -114,6 +116,8 @@ void PlacePlayer() {
     engine::Transform* hud = screen->GetTransform()->Find("Game");
     if (!hud) return;
     PlayerBody::AddBars(*hud->GetGameObject(), *body);
+    if (auto* controller = body->GetComponent<Game::Character::AnimationController>())
+        RopeContent::BindButtons(*hud->GetGameObject(), *controller);
     if (auto* holder = body->GetComponent<Game::Weapons::WeaponController>()) Game::UI::AddWeaponHud(hud->GetGameObject(), *holder);
 }
 
