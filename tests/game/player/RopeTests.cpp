@@ -30,6 +30,7 @@
 #include "game/vehicles/DrivableMotorcycle.h"
 #include "game/world/PseudoDynamicObject.h"
 #include "tests/game/player/PlayerFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -416,6 +417,20 @@ TEST_F(RopeTest, TheRopePullsThePlayerOntoTheWallFacingIt) {
     EXPECT_FALSE(rope->RopeEnabled());
     Frames(1);
     EXPECT_EQ(cameras->GetCurrentCameraMode(), play) << "back on a wall, the camera returns";
+}
+
+TEST_F(RopeTest, ARopeFlightDrawnEveryFrameAllocatesNothing) {
+    Wall(60, 60);
+    Look(Vector3(0, 8, 60));
+    Frames(1);
+    Press();
+    ASSERT_TRUE(Until([&] { return c->ropeState == RopeShootState::Flying && rope->state == Rope::State::decreasing; }, 60));
+    Frames(2);
+    testsupport::AllocationCounter counter;
+    Frames(20);
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(c->ropeState, RopeShootState::Flying) << "still on the way";
+    EXPECT_TRUE(rope->RopeEnabled());
 }
 
 TEST_F(RopeTest, AYankedBodyFallsAsARagdollPulledTowardThePlayer) {
