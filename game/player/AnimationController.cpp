@@ -685,6 +685,7 @@ void AnimationController::Reset() {
     if (engine::Rigidbody* rb = rbody.Get()) rb->SetVelocity(Vector3::Zero());
     if (Character::SurfaceSensor* sensor = SurfaceSensor.Get()) sensor->SetAboveGround(true);
     IsSuperFlying = false;
+    EndRopeOnReset();
     // A copy: Move stores the record it is given.
     const Input again = storedInput;
     Move(again);

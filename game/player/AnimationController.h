@@ -330,6 +330,8 @@ private:
     // Rope steps.
     void UpdateRopeButtons();
     void ResetRope();
+    // A body set back on its feet (knocked down, resurrected) drops any rope action.
+    void EndRopeOnReset();
     void RopeFlyBegin();
     void RopeFlyStart();
     void RopeFlight();

@@ -205,6 +205,12 @@ void AnimationController::ResetRope() {
     ropeIsActive = false;
 }
 
+void AnimationController::EndRopeOnReset() {
+    if (!ropeIsActive) return;
+    ResetRope();
+    if (Rope* r = rope.Get()) r->Disable();
+}
+
 void AnimationController::RopeFlyReshoot() {
     ropeState = RopeShootState::Default;
     ShootRope();

@@ -189,6 +189,29 @@ TEST_F(RopeTest, ThePlayerTemplateCarriesTheRopeAtTheHandWithItsLayers) {
     EXPECT_FALSE(c->DragLayerMask.value & c->DoNotShootThroughThisLayerMask.value);
 }
 
+TEST_F(RopeTest, TheRopeButtonWaitsForStaminaAndTheSprintButtonHidesDuringARope) {
+    GameObject* button = GameObject::Create("ShootRope");
+    GameObject* sprint = GameObject::Create("Sprint");
+    c->ShootRopeButtons = {button};
+    c->SprintButton = sprint;
+    Stamina().SetAmount(-Stamina().Current + c->StaminaCost / 2);
+    Frames(2);
+    EXPECT_FALSE(button->ActiveSelf()) << "too tired for a rope";
+    Stamina().SetAmount(100);
+    Frames(20);
+    EXPECT_FALSE(button->ActiveSelf()) << "shown only after half a second";
+    Frames(10);
+    EXPECT_TRUE(button->ActiveSelf());
+    EXPECT_TRUE(sprint->ActiveSelf());
+    Wall(12);
+    Look(Vector3(0, 2.6f, 50));
+    Frames(1);
+    Press();
+    EXPECT_TRUE(c->ropeIsActive);
+    Frames(1);
+    EXPECT_FALSE(sprint->ActiveSelf()) << "from the step after the shot";
+}
+
 TEST_F(RopeTest, TheNearestHitDecidesWhatTheRopeMayDo) {
     struct Case {
         const char* name;
@@ -417,6 +440,21 @@ TEST_F(RopeTest, TheRopePullsThePlayerOntoTheWallFacingIt) {
     EXPECT_FALSE(rope->RopeEnabled());
     Frames(1);
     EXPECT_EQ(cameras->GetCurrentCameraMode(), play) << "back on a wall, the camera returns";
+}
+
+TEST_F(RopeTest, AResetMidFlightDropsTheRope) {
+    Wall(40, 40);
+    Look(Vector3(0, 5, 40));
+    Frames(1);
+    Press();
+    ASSERT_TRUE(Until([&] { return c->ropeState == RopeShootState::Flying; }, 60));
+    c->Reset();
+    EXPECT_FALSE(c->ropeIsActive);
+    EXPECT_EQ(c->ropeState, RopeShootState::Default);
+    EXPECT_FALSE(rope->RopeEnabled());
+    const float z = player->GetTransform()->Position().z;
+    Frames(25);
+    EXPECT_LT(player->GetTransform()->Position().z, z + 3) << "no pull toward the old target";
 }
 
 TEST_F(RopeTest, ARopeFlightDrawnEveryFrameAllocatesNothing) {
