@@ -442,6 +442,47 @@ TEST_F(RopeTest, TheRopePullsThePlayerOntoTheWallFacingIt) {
     EXPECT_EQ(cameras->GetCurrentCameraMode(), play) << "back on a wall, the camera returns";
 }
 
+TEST_F(RopeTest, BumpingIntoAnObstacleEndsTheFlightAndAWallInTheWayTakesTheHero) {
+    struct Case {
+        const char* name;
+        int32_t layer;
+        bool onWall;
+    };
+    // The wall first: the obstacle's bump ends in a fall, and a fall at flight speed hurts.
+    for (const Case& k : {Case{"another wall", GameLayers::Walls, true},
+                          Case{"flying obstacle", GameLayers::FlyingObstacles, false}}) {
+        // Bumps here end flights; what a crash does to his health is the body's own rule.
+        player->SetRDCollInvul(true);
+        player->CollisionDamage = 0;
+        GameObject* far = Wall(60, 60);
+        Look(Vector3(0, 3, 60));
+        Frames(60);
+        player->GetTransform()->SetPosition(Vector3(0, 0.05f, 0));
+        player->MainRigidbody()->SetPosition(Vector3(0, 0.05f, 0));
+        Frames(10);
+        Press();
+        ASSERT_TRUE(Until([&] { return c->ropeState == RopeShootState::Flying; }, 60)) << k.name;
+        // Something appears across the way, 6 ahead of him.
+        const float z = player->GetTransform()->Position().z + 6;
+        GameObject* across = Box("Across", Vector3(0, 3, z + 0.5f), Vector3(12, 12, 1), k.layer);
+        ASSERT_TRUE(Until([&] { return !c->ropeIsActive; }, 100)) << k.name;
+        EXPECT_FALSE(rope->RopeEnabled()) << k.name;
+        EXPECT_EQ(c->CurAnimState() == AnimState::WallClimb, k.onWall) << k.name;
+        if (k.onWall) {
+            // Half a metre off the contact (which a fast body reaches a little inside the face).
+            EXPECT_NEAR(player->GetTransform()->Position().z, z - 0.5f, 0.2f) << "off the contact, not the target";
+            EXPECT_GT(player->GetTransform()->Forward().z, 0.99f);
+        } else {
+            EXPECT_LT(player->GetTransform()->Position().z, z) << k.name;
+        }
+        engine::DestroyImmediate(across);
+        engine::DestroyImmediate(far);
+        player->SetRDCollInvul(false);
+        c->Reset();
+        Frames(5);
+    }
+}
+
 TEST_F(RopeTest, AResetMidFlightDropsTheRope) {
     Wall(40, 40);
     Look(Vector3(0, 5, 40));
