@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/math/Mathf.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/physics/Physics.h"
@@ -20,6 +19,7 @@
 #include "game/player/Player.h"
 #include "game/player/Rope.h"
 #include "tests/content/city/GameSceneShotFixture.h"
+#include "tests/game/player/NearestRopeWall.h"
 
 namespace {
 
@@ -47,20 +47,6 @@ protected:
         ASSERT_NE(camera_, nullptr);
         HoldCamera();
     }
-    // The nearest building front the hero could climb, at chest height, 8 to 40 away.
-    std::optional<engine::RaycastHit> NearestWall(const Vector3& from) const {
-        std::optional<engine::RaycastHit> best;
-        for (int i = 0; i < 72; ++i) {
-            const float a = float(i) * 5 * engine::Mathf::Deg2Rad;
-            engine::RaycastHit hit;
-            if (!engine::Physics::Raycast(from, Vector3(std::sin(a), 0, std::cos(a)), hit, 40,
-                                          controller_->WallsLayerMask, engine::QueryTriggerInteraction::Ignore))
-                continue;
-            if (hit.distance < 8 || !controller_->IsClimbAngle(hit.normal)) continue;
-            if (!best || hit.distance < best->distance) best = hit;
-        }
-        return best;
-    }
     Vector3 Screen(const Vector3& world) const { return camera_->WorldToScreenPoint(world); }
 
     Game::Character::Player* player_ = nullptr;
@@ -73,7 +59,7 @@ TEST_F(RopeInCityShot, TheRopeRunsFromTheHandToABuildingWall) {
     Frames(30);
     engine::Transform* t = player_->GetTransform();
     const Vector3 feet = t->Position();
-    const std::optional<engine::RaycastHit> wall = NearestWall(feet + Vector3(0, 2.5f, 0));
+    const std::optional<engine::RaycastHit> wall = ropetest::NearestRopeWall(*controller_, feet + Vector3(0, 2.5f, 0), 8, 40);
     ASSERT_TRUE(wall) << "a building near the start";
     const Vector3 point = wall->point;
     Vector3 toWall = point - feet;

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
-#include "engine/math/Mathf.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/physics/Physics.h"
@@ -22,6 +21,7 @@
 #include "game/player/Player.h"
 #include "game/player/Rope.h"
 #include "game/player/TargetManager.h"
+#include "tests/game/player/NearestRopeWall.h"
 #include "tests/game/playthrough/PlayerSceneFixture.h"
 
 namespace {
@@ -51,15 +51,7 @@ TEST_F(RopePlaythrough, TheRopeButtonPullsTheHeroOntoTheNearestBuilding) {
     // The nearest building front within 40, at head height.
     engine::Transform* t = body->GetTransform();
     const Vector3 from = t->Position() + Vector3(0, 2.5f, 0);
-    std::optional<engine::RaycastHit> wall;
-    for (int i = 0; i < 72; ++i) {
-        const float a = float(i) * 5 * engine::Mathf::Deg2Rad;
-        engine::RaycastHit hit;
-        if (engine::Physics::Raycast(from, Vector3(std::sin(a), 0, std::cos(a)), hit, 40, c->WallsLayerMask,
-                                     engine::QueryTriggerInteraction::Ignore) &&
-            hit.distance > 8 && c->IsClimbAngle(hit.normal) && (!wall || hit.distance < wall->distance))
-            wall = hit;
-    }
+    const std::optional<engine::RaycastHit> wall = ropetest::NearestRopeWall(*c, from, 8, 40);
     ASSERT_TRUE(wall) << "a building near the start";
     Vector3 toWall = wall->point - t->Position();
     toWall.y = 0;
