@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "game/camera/CameraCollision.h"
 #include "game/camera/ConfigTables.h"
+#include "game/camera/DeadZone.h"
 #include "game/camera/Math.h"
 #include "game/camera/RingPrimitive.h"
 #include "game/devtools/DebugDraw.h"
@@ -115,36 +116,11 @@ void ThirdPersonCameraMode::FollowPointStep() {
     const float spring = c->GetFloat("Spring");
     const Vector2 dz = c->GetVector2("DeadZone");
     const Vector3 filtered = targetFilter.GetValue();
-    if (dz.SqrMagnitude() <= Mathf::Epsilon) {
+    if (dz.SqrMagnitude() <= Mathf::Epsilon)
         targetPos = Math::SmoothDamp(targetPos, filtered, springVelocity, spring, Mathf::Infinity, dt);
-    } else {
-        const Vector3 d = filtered - targetPos;
-        const float dist = d.Magnitude();
-        if (dist > dz.x || dist > dz.y) {
-            const Vector3 n = d * (1.0f / dist);
-            const engine::Transform* ct = CamTransform();
-            const Vector3 local = ct ? ct->InverseTransformDirection(n) : n;
-            const float a = std::atan2(local.x, local.z);
-            // The radius of the dead-zone ellipse in that direction: x across the view, y along it.
-            const float r = Vector3(std::sin(a) * dz.x, 0, std::cos(a) * dz.y).Magnitude();
-            if (dist > r)
-                targetPos = Math::SmoothDamp(targetPos, targetPos + n * (dist - r), springVelocity, spring,
-                                             Mathf::Infinity, dt);
-        }
-    }
-    if (dbgRing) UpdateRing(dz);
-}
-
-void ThirdPersonCameraMode::UpdateRing(const Vector2& dz) {
-    engine::GameObject* ring = debugRing.Get();
-    const engine::Transform* ct = CamTransform();
-    if (!ring || !ct) return;
-    Utils::RingPrimitive::Generate(ring, dz.x, dz.y, 0.1f, 50);
-    engine::Transform* rt = ring->GetTransform();
-    rt->SetPosition(targetPos + Vector3::Up() * 2);
-    Vector3 flat(ct->Forward().x, 0, ct->Forward().z);
-    if (flat.SqrMagnitude() <= Mathf::Epsilon) flat = Vector3::Forward();
-    rt->SetForward(flat.Normalized());
+    else
+        targetPos = DeadZone::Follow(targetPos, filtered, dz, CamTransform(), springVelocity, spring, dt);
+    if (dbgRing) DeadZone::PlaceRing(debugRing.Get(), dz, targetPos, CamTransform());
 }
 
 void ThirdPersonCameraMode::GameUpdate() {

@@ -56,7 +56,6 @@ private:
     void DirectionStep(float dt);
     void AutoReturn(engine::Vector3& dir, float dt);
     void AutoAimStep(float dt);
-    void UpdateRing(const engine::Vector2& deadZone);
 
     bool rotationInput = false;
     float rotationInputTimeout = 0;
