@@ -214,7 +214,8 @@ void FlyCameraMode::AutoTurn(float dt) {
     const float top = std::min(autoRotSpeed * c->GetFloat("AutoTurnAcceleration"), c->GetFloat("AutoTurnMaxSpeed"));
     autoRotSpeed = std::clamp(a, std::min(autoRotSpeed, top), top);
     const Quaternion step = Quaternion::RotateTowards(Quaternion::Identity(), q, autoRotSpeed * dt);
-    if (Quaternion::Angle(Quaternion::Identity(), step) <= Mathf::Epsilon) autoRotSpeed = minSpeed;
+    // Only a step of nothing restarts the speed: a small step still accelerates.
+    if (1 - std::fabs(Quaternion::Dot(Quaternion::Identity(), step)) <= Mathf::Epsilon) autoRotSpeed = minSpeed;
     cur = step * cur;
     Math::ToSpherical(cur, rotX, rotY);
 }
