@@ -9,7 +9,7 @@
 #include "engine/render/Camera.h"
 #include "game/camera/CameraCollision.h"
 #include "game/camera/ConfigTables.h"
-#include "game/camera/DeadZone.h"
+#include "game/camera/ChaseSteps.h"
 #include "game/camera/Math.h"
 #include "game/camera/RingPrimitive.h"
 #include "game/devtools/DebugDraw.h"
@@ -64,14 +64,7 @@ void FlyCameraMode::OnActivate() {
     activateTimeout = 1;
 }
 
-Vector3 FlyCameraMode::Offset() const {
-    const Config* c = config.Get();
-    const engine::Transform* ct = CamTransform();
-    const Vector3 o = c && c->IsVector3("TargetOffset") ? c->GetVector3("TargetOffset") : Vector3::Zero();
-    const Vector3 f = ct ? Math::VectorXZ(ct->Forward()) : Vector3::Forward();
-    const Vector3 r = ct ? Math::VectorXZ(ct->Right()) : Vector3::Right();
-    return f * o.z + r * o.x + Vector3::Up() * o.y;
-}
+Vector3 FlyCameraMode::Offset() const { return Chase::TargetOffset(config.Get(), CamTransform(), 0); }
 
 float FlyCameraMode::VelocityElevation() const {
     const Vector3 v = velocityFilter.GetValue();
@@ -101,39 +94,14 @@ void FlyCameraMode::FixedStepUpdate() {
 
 void FlyCameraMode::CollisionStep() {
     const Config* c = config.Get();
-    const engine::Transform* ct = CamTransform();
     // The speed's pull-back counts as distance the collision must allow for.
-    const float distance = c->GetFloat("Distance") + rollbackDistance;
-    CameraCollision* col = collision.Get();
-    if (col && ct) {
-        col->ProcessCollision(targetPos + Offset(), GetTargetHeadPos(), ct->Forward(), distance, collisionTargetDist,
-                              collisionDistance);
-    } else {
-        collisionTargetDist = 1;
-        collisionDistance = distance;
-    }
-    if (distance > 0 && collisionTargetDist > collisionDistance / distance)
-        collisionTargetDist = collisionDistance / distance;
-    const float s = targetDistance > collisionDistance ? (col ? col->GetClipSpeed() : 1.0f)
-                                                       : (col ? col->GetReturnSpeed() : 1.0f);
-    targetDistance = collisionDistance * s + targetDistance * (1 - s);
-    const float smoothing = currCollisionTargetDist > collisionTargetDist ? (col ? col->GetTargetClipSpeed() : 0.0f)
-                                                                          : (col ? col->GetReturnTargetSpeed() : 0.0f);
-    currCollisionTargetDist = Math::SmoothDamp(currCollisionTargetDist, collisionTargetDist, collisionTargetVelocity,
-                                               smoothing, Mathf::Infinity, engine::Time::FixedDeltaTime());
+    pull.Step(collision.Get(), targetPos + Offset(), GetTargetHeadPos(), CamTransform(),
+              c->GetFloat("Distance") + rollbackDistance, targetDistance);
 }
 
 void FlyCameraMode::FollowPointStep() {
-    const Config* c = config.Get();
-    const float dt = engine::Time::FixedDeltaTime();
-    const float spring = c->GetFloat("Spring");
-    const Vector2 dz = c->GetVector2("DeadZone");
-    const Vector3 filtered = targetFilter.GetValue();
-    if (dz.SqrMagnitude() <= Mathf::Epsilon)
-        targetPos = Math::SmoothDamp(targetPos, filtered, springVelocity, spring, Mathf::Infinity, dt);
-    else
-        targetPos = DeadZone::Follow(targetPos, filtered, dz, CamTransform(), springVelocity, spring, dt);
-    if (dbgRing) DeadZone::PlaceRing(debugRing.Get(), dz, targetPos, CamTransform());
+    Chase::FollowPoint(*config.Get(), targetPos, targetFilter.GetValue(), CamTransform(), springVelocity,
+                       dbgRing ? debugRing.Get() : nullptr);
 }
 
 void FlyCameraMode::PostUpdate() {
@@ -145,7 +113,7 @@ void FlyCameraMode::PostUpdate() {
     if (input && input->GetInput<bool>(Input::InputType::Reset, false)) activateTimeout = 0.1f;
     cam->SetFieldOfView(c->GetFloat("FOV"));
     Turn(dt);
-    cameraTarget = Vector3::Lerp(targetPos + Offset(), GetTargetHeadPos(), 1 - currCollisionTargetDist);
+    cameraTarget = Vector3::Lerp(targetPos + Offset(), GetTargetHeadPos(), 1 - pull.currCollisionTargetDist);
 
     activateTimeout -= dt;
     if (activateTimeout > 0)
@@ -156,7 +124,8 @@ void FlyCameraMode::PostUpdate() {
     AutoTurn(dt);
     Vector3 dir;
     Math::ToCartesian(rotX, rotY, dir);
-    rollbackDistance = c->GetFloat("Distance") * Mathf::Clamp01(c->GetFloat("SpeedRollback") * velocityFilter.GetValue().Magnitude());
+    rollbackDistance =
+        c->GetFloat("Distance") * Mathf::Clamp01(c->GetFloat("SpeedRollback") * velocityFilter.GetValue().Magnitude());
     engine::Transform* ct = cam->GetTransform();
     ct->SetForward(dir);
     ct->SetPosition(cameraTarget - ct->Forward() * targetDistance);

@@ -1,8 +1,6 @@
 // The hero in the city takes off with the flight key, flies ahead along the camera's view and
 // lands again, replayed from the input script that `hero --replay` plays.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,7 +8,6 @@
 #include "content/scenes/GameScenes.h"
 #include "engine/backend/ScriptHost.h"
 #include "engine/input/InputScript.h"
-#include "engine/input/KeyBindings.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "game/player/AnimationController.h"
@@ -22,24 +19,7 @@ namespace {
 using engine::Vector3;
 using Game::Character::Player;
 
-std::filesystem::path Here() { return std::filesystem::path(__FILE__).parent_path(); }
-
-std::string Read(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class CityFlightPlaythrough : public playthroughtest::PlayerSceneTest {
-protected:
-    void SetUp() override {
-        PlayerSceneTest::SetUp();
-        auto bindings = engine::KeyBindings::Parse(Read(Here() / "../../../data/Config/KeyBindings.json"));
-        ASSERT_TRUE(bindings.has_value());
-        bindings->Apply();
-    }
-};
+using CityFlightPlaythrough = playthroughtest::KeyboardSceneTest;
 
 TEST_F(CityFlightPlaythrough, TheFlightKeyTakesOffTheHeroFliesAheadAndLands) {
     ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
@@ -68,7 +48,8 @@ TEST_F(CityFlightPlaythrough, TheFlightKeyTakesOffTheHeroFliesAheadAndLands) {
     };
     engine::InputScript script;
     std::string error;
-    ASSERT_TRUE(engine::InputScript::Parse(Read(Here() / "CityFlight.replay"), script, error)) << error;
+    const std::string text = playthroughtest::ReadText(playthroughtest::ScriptsDir() / "CityFlight.replay");
+    ASSERT_TRUE(engine::InputScript::Parse(text, script, error)) << error;
     ASSERT_TRUE(engine::RunInputScript(script, E(), 1.0 / 60.0, error, watch)) << error;
 
     EXPECT_EQ(starts, 1);
