@@ -21,6 +21,7 @@
 #include "game/player/SurfaceSensor.h"
 #include "tests/game/player/HumanBodyFixture.h"
 #include "tests/game/player/MoveDriver.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -315,6 +316,24 @@ TEST_F(SuperFlightTest, StoppingKeepsOnlyTheYawStandsTheCapsuleUpAndRestoresTheD
     EXPECT_EQ(c->collisionNormal, Vector3::Zero());
     Frames(2);
     EXPECT_EQ(c->CurAnimState(), AnimState::Move);
+}
+
+TEST_F(SuperFlightTest, ASteadyFlightAllocatesNothing) {
+    Hover(30);
+    Look(20, -10);
+    driver->input = Flying(1, 0.3f);
+    Frames(30);
+    int64_t allocations = 0;
+    {
+        testsupport::AllocationCounter counter;
+        for (int i = 0; i < 50; ++i) {
+            driver->input.sprint = (i / 10) % 2 == 1;
+            Frames(1);
+        }
+        allocations = counter.Count();
+    }
+    EXPECT_TRUE(c->IsSuperFlying);
+    EXPECT_EQ(allocations, 0);
 }
 
 // --- gliding
