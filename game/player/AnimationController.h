@@ -219,8 +219,10 @@ public:
     void SetCapsuleToVertical();
     void SetCapsuleToHorizontal();
     void ResetDrag();
-    // The fly camera mode for a rope launch (fast) or a glide.
+    // The fly camera mode for a rope launch (fast) or a glide, and back to the start mode
+    // (unless something else has taken the camera since).
     void SwitchToFlyCamera(bool fast);
+    void LeaveFlyCamera();
     // Counts the current flight took from the body, for tests.
     bool FlightHoldsCollisionInvul() const { return flightCollInvul; }
     bool FlightHoldsExplosionInvul() const { return flightExpInvul; }

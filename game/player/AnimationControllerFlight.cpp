@@ -298,13 +298,17 @@ void AnimationController::SetGliding(bool on) {
         return;
     }
     if (!gliding) return;
-    // Back to the start mode, unless something else (death, a vehicle) took the camera meanwhile.
+    LeaveFlyCamera();
+    gliding = false;
+}
+
+void AnimationController::LeaveFlyCamera() {
+    // Death or a vehicle may have taken the camera meanwhile: that mode stays.
     if (Camera::CameraManager* cams = Cameras()) {
         const Camera::CameraMode* current = cams->GetCurrentCameraMode();
         if (flyCameraEnabled && current && current->GetType() == Camera::Type::Fly) cams->ResetCameraMode();
     }
     flyCameraEnabled = false;
-    gliding = false;
 }
 
 }  // namespace Game::Character

@@ -420,11 +420,19 @@ TEST_F(GlideTest, GlidingEndsOnLandingWhenSwimmingAndWhenFlightStarts) {
     EXPECT_EQ(Mode(), Cam::Type::ThirdPerson);
 }
 
-TEST_F(GlideTest, TheRopeLaunchTakesTheFlyModeWithAFastBlend) {
+TEST_F(GlideTest, TheRopeLaunchTakesTheFlyModeWithAFastBlendAndGivesItBack) {
     c->SwitchToFlyCamera(true);
     EXPECT_EQ(Mode(), Cam::Type::Fly);
     EXPECT_TRUE(rig.manager->FastTranslation);
     EXPECT_TRUE(c->flyCameraEnabled);
+    c->LeaveFlyCamera();
+    EXPECT_EQ(Mode(), Cam::Type::ThirdPerson);
+    EXPECT_FALSE(c->flyCameraEnabled);
+    // A camera taken by another mode meanwhile is left to it.
+    c->SwitchToFlyCamera(true);
+    rig.manager->SetMode(Cam::Type::Dead);
+    c->LeaveFlyCamera();
+    EXPECT_EQ(Mode(), Cam::Type::Dead);
 }
 
 }  // namespace
