@@ -94,6 +94,9 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
     controller->isPlayer = true;
     controller->jumpPower = PlayerBody::kJumpPower;
     controller->InTheAirMultipiler = PlayerBody::kInTheAirPull;
+    // Until the shop item switches it: the hero climbs buildings and vaults street furniture.
+    controller->EnableClimbWalls = true;
+    controller->ObstaclesLayerMask = engine::LayerMask(PlayerBody::ObstacleLayers());
     if (auto* sensor = root.GetComponentInChildren<PlayerSurfaceSensor>(true)) sensor->player = player;
 
     // Weapons hang from the right hand: slot 0 the fists, slot 1 a melee weapon.
@@ -157,6 +160,11 @@ Game::Character::Stats::StatBar* AddBar(GameObject* hud, const char* name, float
 }
 
 }  // namespace
+
+int32_t PlayerBody::ObstacleLayers() {
+    using L = Game::GameLayers;
+    return L::Mask({L::Default, L::SmallDynamic, L::SimpleStaticObject, L::ComplexStaticObject, L::Walls});
+}
 
 void PlayerBody::RegisterTemplates() {
     HumanoidBody::RegisterTemplates();

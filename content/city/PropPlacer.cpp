@@ -181,6 +181,38 @@ struct Placer {
         }
     }
 
+    bool NearPoint(const Vector3& p, float radius) const {
+        for (const CityPoint& q : L.points) {
+            const float dx = q.position.x - p.x, dz = q.position.z - p.z;
+            if (dx * dx + dz * dz < radius * radius) return true;
+        }
+        return false;
+    }
+
+    // Garden walls at the back of some sidewalks, clear of doors, stairs, marked points and
+    // the other furniture. Last, so the earlier scenery stays where it was.
+    void LowWalls() {
+        for (const RoadSegment& s : L.network.segments) {
+            Vector3 d = s.to - s.from;
+            const float len = d.Magnitude();
+            d = d / len;
+            const float margin = M::kRoadHalfWidth + 4.0f;
+            const float usable = len - 2 * margin;
+            if (usable < 20) continue;
+            for (int32_t side = -1; side <= 1; side += 2) {
+                if (rng.Value() >= 0.5f) continue;
+                const Vector3 out = Vector3::Cross(Vector3::Up(), d) * float(side);
+                Vector3 p = s.from + d * (margin + usable * rng.Range(0.3f, 0.7f)) +
+                            out * (M::kCarriagewayHalfWidth + M::kSidewalkWidth - 0.35f);
+                p.y = M::kKerbHeight;
+                bool nearStairs = false;
+                for (const SubwayEntrance& e : L.subways) nearStairs |= e.hole.Expanded(3.0f).Contains(p.x, p.z);
+                if (nearStairs || NearEntrance(p, 6.0f) || NearPoint(p, 8.0f) || !Free(p, 2.5f)) continue;
+                Add(PropKind::LowWall, p, YawOf(-out));
+            }
+        }
+    }
+
     void Border() {
         for (const GroundPlatform& p : L.platforms) {
             if (p.kind != PlatformKind::Border) continue;
@@ -208,6 +240,7 @@ void PropPlacer::Place(CityLayout& layout, engine::RandomStream& rng) {
     p.Park();
     p.Quay();
     p.Border();
+    p.LowWalls();
 }
 
 }  // namespace Content

@@ -314,4 +314,17 @@ TEST_F(ClimbTest, InAnInnerCornerTheBodyDoesNotPushIntoTheWalls) {
     EXPECT_NEAR(t->InverseTransformDirection(probe->v).z, c->ClimbingForwardSpeed, 0.05f);
 }
 
+using PlayerTemplate = playertest::PlayerTest;
+
+TEST_F(PlayerTemplate, TheHeroClimbsBuildingsAndVaultsStreetFurniture) {
+    const auto* c = Spawn()->GetComponent<AnimationController>();
+    EXPECT_TRUE(c->EnableClimbWalls);
+    EXPECT_EQ(c->ObstaclesLayerMask.value, Content::PlayerBody::ObstacleLayers());
+    for (int32_t layer : {GameLayers::SmallDynamic, GameLayers::SimpleStaticObject})
+        EXPECT_TRUE(c->ObstaclesLayerMask.value & (1 << layer)) << layer;
+    EXPECT_FALSE(c->ObstaclesLayerMask.value & (1 << GameLayers::Character));
+    ASSERT_NE(c->climbingSensors.Get(), nullptr);
+    EXPECT_TRUE(c->climbingSensors.Get()->HookLayerMask.value & (1 << GameLayers::ComplexStaticObject));
+}
+
 }  // namespace
