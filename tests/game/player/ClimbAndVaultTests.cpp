@@ -235,10 +235,12 @@ TEST_F(ClimbTest, AVaultCutShortByAResetOrAKnockDownGivesBackGravityAndTheCapsul
     }
 }
 
-TEST_F(ClimbTest, FallingBesideAWallSticksToItAndTheCameraSwitchesParameterSetsWithTheWall) {
+TEST_F(ClimbTest, FallingBesideAWallSticksToItFacingItAndTheCameraSwitchesParameterSetsWithTheWall) {
     Building();
     play->configs.clear();
     Airborne(2);
+    // Coming at it askew: the contacts turn the climber square to the wall.
+    body->GetTransform()->SetRotation(Quaternion::Euler(0, 25, 0));
     ASSERT_TRUE(Until([&] { return c->IsWallClimbing(); }, 10));
     EXPECT_TRUE(c->hasWall);
     EXPECT_FALSE(rb->UseGravity());
@@ -249,6 +251,7 @@ TEST_F(ClimbTest, FallingBesideAWallSticksToItAndTheCameraSwitchesParameterSetsW
     EXPECT_NEAR(Height(), held, 0.1f);  // it hangs, it does not slide down
     EXPECT_NE(c->WallNormal, Vector3::Zero());
     EXPECT_NEAR(c->WallNormal.z, -1, 0.05f);
+    EXPECT_NEAR(body->GetTransform()->Forward().z, 1, 1e-3f);
 
     // Down the wall with the stick until the feet are on the street.
     driver->input = Stick(-1, 0);
