@@ -96,6 +96,9 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
     controller->jumpPower = PlayerBody::kJumpPower;
     controller->InTheAirMultipiler = PlayerBody::kInTheAirPull;
     controller->UseSuperFly = true;
+    // Until the shop item switches it: the hero climbs buildings and vaults street furniture.
+    controller->EnableClimbWalls = true;
+    controller->ObstaclesLayerMask = engine::LayerMask(PlayerBody::ObstacleLayers());
     if (auto* sensor = root.GetComponentInChildren<PlayerSurfaceSensor>(true)) sensor->player = player;
 
     // Weapons hang from the right hand: slot 0 the fists, slot 1 a melee weapon.
@@ -159,6 +162,11 @@ Game::Character::Stats::StatBar* AddBar(GameObject* hud, const char* name, float
 }
 
 }  // namespace
+
+int32_t PlayerBody::ObstacleLayers() {
+    using L = Game::GameLayers;
+    return L::Mask({L::Default, L::SmallDynamic, L::SimpleStaticObject, L::ComplexStaticObject, L::Walls});
+}
 
 void PlayerBody::RegisterTemplates() {
     HumanoidBody::RegisterTemplates();

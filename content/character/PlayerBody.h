@@ -31,6 +31,8 @@ public:
     static void RegisterTemplates();
     // The default model placed in the running scene, tagged "Player".
     static engine::GameObject* Place(const engine::Vector3& position, const engine::Quaternion& rotation);
+    // What the hero vaults: street furniture and low walls (the face's height decides).
+    static int32_t ObstacleLayers();
     // Health and stamina bars on the game screen's HUD, bound to the player's gauges.
     static void AddBars(engine::GameObject& hud, engine::GameObject& player);
     // The buttons that rest for a moment after each flight toggle: the take-off button on foot

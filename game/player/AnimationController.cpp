@@ -108,6 +108,8 @@ const AnimationController::Params& AnimationController::P() {
 
 void AnimationController::RegisterMessages(engine::MessageTable& table) {
     table.Add("Smash", &AnimationController::Smash);
+    table.Add("ClimbStart", &AnimationController::ClimbStart);
+    table.Add("ClimbEnd", &AnimationController::ClimbEnd);
 }
 
 void AnimationController::Awake() { Initialization(); }
@@ -526,12 +528,11 @@ void AnimationController::UpdateAnimator() {
     }
 
     an->SetBool(p.OnGround, AnimOnGround);
-    if (!AnimOnGround && !swimming) {
-        an->SetFloat(p.Jump, velocity.y);
-        if (pendingClimbTrigger) {
-            an->SetTrigger(pendingClimbParam);
-            pendingClimbTrigger = false;
-        }
+    if (!AnimOnGround && !swimming) an->SetFloat(p.Jump, velocity.y);
+    // Vaults start on the ground.
+    if (pendingClimbTrigger) {
+        an->SetTrigger(pendingClimbParam);
+        pendingClimbTrigger = false;
     }
     if (AnimOnGround) {
         const float cycle =
@@ -635,6 +636,8 @@ void AnimationController::OnAnimatorMove() {
         t->Rotate(Vector3(0, angle, 0));
         rb->SetRotation(t->Rotation());
     }
+    if (animState == AnimState::Obstacle) ObstacleMove();
+    else if (animState == AnimState::WallClimb) WallClimbMove();
 
     if (IsSuperFlying) {
         SuperFlyMove();
@@ -685,8 +688,9 @@ void AnimationController::Reset() {
     storedInput.AttackState.Aim = false;
     storedInput.crouch = storedInput.die = storedInput.jump = storedInput.shootRope = false;
     AnimOnGround = true;
+    AbortVault();
     animState = defAnimState;
-    hasWall = false;
+    SetHasWall(false);
     forwardAmount = turnAmount = strafeAmount = 0;
     velocity = prevFallVelocity = Vector3::Zero();
     if (engine::Rigidbody* rb = rbody.Get()) rb->SetVelocity(Vector3::Zero());

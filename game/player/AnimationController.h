@@ -24,6 +24,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "game/combat/AttackState.h"
+#include "game/player/ObstacleHelper.h"
 
 namespace engine {
 class Animator;
@@ -226,6 +227,42 @@ public:
     // Counts the current flight took from the body, for tests.
     bool FlightHoldsCollisionInvul() const { return flightCollInvul; }
     bool FlightHoldsExplosionInvul() const { return flightExpInvul; }
+    // --- wall climbing and vaulting
+    engine::LayerMask ObstaclesLayerMask;
+    Obstacle obstacle;
+    engine::Vector3 obstacleVelocity;
+    float climbVelocity = 1;
+    // The vault has reached its lift: gravity and the capsule are off.
+    bool startClimbEvent = false;
+    // Sum of the climbable contact normals.
+    engine::Vector3 WallNormal;
+    // The pull-up over the top runs.
+    bool tweening = false;
+    // In an inner corner: no push into the wall.
+    bool reverseTurn = false;
+    float ClimbingForwardSpeed = 3;
+    float wallSpeed = 5;
+    float JumpOffTheWallForce = 500;
+    float climbDotParameter = 0.5f;
+    float ClimbingSpeed = 2;
+    // Vault reach ahead and the tallest top looked for.
+    static constexpr float ObstacleSearchDistance = 3;
+    // Time of the turn to face an obstacle, of the pull-up, and the pull-up's reach past the hands.
+    static constexpr float FaceObstacleTime = 0.3f;
+    static constexpr float PullUpTime = 0.2f;
+    static constexpr float PullUpForward = 1 / 1.5f;
+    static constexpr float ObstacleTopLift = 0.1f;
+    // Contacts more apart than this from the others mean an inner corner.
+    static constexpr float InnerCornerDot = 0.8f;
+
+    // Turning on switches the camera to its "WallClimb" parameter set, off to "Default".
+    void SetHasWall(bool on);
+    bool IsClimbAngle(const engine::Vector3& normal) const;
+    void JumpOffTheWall();
+    // Frames of the vault clips: the lift begins, the lift is done.
+    void ClimbStart();
+    void ClimbEnd();
+    void OnCollisionStay(const engine::Collision& collision) override;
 
     AnimationController() = default;
     AnimationController(const AnimationController&) = default;
@@ -318,10 +355,19 @@ private:
 
     // Special-move steps; nothing until their moves are built.
     void ManageSuperFlying();
-    void CheckObstacle() {}
-    void CheckWallClimb() {}
+    void CheckObstacle();
+    void CheckWallClimb();
     void RopeStage() {}
     void SuperFlyMove();
+    // Climbing and vaulting steps (AnimationControllerClimb.cpp).
+    void WallSensorCheck();
+    void StickToWall();
+    void ObstacleMove();
+    void WallClimbMove();
+    // A vault cut short gives back gravity and the capsule.
+    void AbortVault();
+    // Physics time of the contacts summed in WallNormal: every wall touched in one step counts.
+    float wallContactTime = -1;
 
     Input storedInput;
     // The step's working copy: the movement wish scaled for running.
