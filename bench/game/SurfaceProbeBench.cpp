@@ -3,18 +3,15 @@
 // with Physics::RaycastNonAlloc and with raw Bullet all-hits ray tests over the same boxes.
 // Prints microseconds per 100 probes, the ratios and the hit counts of every side, which
 // must agree (the program stops when they do not).
-#include <btBulletCollisionCommon.h>
-
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/game/RayBenchSupport.h"
 #include "engine/math/Random.h"
 #include "engine/object/Objects.h"
 #include "engine/object/Time.h"
@@ -30,7 +27,9 @@
 namespace {
 
 using namespace engine;
-using Clock = std::chrono::steady_clock;
+using raybench::Best;
+using raybench::Bt;
+using raybench::Check;
 using Game::GameLayers;
 using Game::Character::SurfaceSensor;
 
@@ -108,55 +107,12 @@ struct EngineScene {
     }
 };
 
-btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
-
-struct RawScene {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &config};
-    std::vector<std::unique_ptr<btBoxShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
+struct RawScene : raybench::RawBoxes {
     explicit RawScene(const Layout& l) {
-        for (const Box& b : l.boxes) {
-            shapes.push_back(std::make_unique<btBoxShape>(Bt(b.size * 0.5f)));
-            auto o = std::make_unique<btCollisionObject>();
-            o->setCollisionShape(shapes.back().get());
-            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(b.center)));
-            if (b.water) o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            world.addCollisionObject(o.get());
-            objects.push_back(std::move(o));
-        }
-        world.updateAabbs();
-    }
-    ~RawScene() {
-        for (auto& o : objects) world.removeCollisionObject(o.get());
+        for (const Box& b : l.boxes) Add(b.center, b.size, b.water);
+        Ready();
     }
 };
-
-template <typename F>
-double Micros(F&& f) {
-    const auto t0 = Clock::now();
-    f();
-    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-}
-
-// Best of a few rounds of `repeats` runs, per run.
-template <typename F>
-double Best(int repeats, F&& f) {
-    double best = 1e300;
-    for (int round = 0; round < 7; ++round)
-        best = std::min(best, Micros([&] {
-                            for (int i = 0; i < repeats; ++i) f();
-                        }) / repeats);
-    return best;
-}
-
-void Check(bool ok, const char* what, long long a, long long b) {
-    if (ok) return;
-    std::fprintf(stderr, "CHECK FAILED: %s: %lld against %lld\n", what, a, b);
-    std::exit(2);
-}
 
 void Compare() {
     const Layout layout;

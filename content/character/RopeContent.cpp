@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/character/PlayerBody.h"
 #include "engine/math/Color.h"
 #include "engine/object/Transform.h"
 #include "engine/render/LineRenderer.h"
@@ -46,7 +47,7 @@ void RopeContent::Add(engine::GameObject& root, engine::Transform& hand, Game::C
                                                           GameLayers::SimpleStaticObject}));
     c.DoNotShootThroughThisLayerMask = engine::LayerMask(GameLayers::Mask(
         {GameLayers::Default, GameLayers::Terrain, GameLayers::Floor, GameLayers::Water, GameLayers::FlyingObstacles}));
-    c.FlyingObjstaclesLayerMask = engine::LayerMask(GameLayers::Mask({GameLayers::FlyingObstacles}));
+    c.FlyingObjstaclesLayerMask = engine::LayerMask(PlayerBody::FlyingObstaclesLayerMask());
 }
 
 void RopeContent::BindButtons(engine::GameObject& gamePanel, Game::Character::AnimationController& c) {

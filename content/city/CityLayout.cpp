@@ -43,6 +43,7 @@ const char* PropKindName(PropKind kind) {
         case PropKind::Container: return "Container";
         case PropKind::Crane: return "Crane";
         case PropKind::ParkLamp: return "ParkLamp";
+        case PropKind::LowWall: return "LowWall";
     }
     return "Prop";
 }

@@ -133,8 +133,9 @@ enum class PropKind : uint8_t {
     Container,
     Crane,
     ParkLamp,
+    LowWall,
 };
-inline constexpr int32_t kPropKindCount = 9;
+inline constexpr int32_t kPropKindCount = 10;
 const char* PropKindName(PropKind kind);
 
 struct CityProp {

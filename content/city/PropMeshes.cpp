@@ -44,6 +44,7 @@ std::vector<PropMaterial> PropMeshes::Materials(PropKind kind, int32_t variant) 
             return {c[std::clamp(variant, 0, 3)], P::DarkMetal};
         }
         case PropKind::Crane: return {P::Yellow, P::DarkMetal};
+        case PropKind::LowWall: return {P::Concrete, P::DarkMetal};
     }
     return {P::DarkMetal};
 }
@@ -109,6 +110,15 @@ MeshBuilder PropMeshes::Mesh(PropKind kind, int32_t variant) {
             Cube(mb, 1, {2.0f, 29.2f, 0}, {3.0f, 2.4f, 2.6f});
             Cube(mb, 1, {9.0f, 27.0f, 0}, {0.1f, 6.0f, 0.1f});
             break;
+        case PropKind::LowWall:
+            // A garden wall: coped run between two piers with metal caps.
+            Cube(mb, 0, {0, 0.38f, 0}, {3.0f, 0.76f, 0.35f});
+            Cube(mb, 0, {0, 0.79f, 0}, {3.1f, 0.06f, 0.45f});
+            for (float x : {-1.4f, 1.4f}) {
+                Cube(mb, 0, {x, 0.44f, 0}, {0.42f, 0.88f, 0.5f});
+                Cube(mb, 1, {x, 0.9f, 0}, {0.3f, 0.04f, 0.36f});
+            }
+            break;
     }
     return mb;
 }
@@ -124,6 +134,7 @@ std::vector<PropShape> PropMeshes::Colliders(PropKind kind) {
         case PropKind::Tree: return {{T::Capsule, {0, 1.7f, 0}, {}, 0.25f, 3.4f}};
         case PropKind::Bollard: return {{T::Capsule, {0, 0.33f, 0}, {}, 0.2f, 0.66f}};
         case PropKind::Container: return {{T::Box, {0, 1.295f, 0}, {2.44f, 2.59f, 6.06f}, 0, 0}};
+        case PropKind::LowWall: return {{T::Box, {0, 0.41f, 0}, {3.1f, 0.82f, 0.45f}, 0, 0}};
         case PropKind::Crane: {
             std::vector<PropShape> out;
             for (float x : {-4.5f, 4.5f})
@@ -139,7 +150,8 @@ int32_t PropMeshes::Layer(PropKind kind) {
     using L = Game::GameLayers;
     switch (kind) {
         case PropKind::Tree:
-        case PropKind::Container: return L::SimpleStaticObject;
+        case PropKind::Container:
+        case PropKind::LowWall: return L::SimpleStaticObject;
         case PropKind::Crane: return L::ComplexStaticObject;
         default: return L::SmallDynamic;  // knocked loose when hit hard
     }

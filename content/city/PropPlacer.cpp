@@ -12,6 +12,25 @@ using M = CityMetrics;
 
 float YawOf(const Vector3& dir) { return std::atan2(dir.x, dir.z) * engine::Mathf::Rad2Deg; }
 
+bool WithinXZ(const Vector3& a, const Vector3& b, float radius) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return dx * dx + dz * dz < radius * radius;
+}
+
+// A road segment's stretch between the corner squares.
+struct Stretch {
+    Vector3 from, d;
+    float margin, usable;
+    explicit Stretch(const RoadSegment& s) : from(s.from), d(s.to - s.from) {
+        const float len = d.Magnitude();
+        d = d / len;
+        margin = M::kRoadHalfWidth + 4.0f;
+        usable = len - 2 * margin;
+    }
+    // Away from the road, on the given side (-1 or 1).
+    Vector3 Out(int32_t side) const { return Vector3::Cross(Vector3::Up(), d) * float(side); }
+};
+
 struct Placer {
     CityLayout& L;
     engine::RandomStream& rng;
@@ -21,35 +40,34 @@ struct Placer {
     }
 
     bool NearEntrance(const Vector3& p, float radius) const {
-        for (const Building& b : L.buildings) {
-            const float dx = b.entrance.x - p.x, dz = b.entrance.z - p.z;
-            if (dx * dx + dz * dz < radius * radius) return true;
-        }
+        for (const Building& b : L.buildings)
+            if (WithinXZ(b.entrance, p, radius)) return true;
         return false;
     }
 
     bool Free(const Vector3& p, float radius) const {
-        for (const CityProp& q : L.props) {
-            const float dx = q.position.x - p.x, dz = q.position.z - p.z;
-            if (dx * dx + dz * dz < radius * radius) return false;
-        }
+        for (const CityProp& q : L.props)
+            if (WithinXZ(q.position, p, radius)) return false;
         return true;
+    }
+
+    bool NearPoint(const Vector3& p, float radius) const {
+        for (const CityPoint& q : L.points)
+            if (WithinXZ(q.position, p, radius)) return true;
+        return false;
     }
 
     // Along both sidewalks of every road segment, between the corner squares.
     void Sidewalks() {
         for (const RoadSegment& s : L.network.segments) {
-            Vector3 d = s.to - s.from;
-            const float len = d.Magnitude();
-            d = d / len;
-            const float margin = M::kRoadHalfWidth + 4.0f;
-            const float usable = len - 2 * margin;
+            const Stretch st(s);
+            const float usable = st.usable;
             if (usable < 10) continue;
             const bool treeLined = rng.Value() < 0.55f;
             for (int32_t side = -1; side <= 1; side += 2) {
-                const Vector3 out = Vector3::Cross(Vector3::Up(), d) * float(side);
+                const Vector3 out = st.Out(side);
                 auto at = [&](float t, float fromKerb) {
-                    Vector3 p = s.from + d * (margin + t) + out * (M::kCarriagewayHalfWidth + fromKerb);
+                    Vector3 p = st.from + st.d * (st.margin + t) + out * (M::kCarriagewayHalfWidth + fromKerb);
                     p.y = M::kKerbHeight;
                     return p;
                 };
@@ -181,6 +199,26 @@ struct Placer {
         }
     }
 
+    // Garden walls at the back of some sidewalks, clear of doors, stairs, marked points and
+    // the other furniture. Last, so the earlier scenery stays where it was.
+    void LowWalls() {
+        for (const RoadSegment& s : L.network.segments) {
+            const Stretch st(s);
+            if (st.usable < 20) continue;
+            for (int32_t side = -1; side <= 1; side += 2) {
+                if (rng.Value() >= 0.5f) continue;
+                const Vector3 out = st.Out(side);
+                Vector3 p = st.from + st.d * (st.margin + st.usable * rng.Range(0.3f, 0.7f)) +
+                            out * (M::kCarriagewayHalfWidth + M::kSidewalkWidth - 0.35f);
+                p.y = M::kKerbHeight;
+                bool nearStairs = false;
+                for (const SubwayEntrance& e : L.subways) nearStairs |= e.hole.Expanded(3.0f).Contains(p.x, p.z);
+                if (nearStairs || NearEntrance(p, 6.0f) || NearPoint(p, 8.0f) || !Free(p, 2.5f)) continue;
+                Add(PropKind::LowWall, p, YawOf(-out));
+            }
+        }
+    }
+
     void Border() {
         for (const GroundPlatform& p : L.platforms) {
             if (p.kind != PlatformKind::Border) continue;
@@ -208,6 +246,7 @@ void PropPlacer::Place(CityLayout& layout, engine::RandomStream& rng) {
     p.Park();
     p.Quay();
     p.Border();
+    p.LowWalls();
 }
 
 }  // namespace Content

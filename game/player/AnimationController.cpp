@@ -108,6 +108,8 @@ const AnimationController::Params& AnimationController::P() {
 
 void AnimationController::RegisterMessages(engine::MessageTable& table) {
     table.Add("Smash", &AnimationController::Smash);
+    table.Add("ClimbStart", &AnimationController::ClimbStart);
+    table.Add("ClimbEnd", &AnimationController::ClimbEnd);
 }
 
 void AnimationController::Awake() { Initialization(); }
@@ -164,6 +166,7 @@ void AnimationController::UpdatePlayerStats() {
     if (!isPlayer) return;
     if (const Shop::StatsManager* stats = Shop::StatsManager::Instance())
         meleeWeaponAttackSpeedMultipler = stats->GetPlayerStat(Shop::StatsList::MeleeWeaponAttackSpeed);
+    UpdateFlightStats();
 }
 
 // --- state tests
@@ -350,7 +353,7 @@ void AnimationController::GroundCheck() {
     if (swimming && !ropeIsActive) {
         rb->SetUseGravity(false);
         animState = AnimState::Move;
-        gliding = false;
+        SetGliding(false);
     }
     previousIsAnimOnGround = AnimOnGround;
 
@@ -369,7 +372,7 @@ void AnimationController::GroundCheck() {
         if (AnimOnGround) {
             if (ShouldStickToGround() && !IsSuperFlying) {
                 StickToGround();
-                gliding = false;
+                SetGliding(false);
                 rb->SetUseGravity(false);
             }
             if (animState == AnimState::Jump) animState = defAnimState;
@@ -446,7 +449,6 @@ void AnimationController::GroundedVelocities() {
     }
 }
 
-// Gliding needs the flight; until then a long fall stays a fall.
 void AnimationController::AirborneVelocities() {
     engine::Rigidbody* rb = rbody.Get();
     rb->SetUseGravity(!(ropeIsActive || animState == AnimState::WallClimb));
@@ -468,7 +470,7 @@ void AnimationController::AirborneVelocities() {
         else velocity += t->Forward() * InTheAirMultipiler - t->Up() * InTheAirMultipiler;
     }
     if (animState == AnimState::Jump && rb->Velocity().y < -jumpToFallSpeed) animState = AnimState::Move;
-    gliding = false;
+    GlideStep();
     velocity.y = std::max(velocity.y, -MaxFallSpeed);
 }
 
@@ -526,12 +528,11 @@ void AnimationController::UpdateAnimator() {
     }
 
     an->SetBool(p.OnGround, AnimOnGround);
-    if (!AnimOnGround && !swimming) {
-        an->SetFloat(p.Jump, velocity.y);
-        if (pendingClimbTrigger) {
-            an->SetTrigger(pendingClimbParam);
-            pendingClimbTrigger = false;
-        }
+    if (!AnimOnGround && !swimming) an->SetFloat(p.Jump, velocity.y);
+    // Vaults start on the ground.
+    if (pendingClimbTrigger) {
+        an->SetTrigger(pendingClimbParam);
+        pendingClimbTrigger = false;
     }
     if (AnimOnGround) {
         const float cycle =
@@ -635,6 +636,8 @@ void AnimationController::OnAnimatorMove() {
         t->Rotate(Vector3(0, angle, 0));
         rb->SetRotation(t->Rotation());
     }
+    if (animState == AnimState::Obstacle) ObstacleMove();
+    else if (animState == AnimState::WallClimb) WallClimbMove();
 
     if (IsSuperFlying) {
         SuperFlyMove();
@@ -671,19 +674,31 @@ void AnimationController::OnAnimatorIK(int32_t) {
 }
 
 // Counts physics steps for the fall sampling; the landing turn-back is the player's.
-void AnimationController::FixedUpdate() { FUCounts += 1; }
+void AnimationController::FixedUpdate() {
+    FUCounts += 1;
+    FlightFixedStep();
+}
+
+void AnimationController::OnCollisionEnter(const engine::Collision& collision) {
+    FlightCollisionEnter(collision);
+    RopeCollisionEnter(collision);
+}
+
+void AnimationController::OnCollisionExit(const engine::Collision& collision) { FlightCollisionExit(collision); }
 
 void AnimationController::Reset() {
     if (Animator* an = MainAnimator.Get()) an->StopPlayback();
     storedInput.AttackState.Aim = false;
     storedInput.crouch = storedInput.die = storedInput.jump = storedInput.shootRope = false;
     AnimOnGround = true;
+    AbortVault();
     animState = defAnimState;
-    hasWall = false;
+    SetHasWall(false);
     forwardAmount = turnAmount = strafeAmount = 0;
     velocity = prevFallVelocity = Vector3::Zero();
     if (engine::Rigidbody* rb = rbody.Get()) rb->SetVelocity(Vector3::Zero());
     if (Character::SurfaceSensor* sensor = SurfaceSensor.Get()) sensor->SetAboveGround(true);
+    ReleaseFlightInvulnerabilities();
     IsSuperFlying = false;
     EndRopeOnReset();
     // A copy: Move stores the record it is given.

@@ -25,12 +25,13 @@
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/RaycastHit.h"
 #include "game/combat/AttackState.h"
+#include "game/player/ObstacleHelper.h"
 
 namespace engine {
 class Animator;
 class CapsuleCollider;
-class Collider;
 class Collision;
+class Collider;
 struct Ray;
 class Rigidbody;
 class Transform;
@@ -185,6 +186,88 @@ public:
     engine::Delegate<void()> StartSuperFlyEvent;
     engine::Delegate<void()> StopSuperFlyEvent;
 
+    // --- super-flight and gliding (AnimationControllerFlight.cpp)
+    // Buttons that go off for FlyInputsCD seconds each time flight starts or stops.
+    std::vector<engine::Handle<engine::GameObject>> FlyInputs;
+    float FlyInputsCD = 1;
+    float FlyInputsCDstart = 0;
+    float SuperFlyDefaultSpeed = 10;
+    float SuperFlyDefaultSprintSpeed = 30;
+    float SuperFlySpeed = 10;
+    float SuperFlyBackwardsSpeed = 5;
+    float SuperFlyStrafeSpeed = 5;
+    float SuperFlySprintSpeed = 30;
+    // Degrees of downward pitch allowed near ground or water.
+    float MaxAngleNearTheGround = 5;
+    float FlyRotationLerpMult = 10;
+    bool KeepFlyingAfterRagdoll = true;
+    bool RDExpInvulOnFly = false;
+    float MaxHigh = 100;
+    float OverHighDamagePerTic = 25;
+    engine::Vector3 collisionNormal;
+    bool resetNearWalls = false;
+    float superheroAirSpeed = 5;
+    float superheroFastAirSpeed = 10;
+    float MinHeightForGlide = 5;
+    float maxGlideAngle = 45;
+    bool flyCameraEnabled = false;
+
+    void SetGliding(bool on);
+    bool EnoughHeightForGlide() const;
+    void StartSuperFlying();
+    void StopSuperFlying();
+    // Flips every button's active state once the cool-down has passed; returns the new start.
+    static float SwitchButtonsState(std::vector<engine::Handle<engine::GameObject>>& buttons, float cdStart, float cd);
+    static void AutoResetButtonsState(std::vector<engine::Handle<engine::GameObject>>& buttons, float cdStart, float cd);
+    void SetCollisionInvulStatus(bool on);
+    void SetExplosionInvulStatus(bool on);
+    void SetCapsuleToVertical();
+    void SetCapsuleToHorizontal();
+    void ResetDrag();
+    // The fly camera mode for a rope launch (fast) or a glide, and back to the start mode
+    // (unless something else has taken the camera since).
+    void SwitchToFlyCamera(bool fast);
+    void LeaveFlyCamera();
+    // Counts the current flight took from the body, for tests.
+    bool FlightHoldsCollisionInvul() const { return flightCollInvul; }
+    bool FlightHoldsExplosionInvul() const { return flightExpInvul; }
+    // --- wall climbing and vaulting
+    engine::LayerMask ObstaclesLayerMask;
+    Obstacle obstacle;
+    engine::Vector3 obstacleVelocity;
+    float climbVelocity = 1;
+    // The vault has reached its lift: gravity and the capsule are off.
+    bool startClimbEvent = false;
+    // Sum of the climbable contact normals.
+    engine::Vector3 WallNormal;
+    // The pull-up over the top runs.
+    bool tweening = false;
+    // In an inner corner: no push into the wall.
+    bool reverseTurn = false;
+    float ClimbingForwardSpeed = 3;
+    float wallSpeed = 5;
+    float JumpOffTheWallForce = 500;
+    float climbDotParameter = 0.5f;
+    float ClimbingSpeed = 2;
+    // Vault reach ahead and the tallest top looked for.
+    static constexpr float ObstacleSearchDistance = 3;
+    // Time of the turn to face an obstacle, of the pull-up, and the pull-up's reach past the hands.
+    static constexpr float FaceObstacleTime = 0.3f;
+    static constexpr float PullUpTime = 0.2f;
+    static constexpr float PullUpForward = 1 / 1.5f;
+    static constexpr float ObstacleTopLift = 0.1f;
+    // Contacts more apart than this from the others mean an inner corner.
+    static constexpr float InnerCornerDot = 0.8f;
+
+    // Turning on switches the camera to its "WallClimb" parameter set, off to "Default".
+    void SetHasWall(bool on);
+    bool IsClimbAngle(const engine::Vector3& normal) const;
+    void JumpOffTheWall();
+    // Frames of the vault clips: the lift begins, the lift is done.
+    void ClimbStart();
+    void ClimbEnd();
+    void OnCollisionStay(const engine::Collision& collision) override;
+
     // --- grappling rope
     using RopeShootState = Character::RopeShootState;
     // What a rope shot found under the crosshair.
@@ -211,7 +294,6 @@ public:
     float startTime = 0;
     float cooldownTime = 1, cooldownStartTime = 0;
     float StaminaCost = 0;
-    bool flyCameraEnabled = false;
     float activateTimer = 0;
 
     engine::Vector3 targetDirection() const;
@@ -225,11 +307,6 @@ public:
     // Hits of the rope's layers along the ray within the reach, nearest first, and what the
     // nearest one is worth; target holds that hit.
     RopeAim FindRopeTarget(const engine::Ray& ray, float reach);
-    void OnCollisionEnter(const engine::Collision& collision) override;
-    // Wall climbing's members the rope reads (the climbing code owns them).
-    float climbDotParameter = 0.5f;
-    bool IsClimbAngle(const engine::Vector3& normal) const;
-    void JumpOffTheWall();
 
     AnimationController() = default;
     AnimationController(const AnimationController&) = default;
@@ -242,7 +319,7 @@ public:
     // Back on its feet: playback stopped, requests cleared, on ground, amounts zero, then one
     // step with the last record.
     virtual void Reset();
-    virtual void ResetCollisionNormal() {}
+    virtual void ResetCollisionNormal();
     void UpdatePlayerStats();
     // The strike frame of the ground-smash animation.
     void Smash();
@@ -280,6 +357,8 @@ public:
     void FixedUpdate() override;
     void OnAnimatorMove() override;
     void OnAnimatorIK(int32_t layer) override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    void OnCollisionExit(const engine::Collision& collision) override;
 
 private:
     // Animator parameter ids, looked up once.
@@ -309,13 +388,30 @@ private:
     bool ShouldStickToGround() const;
     bool Swimming() const;
     bool Aiming() const { return input.AttackState.Aim; }
+    // Flight's share of the airborne step, the physics-step hook and the contact callbacks.
+    void GlideStep();
+    void UpdateFlightStats();
+    void FlightFixedStep();
+    void FlightCollisionEnter(const engine::Collision& collision);
+    void FlightCollisionExit(const engine::Collision& collision);
+    // Gives back what the flight took, without the other stop steps.
+    void ReleaseFlightInvulnerabilities();
 
     // Special-move steps; nothing until their moves are built.
-    void ManageSuperFlying() {}
-    void CheckObstacle() {}
-    void CheckWallClimb() {}
+    void ManageSuperFlying();
+    void CheckObstacle();
+    void CheckWallClimb();
     void RopeStage();
-    void SuperFlyMove() {}
+    void SuperFlyMove();
+    // Climbing and vaulting steps (AnimationControllerClimb.cpp).
+    void WallSensorCheck();
+    void StickToWall();
+    void ObstacleMove();
+    void WallClimbMove();
+    // A vault cut short gives back gravity and the capsule.
+    void AbortVault();
+    // Physics time of the contacts summed in WallNormal: every wall touched in one step counts.
+    float wallContactTime = -1;
 
     Input storedInput;
     // The step's working copy: the movement wish scaled for running.
@@ -326,6 +422,8 @@ private:
     bool pendingClimbTrigger = false;
     int32_t pendingClimbParam = 0;
     AnimState lastLoggedState = AnimState::Move;
+    bool flightCollInvul = false;
+    bool flightExpInvul = false;
 
     // Rope steps.
     void UpdateRopeButtons();
@@ -343,6 +441,8 @@ private:
     void SpendRopeStamina();
     void PlayRopeSound() const;
     bool RopeCooledDown() const;
+    // A flight's contact with a wall or an obstacle.
+    void RopeCollisionEnter(const engine::Collision& collision);
 };
 
 }  // namespace Game::Character

@@ -127,15 +127,6 @@ bool AnimationController::RopeCooledDown() const {
     return engine::Time::GetTime() - cooldownStartTime > cooldownTime;
 }
 
-bool AnimationController::IsClimbAngle(const Vector3& normal) const {
-    return std::fabs(Vector3::Dot(Vector3::Up(), normal)) < climbDotParameter;
-}
-
-void AnimationController::JumpOffTheWall() {
-    animState = defAnimState;
-    if (ClimbingSensors* sensors = climbingSensors.Get()) sensors->DisableSensorsForJumpOffTheWall();
-}
-
 // --- the stage
 
 void AnimationController::RopeStage() {
@@ -144,14 +135,19 @@ void AnimationController::RopeStage() {
             engine::Transform* mt = model->GetTransform();
             if (!(mt->LocalRotation() == Quaternion::Identity())) mt->SetLocalRotation(Quaternion::Identity());
         }
-    if (!ropeIsActive) ropeState = RopeShootState::Default;
+    if (!ropeIsActive) {
+        ropeState = RopeShootState::Default;
+        // Whatever ended the action (the wall taking the climber included) puts the line away;
+        // a miss and a yank draw theirs back to the hand on their own.
+        if (Rope* r = rope.Get(); r && r->RopeEnabled() && !r->failShoot && r->state != Rope::State::dragDecreasing)
+            r->Disable();
+    }
 
     if (flyCameraEnabled && (AnimOnGround || animState == AnimState::WallClimb)) {
-        flyCameraEnabled = false;
-        if (auto* cams = Camera::CameraManager::Instance()) {
-            Camera::CameraMode* mode = cams->ResetCameraMode();
-            if (mode && hasWall) mode->SetCameraConfigMode("WallClimb");
-        }
+        LeaveFlyCamera();
+        if (auto* cams = Camera::CameraManager::Instance())
+            if (Camera::CameraMode* mode = cams->GetCurrentCameraMode(); mode && hasWall)
+                mode->SetCameraConfigMode("WallClimb");
     }
 
     UpdateRopeButtons();
@@ -343,10 +339,7 @@ void AnimationController::RopeFlyStart() {
     engine::Rigidbody* rb = rbody.Get();
     rb->SetVelocity(Vector3::Zero());
     velocity = Vector3::Zero();
-    if (auto* cams = Camera::CameraManager::Instance()) {
-        cams->SetMode(Camera::Type::Fly, true);
-        flyCameraEnabled = true;
-    }
+    SwitchToFlyCamera(true);
     rb->AddForce(targetDirection() * ropeStartForce, engine::ForceMode::Impulse);
     ropeState = RopeShootState::Flying;
 }
@@ -403,7 +396,7 @@ void AnimationController::CancelRopeFly() {
     if (Rope* r = rope.Get()) r->Disable();
 }
 
-void AnimationController::OnCollisionEnter(const engine::Collision& collision) {
+void AnimationController::RopeCollisionEnter(const engine::Collision& collision) {
     if (!ropeIsActive || ropeState != RopeShootState::Flying) return;
     const engine::GameObject* other = collision.GetGameObject();
     if (!other) return;

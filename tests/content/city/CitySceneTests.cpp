@@ -62,6 +62,7 @@ TEST_F(CityObjects, EveryObjectTakesItsLayerAndTagFromTheTable) {
         {"Bench_", GameLayers::SmallDynamic, GameTags::Untagged},
         {"Hydrant_", GameLayers::SmallDynamic, GameTags::Untagged},
         {"Container_", GameLayers::SimpleStaticObject, GameTags::Untagged},
+        {"LowWall_", GameLayers::SimpleStaticObject, GameTags::Untagged},
         {"Crane_", GameLayers::ComplexStaticObject, GameTags::Untagged},
         {"TrafficLight_", GameLayers::SimpleStaticObject, GameTags::CameraTransparent},
         {"Blocker", GameLayers::TrafficPseudoObstacles, GameTags::Untagged},

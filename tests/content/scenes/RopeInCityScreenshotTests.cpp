@@ -80,6 +80,8 @@ TEST_F(RopeInCityShot, TheRopeRunsFromTheHandToABuildingWall) {
     ASSERT_LT(Vector3::Distance(seen.point, point), 0.5f) << "nothing hides the wall point";
 
     const Picture without = Shoot("rope-none.png", kW, kH);
+    // The line itself, held out as a flight holds it: the controller's stages stay out of it.
+    controller_->useRope = false;
     rope_->ShootTarget(point, 0.2f, 0.2f, false);
     Frames(40);
     ASSERT_EQ(rope_->state, Game::Character::Rope::State::decreasing);

@@ -434,8 +434,9 @@ TEST_F(RopeTest, TheRopePullsThePlayerOntoTheWallFacingIt) {
     EXPECT_FALSE(c->ropeIsActive);
     EXPECT_EQ(c->ropeState, RopeShootState::Default);
     const Vector3 at = player->GetTransform()->Position();
-    EXPECT_NEAR(at.z, 12 - 0.5f, 0.05f);
-    EXPECT_NEAR(at.y, 1.6f, 0.05f);
+    // (The climbing that takes over from there may already have moved him a little.)
+    EXPECT_NEAR(at.z, 12 - 0.5f, 0.1f);
+    EXPECT_NEAR(at.y, 1.6f, 0.1f);
     EXPECT_GT(player->GetTransform()->Forward().z, 0.99f) << "facing the wall";
     EXPECT_FALSE(rope->RopeEnabled());
     Frames(1);
@@ -469,8 +470,10 @@ TEST_F(RopeTest, BumpingIntoAnObstacleEndsTheFlightAndAWallInTheWayTakesTheHero)
         EXPECT_FALSE(rope->RopeEnabled()) << k.name;
         EXPECT_EQ(c->CurAnimState() == AnimState::WallClimb, k.onWall) << k.name;
         if (k.onWall) {
-            // Half a metre off the contact (which a fast body reaches a little inside the face).
-            EXPECT_NEAR(player->GetTransform()->Position().z, z - 0.5f, 0.2f) << "off the contact, not the target";
+            // On the near wall, not carried on to the far one: taken at the touch, or by the
+            // hands' feel for it just before.
+            EXPECT_GT(player->GetTransform()->Position().z, z - 1.3f);
+            EXPECT_LT(player->GetTransform()->Position().z, z);
             EXPECT_GT(player->GetTransform()->Forward().z, 0.99f);
         } else {
             EXPECT_LT(player->GetTransform()->Position().z, z) << k.name;

@@ -42,8 +42,7 @@ TEST_F(RopePlaythrough, TheRopeButtonPullsTheHeroOntoTheNearestBuilding) {
     auto* player = body->GetComponent<Game::Character::Player>();
     auto* c = body->GetComponent<AnimationController>();
     ASSERT_NE(c, nullptr);
-    // The rope sticks only to walls the hero can climb.
-    c->EnableClimbWalls = true;
+    ASSERT_TRUE(c->EnableClimbWalls) << "the rope sticks only to walls the hero can climb";
     ASSERT_FALSE(c->ShootRopeButtons.empty());
     engine::GameObject* button = c->ShootRopeButtons[0].Get();
     ASSERT_NE(button, nullptr);
