@@ -96,7 +96,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
     controller->InTheAirMultipiler = PlayerBody::kInTheAirPull;
     if (auto* sensor = root.GetComponentInChildren<PlayerSurfaceSensor>(true)) sensor->player = player;
 
-    // Weapons hang from the right hand: slot 0 the fists, slot 1 a melee weapon.
+    // Weapons hang from the right hand: slot 0 the fists, slot 1 the bat.
     if (engine::Transform* hand = root.GetTransform()->Find(HumanoidSkeleton::Path(BipedBone::RHand))) {
         engine::Transform* placeholder = Child(hand, PlayerBody::kWeaponsPlaceholder)->GetTransform();
         auto* holder = root.GetComponent<Game::Weapons::WeaponController>();
@@ -107,6 +107,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
             holder->WeaponSet.Slots.push_back(slot);
         }
         holder->WeaponSet.Slots[0].WeaponInstance = MeleeWeapons::BuildFists(root, *placeholder);
+        holder->WeaponSet.Slots[1].WeaponInstance = MeleeWeapons::BuildBat(*placeholder);
     }
 
     auto* ik = root.AddComponent<ShootinIKHandler>();
