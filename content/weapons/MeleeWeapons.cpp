@@ -6,6 +6,7 @@
 
 #include "content/animation/CombatClips.h"
 #include "content/animation/HumanoidSkeleton.h"
+#include "content/weapons/WeaponIcons.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mathf.h"
 #include "engine/object/GameObject.h"
@@ -178,6 +179,7 @@ void AddBatLooks(engine::GameObject& bat) {
 MeleeWeapon* MeleeWeapons::BuildFists(engine::GameObject& body, engine::Transform& placeholder) {
     MeleeWeapon* fists = NewMeleeWeapon(placeholder, kFistsName, MeleeWeaponType::Hand, kFistsDamage, kFistsDelay);
     fists->WeaponNameInList = Game::Shop::WeaponNameList::Fists;
+    fists->image = WeaponIcons::Fists();
     std::map<BipedBone, MeleeDamageTrigger*> triggers;
     AddStrikes(*fists, [&](const MeleeStrike& strike) {
         MeleeDamageTrigger*& trigger = triggers[strike.limb];
@@ -196,6 +198,7 @@ MeleeWeapon* MeleeWeapons::BuildFists(engine::GameObject& body, engine::Transfor
 MeleeWeapon* MeleeWeapons::BuildBat(engine::Transform& placeholder) {
     MeleeWeapon* bat = NewMeleeWeapon(placeholder, kBatName, MeleeWeaponType::DoubleHand, kBatDamage, kBatDelay);
     bat->WeaponNameInList = Game::Shop::WeaponNameList::Bat;
+    bat->image = WeaponIcons::Bat();
     engine::GameObject* go = bat->GetGameObject();
     // Held in the fist: the grip through the palm, the bat pointing where the fingers close.
     go->GetTransform()->SetLocalPosition({0, -0.06f, -0.05f});
