@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/combat/WeaponController.h"
+#include "game/hud/BuyAmmoButton.h"
 #include "game/hud/ChooseWeaponPanel.h"
 
 namespace Game::UI {
@@ -28,6 +29,7 @@ engine::GameObject* AddWeaponHud(engine::GameObject* hudParent, Weapons::WeaponC
     ammo->SetEnabled(false);
     engine::Button* buy = W::MakeButton("BuyAmmoBtn", hudParent, "购买弹药", {1, 1}, {-150, -324}, {200, 52},
                                         Color(0.85f, 0.55f, 0.1f, 1), {});
+    buy->GetGameObject()->AddComponent<Weapons::BuyAmmoButton>();
     buy->GetGameObject()->SetActive(false);
     // The whole box is the weapon button: a tap opens the weapon panel over the screen.
     engine::GameObject* canvas = hudParent->GetTransform()->Parent() ? hudParent->GetTransform()->Parent()->GetGameObject()
