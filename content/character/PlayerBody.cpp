@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/animation/HumanoidSkeleton.h"
+#include "content/audio/WeaponSounds.h"
 #include "content/character/HumanoidBody.h"
 #include "content/ui/UIWidgets.h"
 #include "content/weapons/MeleeWeapons.h"
@@ -132,6 +133,11 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
     helper->WeaponController = init->PlayerWc;
     helper->AnimationController = controller;
     helper->Initializer = init;
+
+    // The weapons' shots, swings and reloads sound from the body.
+    auto* weapons = root.GetComponent<Game::Weapons::WeaponController>();
+    weapons->AudioSource = player->AudioSource;
+    WeaponSounds::Apply(weapons->WeaponSet);
 }
 
 HumanoidLook SecondLook() {
