@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/audio/Synth.h"
 #include "engine/audio/WavFile.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
@@ -21,29 +22,9 @@ namespace {
 constexpr float kRate = float(WeaponSounds::Rate);
 constexpr float kTwoPi = 2.0f * engine::Mathf::PI;
 
-struct LowPass {
-    float k;
-    float y = 0.0f;
-    float operator()(float x) { return y += k * (x - y); }
-};
+using Synth::LowPass;
 
 std::vector<float> Samples(float seconds) { return std::vector<float>(size_t(seconds * kRate), 0.0f); }
-
-// Scales to the peak and fades the last 20 ms, so no clip ends in a click.
-std::shared_ptr<engine::AudioClip> Finish(std::string_view name, std::vector<float>& s, float peak) {
-    float top = 0.0f;
-    for (float v : s) top = std::max(top, std::fabs(v));
-    const float gain = top > 0 ? peak / top : 0.0f;
-    const size_t fade = size_t(0.02f * kRate);
-    for (size_t i = 0; i < s.size(); ++i) {
-        const size_t left = s.size() - 1 - i;
-        s[i] *= gain * (left < fade ? float(left) / float(fade) : 1.0f);
-    }
-    auto clip = engine::AudioClip::Create(std::string(name.substr(name.rfind('/') + 1)), int32_t(s.size()), 1,
-                                          WeaponSounds::Rate);
-    if (clip) clip->SetData(s, 0);
-    return clip;
-}
 
 // A gunshot: the crack (bright noise, gone in milliseconds), the body's boom (a low tone
 // falling in pitch) and the tail of the report off the street (dull noise, slower decay).
@@ -156,7 +137,7 @@ std::shared_ptr<engine::AudioClip> WeaponSounds::Make(std::string_view name) {
         engine::Log::Errorf("WeaponSounds: no sound named {}", name);
         return nullptr;
     }
-    return Finish(name, s, peak);
+    return Synth::Finish(std::string(name.substr(name.rfind('/') + 1)), s, peak, Rate);
 }
 
 void WeaponSounds::Register() {
