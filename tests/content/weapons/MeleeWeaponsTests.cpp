@@ -8,6 +8,7 @@
 #include "content/animation/CombatClips.h"
 #include "content/animation/HumanoidSkeleton.h"
 #include "content/weapons/MeleeWeapons.h"
+#include "engine/animation/Animator.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Mesh.h"
@@ -15,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/combat/MeleeWeapon.h"
 #include "game/combat/WeaponController.h"
+#include "game/player/AnimationController.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace {
@@ -25,6 +27,8 @@ using Game::Weapons::MeleeAttackState;
 using Game::Weapons::MeleeDamageTrigger;
 using Game::Weapons::MeleeWeapon;
 using Game::Weapons::WeaponController;
+using playertest::InputType;
+using playertest::InputValue;
 
 class Target : public Game::Character::HitEntity {
 public:
@@ -186,4 +190,33 @@ TEST_F(MeleeWeaponsTest, ASwingOfTheChosenBatHitsOnce) {
     for (const MeleeWeapon::MeleeAnim& a : InSlot(0)->MeleeAnimations) EXPECT_FALSE(a.DamageTrigger.Get()->IsArmed());
 }
 
+// Holding fire, the body plays a strike of the set of the weapon in hand, and that strike
+// arms the weapon's trigger: swings with the bat, punches and kicks with the fists.
+TEST_F(MeleeWeaponsTest, HoldingFireSwingsTheWeaponInHand) {
+    Spawn();
+    engine::Animator* an = player->GetComponent<Game::Character::AnimationController>()->MainAnimator.Get();
+    ASSERT_NE(an, nullptr);
+    for (int slot : {1, 0}) {
+        SCOPED_TRACE(slot);
+        ReleaseAll();
+        Frames(60);
+        Holder()->ChooseSlot(slot);
+        MeleeWeapon* weapon = InSlot(slot);
+        const int32_t set = slot == 1 ? Content::CombatClips::kTwoHandedSet : Content::CombatClips::kFistsSet;
+        Slot(InputType::Fire, InputValue(true));
+        bool played = false, foreign = false, armed = false;
+        for (int i = 0; i < 80; ++i) {
+            Frames(1);
+            const engine::AnimatorStateInfo state = an->GetCurrentAnimatorStateInfo(0);
+            for (const Content::MeleeStrike& s : Content::CombatClips::MeleeStrikes())
+                if (state.IsName(s.name)) (s.set == set ? played : foreign) = true;
+            for (const MeleeWeapon::MeleeAnim& a : weapon->MeleeAnimations) armed = armed || a.DamageTrigger.Get()->IsArmed();
+        }
+        EXPECT_TRUE(played);
+        EXPECT_FALSE(foreign);
+        EXPECT_TRUE(armed);
+    }
+}
+
 }  // namespace
+
