@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/animation/HumanoidSkeleton.h"
+#include "content/audio/WeaponSounds.h"
 #include "content/character/HumanoidBody.h"
 #include "content/ui/UIWidgets.h"
 #include "content/weapons/MeleeWeapons.h"
@@ -101,7 +102,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
     controller->ObstaclesLayerMask = engine::LayerMask(PlayerBody::ObstacleLayers());
     if (auto* sensor = root.GetComponentInChildren<PlayerSurfaceSensor>(true)) sensor->player = player;
 
-    // Weapons hang from the right hand: slot 0 the fists, slot 1 a melee weapon.
+    // Weapons hang from the right hand: slot 0 the fists, slot 1 the bat.
     if (engine::Transform* hand = root.GetTransform()->Find(HumanoidSkeleton::Path(BipedBone::RHand))) {
         engine::Transform* placeholder = Child(hand, PlayerBody::kWeaponsPlaceholder)->GetTransform();
         auto* holder = root.GetComponent<Game::Weapons::WeaponController>();
@@ -112,6 +113,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
             holder->WeaponSet.Slots.push_back(slot);
         }
         holder->WeaponSet.Slots[0].WeaponInstance = MeleeWeapons::BuildFists(root, *placeholder);
+        holder->WeaponSet.Slots[1].WeaponInstance = MeleeWeapons::BuildBat(*placeholder);
     }
 
     auto* ik = root.AddComponent<ShootinIKHandler>();
@@ -136,6 +138,11 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
     helper->WeaponController = init->PlayerWc;
     helper->AnimationController = controller;
     helper->Initializer = init;
+
+    // The weapons' shots, swings and reloads sound from the body.
+    auto* weapons = root.GetComponent<Game::Weapons::WeaponController>();
+    weapons->AudioSource = player->AudioSource;
+    WeaponSounds::Apply(weapons->WeaponSet);
 }
 
 HumanoidLook SecondLook() {
