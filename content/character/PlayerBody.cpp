@@ -8,6 +8,7 @@
 #include "content/character/HumanoidBody.h"
 #include "content/ui/UIWidgets.h"
 #include "content/weapons/MeleeWeapons.h"
+#include "content/weapons/RangedWeapons.h"
 #include "game/combat/MeleeWeapon.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -96,7 +97,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
     controller->InTheAirMultipiler = PlayerBody::kInTheAirPull;
     if (auto* sensor = root.GetComponentInChildren<PlayerSurfaceSensor>(true)) sensor->player = player;
 
-    // Weapons hang from the right hand: slot 0 the fists, slot 1 a melee weapon.
+    // Weapons hang from the right hand: slot 0 the fists, slot 1 a melee weapon, then the guns.
     if (engine::Transform* hand = root.GetTransform()->Find(HumanoidSkeleton::Path(BipedBone::RHand))) {
         engine::Transform* placeholder = Child(hand, PlayerBody::kWeaponsPlaceholder)->GetTransform();
         auto* holder = root.GetComponent<Game::Weapons::WeaponController>();
@@ -107,6 +108,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
             holder->WeaponSet.Slots.push_back(slot);
         }
         holder->WeaponSet.Slots[0].WeaponInstance = MeleeWeapons::BuildFists(root, *placeholder);
+        RangedWeapons::AddToSlots(root, *placeholder, *holder);
     }
 
     auto* ik = root.AddComponent<ShootinIKHandler>();
@@ -160,6 +162,7 @@ Game::Character::Stats::StatBar* AddBar(GameObject* hud, const char* name, float
 
 void PlayerBody::RegisterTemplates() {
     HumanoidBody::RegisterTemplates();
+    RangedWeapons::RegisterTemplates();
     RegisterSounds();
     if (engine::Templates::IsRegistered(kTemplateName)) return;
     engine::Templates::Register(std::string(kTemplateName), [](GameObject& root) { BuildPlayer(root, {}); });
