@@ -262,7 +262,6 @@ W* AddWeapon(GameObject& root, const GunData& d) {
     w->SoundAttack = ClipIfAny(d.shotClip);
     w->RechargeSound = ClipIfAny(d.reloadClip);
     const bool beam = d.sfx != ShotSFXType::Gun;
-    w->WeaponDamageType = Game::Character::DamageType::Bullet;
     w->SoundHit = ClipIfAny(beam ? RangedWeapons::kLaserHitClip : RangedWeapons::kBulletHitClip);
     return w;
 }
