@@ -20,6 +20,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
+#include "game/combat/AmmoManager.h"
 #include "game/combat/RangedWeapon.h"
 #include "game/combat/WeaponController.h"
 #include "game/combat/WeaponManager.h"
@@ -73,6 +74,11 @@ protected:
 
 TEST_F(GunsInCityShot, FiringThePistolShowsTheMuzzleFlashAndTheTrace) {
     Frames(30);
+    // The shared profile keeps what earlier runs spent: a full reserve first.
+    auto* ammo = Game::Weapons::AmmoManager::Instance();
+    ASSERT_NE(ammo, nullptr);
+    ASSERT_NE(ammo->GetContainer(Game::Weapons::AmmoTypes::手枪子弹), nullptr);
+    ammo->GetContainer(Game::Weapons::AmmoTypes::手枪子弹)->SetAmmoCount(100);
     holder_->ChooseSlot(2 + int32_t(Content::RangedWeapons::Gun::Pistol));
     auto* pistol = dynamic_cast<Game::Weapons::RangedWeapon*>(holder_->CurrentWeapon());
     ASSERT_NE(pistol, nullptr);

@@ -73,7 +73,13 @@ protected:
         const GameObject* rd = h->CurrentRagdoll();
         return rd && rd->ActiveInHierarchy();
     }
+    // The shared profile keeps what earlier runs spent: a full reserve of the gun's kind first.
     Game::Weapons::RangedWeapon* Choose(Gun gun) {
+        const auto* chosen = dynamic_cast<const Game::Weapons::RangedWeapon*>(
+            holder->WeaponSet.Slots[size_t(2 + int32_t(gun))].WeaponInstance.Get());
+        auto* ammo = Game::Weapons::AmmoManager::Instance();
+        if (chosen && ammo)
+            if (Game::Weapons::JointAmmoContainer* reserve = ammo->GetContainer(chosen->AmmoType)) reserve->SetAmmoCount(100);
         holder->ChooseSlot(2 + int32_t(gun));
         Frames(10);
         return dynamic_cast<Game::Weapons::RangedWeapon*>(holder->CurrentWeapon());
