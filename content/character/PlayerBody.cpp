@@ -19,6 +19,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Objects.h"
 #include "engine/object/Transform.h"
+#include "engine/platform/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -95,6 +96,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
     controller->isPlayer = true;
     controller->jumpPower = PlayerBody::kJumpPower;
     controller->InTheAirMultipiler = PlayerBody::kInTheAirPull;
+    controller->UseSuperFly = true;
     if (auto* sensor = root.GetComponentInChildren<PlayerSurfaceSensor>(true)) sensor->player = player;
 
     // Weapons hang from the right hand: slot 0 the fists, slot 1 a melee weapon, then the guns.
@@ -182,6 +184,26 @@ GameObject* PlayerBody::Place(const Vector3& position, const engine::Quaternion&
     if (auto* pm = Game::Character::PlayerManager::Instance()) pm->Player = player;
     if (auto* pim = Game::Character::PlayerInteractionsManager::Instance()) pim->Player = player;
     return body;
+}
+
+void PlayerBody::WireFlightButtons(GameObject& hud, GameObject& body) {
+    auto* controller = body.GetComponent<Game::Character::AnimationController>();
+    if (!controller) return;
+    controller->FlyInputs.clear();
+    for (const char* path : {"Controls/Character/OnGroundControls/Fly", "Controls/Character/FlyControls/Sprint"}) {
+        engine::Transform* button = hud.GetTransform()->Find(path);
+        if (!button) {
+            engine::Log::Errorf("PlayerBody: no flight button '{}' under {}", path, hud.Name());
+            continue;
+        }
+        controller->FlyInputs.push_back(button->GetGameObject()->GetHandle());
+    }
+}
+
+int32_t PlayerBody::FlyingObstaclesLayerMask() {
+    using Game::GameLayers;
+    return GameLayers::Mask({GameLayers::FlyingObstacles, GameLayers::Terrain, GameLayers::Floor,
+                             GameLayers::Vehicle, GameLayers::BigDynamic, GameLayers::SmallDynamic});
 }
 
 void PlayerBody::AddBars(GameObject& hud, GameObject& body) {

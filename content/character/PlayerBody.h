@@ -3,6 +3,7 @@
 // holder placeholders, set-up helper and initialiser, the aiming IK, the player's surface
 // sensor, a navigation agent kept off, and a breathing sound for low stamina. A second look
 // of the same body serves as the model to switch to.
+#include <cstdint>
 #include <string_view>
 
 #include "engine/math/Quaternion.h"
@@ -32,6 +33,12 @@ public:
     static engine::GameObject* Place(const engine::Vector3& position, const engine::Quaternion& rotation);
     // Health and stamina bars on the game screen's HUD, bound to the player's gauges.
     static void AddBars(engine::GameObject& hud, engine::GameObject& player);
+    // The buttons that rest for a moment after each flight toggle: the take-off button on foot
+    // and the boost in flight, found under the HUD's on-screen controls.
+    static void WireFlightButtons(engine::GameObject& hud, engine::GameObject& player);
+    // What ends a rope flight on contact: the flying obstacles, the ground and whatever moves;
+    // the building faces it sticks to are left out.
+    static int32_t FlyingObstaclesLayerMask();
 };
 
 }  // namespace Content

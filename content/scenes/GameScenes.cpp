@@ -115,6 +115,7 @@ void PlacePlayer() {
     engine::Transform* hud = screen->GetTransform()->Find("Game");
     if (!hud) return;
     PlayerBody::AddBars(*hud->GetGameObject(), *body);
+    PlayerBody::WireFlightButtons(*hud->GetGameObject(), *body);
     if (auto* holder = body->GetComponent<Game::Weapons::WeaponController>()) Game::UI::AddWeaponHud(hud->GetGameObject(), *holder);
 }
 

@@ -10,6 +10,7 @@
 #include "game/camera/CameraModes.h"
 #include "game/camera/ConfigTables.h"
 #include "game/camera/EffectManager.h"
+#include "game/camera/FlyCameraMode.h"
 #include "game/camera/ThirdPersonCameraMode.h"
 #include "game/camera/TransparencyManager.h"
 #include "game/input/CustomInput.h"
@@ -95,6 +96,7 @@ CameraRig AddCameraRig(const CameraRigOptions& options) {
         AddMode<FPSCameraMode, FPSConfig>(rig.root, "FPSMode"),
         AddMode<ShopCameraMode, void>(rig.root, "ShopMode"),
         AddMode<EmptyCameraMode, EmptyConfig>(rig.root, "EmptyMode"),
+        AddMode<FlyCameraMode, FlyConfig>(rig.root, "FlyMode"),
     };
     for (CameraMode* m : modes)
         if (m->GetType() == options.startMode) rig.manager->ActivateModeOnStart = engine::Handle<CameraMode>(m);

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "game/camera/CameraCollision.h"
 #include "game/camera/ConfigTables.h"
+#include "game/camera/ChaseSteps.h"
 #include "game/camera/Math.h"
 #include "game/camera/RingPrimitive.h"
 #include "game/devtools/DebugDraw.h"
@@ -66,12 +67,7 @@ void ThirdPersonCameraMode::OnActivate() {
 }
 
 Vector3 ThirdPersonCameraMode::Offset() const {
-    const Config* c = config.Get();
-    const engine::Transform* ct = CamTransform();
-    const Vector3 o = c && c->IsVector3("TargetOffset") ? c->GetVector3("TargetOffset") : Vector3::Zero();
-    const Vector3 f = ct ? Math::VectorXZ(ct->Forward()) : Vector3::Forward();
-    const Vector3 r = ct ? Math::VectorXZ(ct->Right()) : Vector3::Right();
-    return f * o.z + r * o.x + Vector3::Up() * (o.y - OffsetDrop());
+    return Chase::TargetOffset(config.Get(), CamTransform(), OffsetDrop());
 }
 
 float ThirdPersonCameraMode::Pitch() const { return rotY * (-180.0f / Mathf::PI); }
@@ -88,63 +84,13 @@ void ThirdPersonCameraMode::FixedStepUpdate() {
 
 void ThirdPersonCameraMode::CollisionStep() {
     const Config* c = config.Get();
-    const engine::Transform* ct = CamTransform();
-    const float distance = c->GetFloat("Distance");
-    CameraCollision* col = collision.Get();
-    if (col && ct) {
-        col->ProcessCollision(targetPos + Offset(), GetTargetHeadPos(), ct->Forward(), distance, collisionTargetDist,
-                              collisionDistance);
-    } else {
-        collisionTargetDist = 1;
-        collisionDistance = distance;
-    }
-    if (distance > 0 && collisionTargetDist > collisionDistance / distance)
-        collisionTargetDist = collisionDistance / distance;
-    const float s = targetDistance > collisionDistance ? (col ? col->GetClipSpeed() : 1.0f)
-                                                       : (col ? col->GetReturnSpeed() : 1.0f);
-    targetDistance = collisionDistance * s + targetDistance * (1 - s);
-    const float smoothing = currCollisionTargetDist > collisionTargetDist ? (col ? col->GetTargetClipSpeed() : 0.0f)
-                                                                          : (col ? col->GetReturnTargetSpeed() : 0.0f);
-    currCollisionTargetDist = Math::SmoothDamp(currCollisionTargetDist, collisionTargetDist, collisionTargetVelocity,
-                                               smoothing, Mathf::Infinity, engine::Time::FixedDeltaTime());
+    pull.Step(collision.Get(), targetPos + Offset(), GetTargetHeadPos(), CamTransform(), c->GetFloat("Distance"),
+              targetDistance);
 }
 
 void ThirdPersonCameraMode::FollowPointStep() {
-    const Config* c = config.Get();
-    const float dt = engine::Time::FixedDeltaTime();
-    const float spring = c->GetFloat("Spring");
-    const Vector2 dz = c->GetVector2("DeadZone");
-    const Vector3 filtered = targetFilter.GetValue();
-    if (dz.SqrMagnitude() <= Mathf::Epsilon) {
-        targetPos = Math::SmoothDamp(targetPos, filtered, springVelocity, spring, Mathf::Infinity, dt);
-    } else {
-        const Vector3 d = filtered - targetPos;
-        const float dist = d.Magnitude();
-        if (dist > dz.x || dist > dz.y) {
-            const Vector3 n = d * (1.0f / dist);
-            const engine::Transform* ct = CamTransform();
-            const Vector3 local = ct ? ct->InverseTransformDirection(n) : n;
-            const float a = std::atan2(local.x, local.z);
-            // The radius of the dead-zone ellipse in that direction: x across the view, y along it.
-            const float r = Vector3(std::sin(a) * dz.x, 0, std::cos(a) * dz.y).Magnitude();
-            if (dist > r)
-                targetPos = Math::SmoothDamp(targetPos, targetPos + n * (dist - r), springVelocity, spring,
-                                             Mathf::Infinity, dt);
-        }
-    }
-    if (dbgRing) UpdateRing(dz);
-}
-
-void ThirdPersonCameraMode::UpdateRing(const Vector2& dz) {
-    engine::GameObject* ring = debugRing.Get();
-    const engine::Transform* ct = CamTransform();
-    if (!ring || !ct) return;
-    Utils::RingPrimitive::Generate(ring, dz.x, dz.y, 0.1f, 50);
-    engine::Transform* rt = ring->GetTransform();
-    rt->SetPosition(targetPos + Vector3::Up() * 2);
-    Vector3 flat(ct->Forward().x, 0, ct->Forward().z);
-    if (flat.SqrMagnitude() <= Mathf::Epsilon) flat = Vector3::Forward();
-    rt->SetForward(flat.Normalized());
+    Chase::FollowPoint(*config.Get(), targetPos, targetFilter.GetValue(), CamTransform(), springVelocity,
+                       dbgRing ? debugRing.Get() : nullptr);
 }
 
 void ThirdPersonCameraMode::GameUpdate() {
@@ -165,7 +111,7 @@ void ThirdPersonCameraMode::PostUpdate() {
     if (rotate.Valid)
         if (const auto* v = std::get_if<Vector2>(&rotate.Value)) Rotate(*v);
     FollowStep(dt);
-    cameraTarget = Vector3::Lerp(targetPos + Offset(), GetTargetHeadPos(), 1 - currCollisionTargetDist);
+    cameraTarget = Vector3::Lerp(targetPos + Offset(), GetTargetHeadPos(), 1 - pull.currCollisionTargetDist);
     LevelPitch(dt);
     DirectionStep(dt);
     AutoAimStep(dt);

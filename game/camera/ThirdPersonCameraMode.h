@@ -8,6 +8,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Handle.h"
 #include "game/camera/CameraMode.h"
+#include "game/camera/ChaseSteps.h"
 #include "game/input/InputFilter.h"
 
 namespace Game::Character::Camera {
@@ -56,7 +57,6 @@ private:
     void DirectionStep(float dt);
     void AutoReturn(engine::Vector3& dir, float dt);
     void AutoAimStep(float dt);
-    void UpdateRing(const engine::Vector2& deadZone);
 
     bool rotationInput = false;
     float rotationInputTimeout = 0;
@@ -64,10 +64,7 @@ private:
     float rotX = 0;
     float rotY = 0;
     float targetVelocity = 0;
-    float collisionDistance = 0;
-    float currCollisionTargetDist = 0;
-    float collisionTargetDist = 0;
-    float collisionTargetVelocity = 0;
+    Chase::HeadPull pull;
     engine::Vector3 targetPos;
     engine::Vector3 lastTargetPos;
     engine::Vector3 springVelocity;

@@ -164,6 +164,7 @@ void AnimationController::UpdatePlayerStats() {
     if (!isPlayer) return;
     if (const Shop::StatsManager* stats = Shop::StatsManager::Instance())
         meleeWeaponAttackSpeedMultipler = stats->GetPlayerStat(Shop::StatsList::MeleeWeaponAttackSpeed);
+    UpdateFlightStats();
 }
 
 // --- state tests
@@ -350,7 +351,7 @@ void AnimationController::GroundCheck() {
     if (swimming && !ropeIsActive) {
         rb->SetUseGravity(false);
         animState = AnimState::Move;
-        gliding = false;
+        SetGliding(false);
     }
     previousIsAnimOnGround = AnimOnGround;
 
@@ -369,7 +370,7 @@ void AnimationController::GroundCheck() {
         if (AnimOnGround) {
             if (ShouldStickToGround() && !IsSuperFlying) {
                 StickToGround();
-                gliding = false;
+                SetGliding(false);
                 rb->SetUseGravity(false);
             }
             if (animState == AnimState::Jump) animState = defAnimState;
@@ -446,7 +447,6 @@ void AnimationController::GroundedVelocities() {
     }
 }
 
-// Gliding needs the flight; until then a long fall stays a fall.
 void AnimationController::AirborneVelocities() {
     engine::Rigidbody* rb = rbody.Get();
     rb->SetUseGravity(!(ropeIsActive || animState == AnimState::WallClimb));
@@ -468,7 +468,7 @@ void AnimationController::AirborneVelocities() {
         else velocity += t->Forward() * InTheAirMultipiler - t->Up() * InTheAirMultipiler;
     }
     if (animState == AnimState::Jump && rb->Velocity().y < -jumpToFallSpeed) animState = AnimState::Move;
-    gliding = false;
+    GlideStep();
     velocity.y = std::max(velocity.y, -MaxFallSpeed);
 }
 
@@ -671,7 +671,14 @@ void AnimationController::OnAnimatorIK(int32_t) {
 }
 
 // Counts physics steps for the fall sampling; the landing turn-back is the player's.
-void AnimationController::FixedUpdate() { FUCounts += 1; }
+void AnimationController::FixedUpdate() {
+    FUCounts += 1;
+    FlightFixedStep();
+}
+
+void AnimationController::OnCollisionEnter(const engine::Collision& collision) { FlightCollisionEnter(collision); }
+
+void AnimationController::OnCollisionExit(const engine::Collision& collision) { FlightCollisionExit(collision); }
 
 void AnimationController::Reset() {
     if (Animator* an = MainAnimator.Get()) an->StopPlayback();
@@ -684,6 +691,7 @@ void AnimationController::Reset() {
     velocity = prevFallVelocity = Vector3::Zero();
     if (engine::Rigidbody* rb = rbody.Get()) rb->SetVelocity(Vector3::Zero());
     if (Character::SurfaceSensor* sensor = SurfaceSensor.Get()) sensor->SetAboveGround(true);
+    ReleaseFlightInvulnerabilities();
     IsSuperFlying = false;
     // A copy: Move stores the record it is given.
     const Input again = storedInput;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
@@ -27,6 +28,7 @@
 namespace engine {
 class Animator;
 class CapsuleCollider;
+class Collision;
 class Collider;
 class Rigidbody;
 class Transform;
@@ -179,6 +181,52 @@ public:
     engine::Delegate<void()> StartSuperFlyEvent;
     engine::Delegate<void()> StopSuperFlyEvent;
 
+    // --- super-flight and gliding (AnimationControllerFlight.cpp)
+    // Buttons that go off for FlyInputsCD seconds each time flight starts or stops.
+    std::vector<engine::Handle<engine::GameObject>> FlyInputs;
+    float FlyInputsCD = 1;
+    float FlyInputsCDstart = 0;
+    float SuperFlyDefaultSpeed = 10;
+    float SuperFlyDefaultSprintSpeed = 30;
+    float SuperFlySpeed = 10;
+    float SuperFlyBackwardsSpeed = 5;
+    float SuperFlyStrafeSpeed = 5;
+    float SuperFlySprintSpeed = 30;
+    // Degrees of downward pitch allowed near ground or water.
+    float MaxAngleNearTheGround = 5;
+    float FlyRotationLerpMult = 10;
+    bool KeepFlyingAfterRagdoll = true;
+    bool RDExpInvulOnFly = false;
+    float MaxHigh = 100;
+    float OverHighDamagePerTic = 25;
+    engine::Vector3 collisionNormal;
+    bool resetNearWalls = false;
+    float superheroAirSpeed = 5;
+    float superheroFastAirSpeed = 10;
+    float MinHeightForGlide = 5;
+    float maxGlideAngle = 45;
+    bool flyCameraEnabled = false;
+
+    void SetGliding(bool on);
+    bool EnoughHeightForGlide() const;
+    void StartSuperFlying();
+    void StopSuperFlying();
+    // Flips every button's active state once the cool-down has passed; returns the new start.
+    static float SwitchButtonsState(std::vector<engine::Handle<engine::GameObject>>& buttons, float cdStart, float cd);
+    static void AutoResetButtonsState(std::vector<engine::Handle<engine::GameObject>>& buttons, float cdStart, float cd);
+    void SetCollisionInvulStatus(bool on);
+    void SetExplosionInvulStatus(bool on);
+    void SetCapsuleToVertical();
+    void SetCapsuleToHorizontal();
+    void ResetDrag();
+    // The fly camera mode for a rope launch (fast) or a glide, and back to the start mode
+    // (unless something else has taken the camera since).
+    void SwitchToFlyCamera(bool fast);
+    void LeaveFlyCamera();
+    // Counts the current flight took from the body, for tests.
+    bool FlightHoldsCollisionInvul() const { return flightCollInvul; }
+    bool FlightHoldsExplosionInvul() const { return flightExpInvul; }
+
     AnimationController() = default;
     AnimationController(const AnimationController&) = default;
 
@@ -190,7 +238,7 @@ public:
     // Back on its feet: playback stopped, requests cleared, on ground, amounts zero, then one
     // step with the last record.
     virtual void Reset();
-    virtual void ResetCollisionNormal() {}
+    virtual void ResetCollisionNormal();
     void UpdatePlayerStats();
     // The strike frame of the ground-smash animation.
     void Smash();
@@ -228,6 +276,8 @@ public:
     void FixedUpdate() override;
     void OnAnimatorMove() override;
     void OnAnimatorIK(int32_t layer) override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    void OnCollisionExit(const engine::Collision& collision) override;
 
 private:
     // Animator parameter ids, looked up once.
@@ -257,13 +307,21 @@ private:
     bool ShouldStickToGround() const;
     bool Swimming() const;
     bool Aiming() const { return input.AttackState.Aim; }
+    // Flight's share of the airborne step, the physics-step hook and the contact callbacks.
+    void GlideStep();
+    void UpdateFlightStats();
+    void FlightFixedStep();
+    void FlightCollisionEnter(const engine::Collision& collision);
+    void FlightCollisionExit(const engine::Collision& collision);
+    // Gives back what the flight took, without the other stop steps.
+    void ReleaseFlightInvulnerabilities();
 
     // Special-move steps; nothing until their moves are built.
-    void ManageSuperFlying() {}
+    void ManageSuperFlying();
     void CheckObstacle() {}
     void CheckWallClimb() {}
     void RopeStage() {}
-    void SuperFlyMove() {}
+    void SuperFlyMove();
 
     Input storedInput;
     // The step's working copy: the movement wish scaled for running.
@@ -274,6 +332,8 @@ private:
     bool pendingClimbTrigger = false;
     int32_t pendingClimbParam = 0;
     AnimState lastLoggedState = AnimState::Move;
+    bool flightCollInvul = false;
+    bool flightExpInvul = false;
 };
 
 }  // namespace Game::Character

@@ -29,6 +29,7 @@
 #include "game/economy/ProtectManager.h"
 #include "game/economy/StatBar.h"
 #include "game/economy/StatsManager.h"
+#include "game/hud/DangerIndicator.h"
 #include "game/input/InputManager.h"
 #include "game/npc/RagdollStatus.h"
 #include "game/npc/RagdollWakeUper.h"
@@ -48,6 +49,8 @@ using Input::InputType;
 int32_t Player::smallDynamicLayerNumber = -1;
 
 namespace {
+
+constexpr const char* kTooHighText = "You are too hight. Сome down!";
 
 Camera::CameraManager* Cameras() { return Camera::CameraManager::Instance(); }
 
@@ -165,6 +168,11 @@ void Player::AddHealth(float amount) {
         if (auto* status = rd->GetComponentInChildren<NPC::RagdollStatus>(true)) status->Health.Change(amount);
 }
 
+bool Player::ToHighToFly() const {
+    const AnimationController* c = animController.Get();
+    return IsFlying() && c && GetTransform()->Position().y > c->MaxHigh;
+}
+
 void Player::ResetMoveState() {
     defMoveState = MoveState::Default;
     state = MoveState::Default;
@@ -194,6 +202,14 @@ void Player::FixedUpdate() {
     Human::FixedUpdate();
     IsSwiming = SwimTest();
     IsDrowning = DrownTest();
+    if (ToHighToFly()) {
+        if (const AnimationController* c = animController.Get())
+            OnHit(DamageType::Instant, nullptr, c->OverHighDamagePerTic * engine::Time::DeltaTime(), Vector3::Zero(),
+                  Vector3::Zero(), 0);
+        if (Game::UI::DangerIndicator* danger = Game::UI::DangerIndicator::Instance()) danger->Activate(kTooHighText);
+    } else if (Game::UI::DangerIndicator* danger = Game::UI::DangerIndicator::Instance()) {
+        danger->Deactivate();
+    }
     if (engine::ParticleSystem* water = WaterEffect.Get()) {
         if (IsInWater || (!SensorAboveGround() && IsFlying())) {
             const Vector3 p = GetTransform()->Position();
@@ -568,7 +584,11 @@ void Player::VelocityCheck() {
 
 void Player::ReplaceOnRagdoll(bool canWakeUp, engine::GameObject*& ragdoll, bool isDrowning) {
     StopSprintShake();
-    ResetMoveState();
+    AnimationController* c = animController.Get();
+    if (!c || !c->KeepFlyingAfterRagdoll) {
+        ResetMoveState();
+        if (c) c->ResetDrag();
+    }
     if (auto* events = GlobalComponent::Qwest::GameEventManager::Existing()) events->Event.PlayerRagdollEvent();
     Human::ReplaceOnRagdoll(canWakeUp, ragdoll, isDrowning);
 }

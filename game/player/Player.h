@@ -117,8 +117,8 @@ public:
 
     bool IsFlying() const { return defMoveState == MoveState::Fly; }
     bool IsSprinting() const { return state == MoveState::Sprint || state == MoveState::FlySprint; }
-    // Flight's ceiling comes with super-flight.
-    bool ToHighToFly() const { return false; }
+    // Flying above the controller's ceiling.
+    bool ToHighToFly() const;
     engine::Vector3 LookVector() const;
     Weapons::WeaponController* WeaponController();
 

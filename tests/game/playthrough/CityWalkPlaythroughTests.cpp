@@ -3,8 +3,6 @@
 // view turns with the mouse; he ends near the goal, unhurt, on his feet.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,7 +10,6 @@
 #include "content/scenes/GameScenes.h"
 #include "engine/backend/ScriptHost.h"
 #include "engine/input/InputScript.h"
-#include "engine/input/KeyBindings.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/platform/Platform.h"
@@ -36,25 +33,7 @@ using engine::Vector3;
 using Game::Character::Player;
 using MoveState = Game::Character::PlayerMoveState;
 
-std::filesystem::path Here() { return std::filesystem::path(__FILE__).parent_path(); }
-
-std::string Read(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class CityWalkPlaythrough : public playthroughtest::PlayerSceneTest {
-protected:
-    void SetUp() override {
-        PlayerSceneTest::SetUp();
-        // The game's own key bindings.
-        auto bindings = engine::KeyBindings::Parse(Read(Here() / "../../../data/Config/KeyBindings.json"));
-        ASSERT_TRUE(bindings.has_value());
-        bindings->Apply();
-    }
-};
+using CityWalkPlaythrough = playthroughtest::KeyboardSceneTest;
 
 TEST_F(CityWalkPlaythrough, RunSprintJumpAndLookAroundAlongTheSidewalk) {
     ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
@@ -90,7 +69,8 @@ TEST_F(CityWalkPlaythrough, RunSprintJumpAndLookAroundAlongTheSidewalk) {
     };
     engine::InputScript script;
     std::string error;
-    ASSERT_TRUE(engine::InputScript::Parse(Read(Here() / "CityWalk.replay"), script, error)) << error;
+    const std::string text = playthroughtest::ReadText(playthroughtest::ScriptsDir() / "CityWalk.replay");
+    ASSERT_TRUE(engine::InputScript::Parse(text, script, error)) << error;
     ASSERT_TRUE(engine::RunInputScript(script, E(), 1.0 / 60.0, error, watch)) << error;
 
     const Vector3 at = player->GetTransform()->Position();
@@ -116,7 +96,7 @@ TEST(CityWalkReplay, TheGamePlaysTheScriptToItsEnd) {
     engine::test::TempFolder profile("city-walk");
     const testsupport::HeroRun run = testsupport::RunHero("--headless --scene Game_light_final --profile-dir " +
                                                           profile.Path().string() + " --replay " +
-                                                          (Here() / "CityWalk.replay").string());
+                                                          (playthroughtest::ScriptsDir() / "CityWalk.replay").string());
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("objects in \"Game_light_final\""), std::string::npos) << run.output;
 }

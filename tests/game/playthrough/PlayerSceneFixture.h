@@ -2,12 +2,15 @@
 // The real game scene with the animator controllers written to a data folder as the build
 // writes them, so that the player's body moves by its clips.
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "content/animation/ControllerGenerator.h"
+#include "engine/input/KeyBindings.h"
 #include "engine/platform/Platform.h"
 #include "tests/content/city/SharedCityFolder.h"
 #include "tests/game/core/GameScenesFixture.h"
@@ -29,6 +32,27 @@ protected:
         std::filesystem::remove_all(dataDir_, ec);
     }
     std::filesystem::path dataDir_;
+};
+
+// The folder of the play-through scripts.
+inline std::filesystem::path ScriptsDir() { return std::filesystem::path(__FILE__).parent_path(); }
+
+inline std::string ReadText(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The game scene played by keyboard and mouse, with the game's own key bindings.
+class KeyboardSceneTest : public PlayerSceneTest {
+protected:
+    void SetUp() override {
+        PlayerSceneTest::SetUp();
+        auto bindings = engine::KeyBindings::Parse(ReadText(ScriptsDir() / "../../../data/Config/KeyBindings.json"));
+        ASSERT_TRUE(bindings.has_value());
+        bindings->Apply();
+    }
 };
 
 }  // namespace playthroughtest
