@@ -13,10 +13,12 @@
 #include "engine/object/Objects.h"
 #include "engine/object/Transform.h"
 #include "game/combat/AmmoManager.h"
+#include "game/combat/LaserTracer.h"
 #include "game/combat/RangedWeapon.h"
 #include "game/combat/WeaponController.h"
 #include "game/combat/WeaponManager.h"
 #include "game/core/BaseProfile.h"
+#include "game/economy/StatsManager.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
 #include "game/player/TargetManager.h"
@@ -153,6 +155,27 @@ TEST_F(GunsPlaythrough, FiringTheRifleDownTheStreetAllocatesNothing) {
     VirtualInput::SetButtonUp("Fire");
     EXPECT_EQ(allocations, 0u);
     EXPECT_GE(before - rifle->ammoInCartridgeCount, 5) << "it fired";
+}
+
+TEST_F(GunsPlaythrough, TheLaserGunAndTheEyesDrawTheirBeamsOnStamina) {
+    Game::Weapons::RangedWeapon* laser = Choose(Gun::LaserGun);
+    ASSERT_NE(laser, nullptr);
+    auto* beam = laser->GetComponent<Game::Weapons::LaserTracer>();
+    ASSERT_NE(beam, nullptr);
+    const float stamina = player->stats.Get()->stamina.Current;
+    ASSERT_TRUE(FireUntil([&] { return beam->currentLaser.Get() && beam->currentLaser.Get()->PositionCount() >= 2; }, 200));
+    EXPECT_LT(player->stats.Get()->stamina.Current, stamina);
+
+    Game::Weapons::RangedWeapon* eyes = Choose(Gun::FireEyes);
+    ASSERT_NE(eyes, nullptr);
+    auto* beams = eyes->GetComponent<Game::Weapons::FireEyesTracer>();
+    ASSERT_NE(beams, nullptr);
+    ASSERT_TRUE(FireUntil([&] { return beams->secondLaser.Get() && beams->secondLaser.Get()->PositionCount() >= 2; }, 200));
+    ASSERT_NE(beams->currentLaser.Get(), nullptr);
+    // Both from the head, an eye apart.
+    const Vector3 a = beams->currentLaser.Get()->GetPosition(0), b = beams->secondLaser.Get()->GetPosition(0);
+    EXPECT_NEAR(Vector3::Distance(a, b), 0.07f, 0.01f);
+    EXPECT_GT(a.y - body->GetTransform()->Position().y, 1.4f);
 }
 
 }  // namespace
