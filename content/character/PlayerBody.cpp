@@ -9,6 +9,7 @@
 #include "content/character/HumanoidBody.h"
 #include "content/ui/UIWidgets.h"
 #include "content/weapons/MeleeWeapons.h"
+#include "content/weapons/RangedWeapons.h"
 #include "game/combat/MeleeWeapon.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -102,7 +103,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
     controller->ObstaclesLayerMask = engine::LayerMask(PlayerBody::ObstacleLayers());
     if (auto* sensor = root.GetComponentInChildren<PlayerSurfaceSensor>(true)) sensor->player = player;
 
-    // Weapons hang from the right hand: slot 0 the fists, slot 1 the bat.
+    // Weapons hang from the right hand: slot 0 the fists, slot 1 the bat, then the guns.
     if (engine::Transform* hand = root.GetTransform()->Find(HumanoidSkeleton::Path(BipedBone::RHand))) {
         engine::Transform* placeholder = Child(hand, PlayerBody::kWeaponsPlaceholder)->GetTransform();
         auto* holder = root.GetComponent<Game::Weapons::WeaponController>();
@@ -114,6 +115,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
         }
         holder->WeaponSet.Slots[0].WeaponInstance = MeleeWeapons::BuildFists(root, *placeholder);
         holder->WeaponSet.Slots[1].WeaponInstance = MeleeWeapons::BuildBat(*placeholder);
+        RangedWeapons::AddToSlots(root, *placeholder, *holder);
     }
 
     auto* ik = root.AddComponent<ShootinIKHandler>();
@@ -177,6 +179,7 @@ int32_t PlayerBody::ObstacleLayers() {
 
 void PlayerBody::RegisterTemplates() {
     HumanoidBody::RegisterTemplates();
+    RangedWeapons::RegisterTemplates();
     RegisterSounds();
     if (engine::Templates::IsRegistered(kTemplateName)) return;
     engine::Templates::Register(std::string(kTemplateName), [](GameObject& root) { BuildPlayer(root, {}); });
