@@ -107,13 +107,15 @@ TEST_F(WeaponPanel, TheWeaponButtonOpensThePausedPanelAndASlotPutsItsWeaponInHan
 TEST_F(WeaponPanel, AnEmptySlotShowsTheEmptyIconAndCannotBeTapped) {
     Build(1);
     Press("Game/Weapon/WeaponButton");
-    UIWeaponHelper* empty = SlotButton(2);
+    // The added slot comes after the body's own.
+    const int last = int(holder->WeaponSet.Slots.size()) - 1;
+    UIWeaponHelper* empty = SlotButton(last);
     ASSERT_NE(empty, nullptr);
     EXPECT_FALSE(empty->Button.Get()->Interactable());
     EXPECT_EQ(empty->WeaponIcon.Get()->GetSprite(), empty->EmptySlotIcon);
     EXPECT_NE(empty->EmptySlotIcon, nullptr);
     EXPECT_TRUE(empty->WaterMark.Get()->ActiveSelf());
-    Press("ChooseWeaponPanel/Box/Slot2");
+    Press("ChooseWeaponPanel/Box/Slot" + std::to_string(last));
     EXPECT_TRUE(panel->ActiveSelf());
     EXPECT_EQ(holder->CurrentSlotIndex(), 0);
 }
