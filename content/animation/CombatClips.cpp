@@ -22,31 +22,35 @@ struct StrikeShape {
     float height;  // 0 low .. 1 high
     float hook;    // 0 straight .. 1 swinging round
     float length;  // seconds
+    int32_t set;   // the weapons that throw it
 };
 
+constexpr int32_t F = CombatClips::kFistsSet, Kn = CombatClips::kKnifeSet, T = CombatClips::kTwoHandedSet,
+                  A = CombatClips::kBattleAxeSet, Any = CombatClips::kAnySet;
+
 constexpr StrikeShape kShapes[] = {
-    {"PunchLeft1", 0, Kind::Punch, -1, 0.6f, 0, 0.5f},
-    {"PunchLeft2", 1, Kind::Punch, -1, 0.8f, 0.6f, 0.55f},
-    {"PunchLeft3", 2, Kind::Punch, -1, 0.3f, 0.3f, 0.6f},
-    {"PunchRight1", 3, Kind::Punch, 1, 0.6f, 0, 0.5f},
-    {"PunchRight2", 4, Kind::Punch, 1, 0.8f, 0.7f, 0.55f},
-    {"PunchRight3", 5, Kind::Punch, 1, 0.2f, 0.2f, 0.6f},
-    {"PunchRight4", 6, Kind::Punch, 1, 1.0f, 0.2f, 0.7f},
-    {"StabRight1", 20, Kind::Stab, 1, 0.5f, 0, 0.5f},
-    {"StabRight2", 21, Kind::Stab, 1, 0.7f, 0.6f, 0.55f},
-    {"StabRight3", 22, Kind::Stab, 1, 0.3f, 0.3f, 0.6f},
-    {"DoubleArmHit1", 30, Kind::TwoHand, 1, 1, 0, 0.8f},
-    {"DoubleArmHit2", 31, Kind::TwoHand, 1, 0.6f, 0.5f, 0.8f},
-    {"DoubleArmHit3", 32, Kind::AxeSweep, 1, 0.5f, 1, 0.85f},
-    {"BattleAxeHit1", 40, Kind::TwoHand, 1, 1, 0, 1.0f},
-    {"BattleAxeHit2", 41, Kind::AxeSweep, 1, 0.5f, 1, 1.0f},
-    {"LowKickLeft1", 100, Kind::LowKick, -1, 0.2f, 0, 0.6f},
-    {"LowKickRight1", 101, Kind::LowKick, 1, 0.2f, 0, 0.6f},
-    {"HighKickLeft1", 102, Kind::HighKick, -1, 1, 0, 0.75f},
-    {"HighKickRight1", 103, Kind::HighKick, 1, 1, 0, 0.75f},
-    {"HighKickRight2", 104, Kind::HighKick, 1, 0.7f, 0.6f, 0.8f},
-    {"HighKick360Right1", 105, Kind::SpinKick, 1, 1, 1, 1.0f},
-    {"GroundSmash", 125, Kind::Smash, 1, 0, 0, 1.1f},
+    {"PunchLeft1", 0, Kind::Punch, -1, 0.6f, 0, 0.5f, F},
+    {"PunchLeft2", 1, Kind::Punch, -1, 0.8f, 0.6f, 0.55f, F},
+    {"PunchLeft3", 2, Kind::Punch, -1, 0.3f, 0.3f, 0.6f, F},
+    {"PunchRight1", 3, Kind::Punch, 1, 0.6f, 0, 0.5f, F},
+    {"PunchRight2", 4, Kind::Punch, 1, 0.8f, 0.7f, 0.55f, F},
+    {"PunchRight3", 5, Kind::Punch, 1, 0.2f, 0.2f, 0.6f, F},
+    {"PunchRight4", 6, Kind::Punch, 1, 1.0f, 0.2f, 0.7f, F},
+    {"StabRight1", 20, Kind::Stab, 1, 0.5f, 0, 0.5f, Kn},
+    {"StabRight2", 21, Kind::Stab, 1, 0.7f, 0.6f, 0.55f, Kn},
+    {"StabRight3", 22, Kind::Stab, 1, 0.3f, 0.3f, 0.6f, Kn},
+    {"DoubleArmHit1", 30, Kind::TwoHand, 1, 1, 0, 0.8f, T},
+    {"DoubleArmHit2", 31, Kind::TwoHand, 1, 0.6f, 0.5f, 0.8f, T},
+    {"DoubleArmHit3", 32, Kind::AxeSweep, 1, 0.5f, 1, 0.85f, T},
+    {"BattleAxeHit1", 40, Kind::TwoHand, 1, 1, 0, 1.0f, A},
+    {"BattleAxeHit2", 41, Kind::AxeSweep, 1, 0.5f, 1, 1.0f, A},
+    {"LowKickLeft1", 100, Kind::LowKick, -1, 0.2f, 0, 0.6f, F},
+    {"LowKickRight1", 101, Kind::LowKick, 1, 0.2f, 0, 0.6f, F},
+    {"HighKickLeft1", 102, Kind::HighKick, -1, 1, 0, 0.75f, F},
+    {"HighKickRight1", 103, Kind::HighKick, 1, 1, 0, 0.75f, F},
+    {"HighKickRight2", 104, Kind::HighKick, 1, 0.7f, 0.6f, 0.8f, F},
+    {"HighKick360Right1", 105, Kind::SpinKick, 1, 1, 1, 1.0f, F},
+    {"GroundSmash", 125, Kind::Smash, 1, 0, 0, 1.1f, Any},
 };
 
 // Wind-up, the blow at 40 % of the clip, then back to the guard.
@@ -191,11 +195,18 @@ const std::vector<MeleeStrike>& CombatClips::MeleeStrikes() {
             const bool kick = s.kind == Kind::LowKick || s.kind == Kind::HighKick || s.kind == Kind::SpinKick;
             const bool left = s.side < 0;
             const BipedBone limb = kick ? (left ? B::LFoot : B::RFoot) : (left ? B::LHand : B::RHand);
-            out.push_back({s.name, s.value, s.length, limb, kick || s.kind == Kind::Punch});
+            out.push_back({s.name, s.value, s.length, limb, s.set});
         }
         return out;
     }();
     return strikes;
+}
+
+std::vector<MeleeStrike> CombatClips::StrikesOf(int32_t set) {
+    std::vector<MeleeStrike> out;
+    for (const MeleeStrike& s : MeleeStrikes())
+        if (s.set == set) out.push_back(s);
+    return out;
 }
 
 std::vector<std::shared_ptr<engine::AnimationClip>> CombatClips::Build() {

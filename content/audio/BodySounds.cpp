@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/audio/Synth.h"
 #include "engine/audio/WavFile.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
@@ -16,28 +17,12 @@ namespace {
 
 constexpr float kRate = float(BodySounds::Rate);
 
-// A one-pole low-pass; k near 1 passes nearly everything.
-struct LowPass {
-    float k;
-    float y = 0.0f;
-    float operator()(float x) { return y += k * (x - y); }
-};
+using Synth::LowPass;
 
 float Noise(engine::RandomStream& r) { return r.Range(-1.0f, 1.0f); }
 
-// Scales to the given peak and fades the last 20 ms, so no clip ends in a click.
-std::shared_ptr<engine::AudioClip> Finish(const char* name, std::vector<float>& s, float peak) {
-    float top = 0.0f;
-    for (float v : s) top = std::max(top, std::fabs(v));
-    const float gain = top > 0 ? peak / top : 0.0f;
-    const size_t fade = size_t(0.02f * kRate);
-    for (size_t i = 0; i < s.size(); ++i) {
-        const size_t left = s.size() - 1 - i;
-        s[i] *= gain * (left < fade ? float(left) / float(fade) : 1.0f);
-    }
-    auto clip = engine::AudioClip::Create(name, int32_t(s.size()), 1, BodySounds::Rate);
-    if (clip) clip->SetData(s, 0);
-    return clip;
+std::shared_ptr<engine::AudioClip> Finish(const std::string& name, std::vector<float>& s, float peak) {
+    return Synth::Finish(name, s, peak, BodySounds::Rate);
 }
 
 }  // namespace

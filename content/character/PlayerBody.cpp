@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "content/animation/HumanoidSkeleton.h"
+#include "content/audio/WeaponSounds.h"
 #include "content/character/HumanoidBody.h"
 #include "content/character/RopeContent.h"
 #include "content/ui/UIWidgets.h"
 #include "content/weapons/MeleeWeapons.h"
+#include "content/weapons/RangedWeapons.h"
 #include "game/combat/MeleeWeapon.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -102,7 +104,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
     controller->ObstaclesLayerMask = engine::LayerMask(PlayerBody::ObstacleLayers());
     if (auto* sensor = root.GetComponentInChildren<PlayerSurfaceSensor>(true)) sensor->player = player;
 
-    // Weapons hang from the right hand: slot 0 the fists, slot 1 a melee weapon.
+    // Weapons hang from the right hand: slot 0 the fists, slot 1 the bat, then the guns.
     if (engine::Transform* hand = root.GetTransform()->Find(HumanoidSkeleton::Path(BipedBone::RHand))) {
         engine::Transform* placeholder = Child(hand, PlayerBody::kWeaponsPlaceholder)->GetTransform();
         auto* holder = root.GetComponent<Game::Weapons::WeaponController>();
@@ -113,6 +115,8 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
             holder->WeaponSet.Slots.push_back(slot);
         }
         holder->WeaponSet.Slots[0].WeaponInstance = MeleeWeapons::BuildFists(root, *placeholder);
+        holder->WeaponSet.Slots[1].WeaponInstance = MeleeWeapons::BuildBat(*placeholder);
+        RangedWeapons::AddToSlots(root, *placeholder, *holder);
         RopeContent::Add(root, *hand, *controller);
     }
 
@@ -139,6 +143,11 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
     helper->AnimationController = controller;
     helper->Initializer = init;
     helper->Rope = true;
+
+    // The weapons' shots, swings and reloads sound from the body.
+    auto* weapons = root.GetComponent<Game::Weapons::WeaponController>();
+    weapons->AudioSource = player->AudioSource;
+    WeaponSounds::Apply(weapons->WeaponSet);
 }
 
 HumanoidLook SecondLook() {
@@ -173,6 +182,7 @@ int32_t PlayerBody::ObstacleLayers() {
 
 void PlayerBody::RegisterTemplates() {
     HumanoidBody::RegisterTemplates();
+    RangedWeapons::RegisterTemplates();
     RegisterSounds();
     if (engine::Templates::IsRegistered(kTemplateName)) return;
     engine::Templates::Register(std::string(kTemplateName), [](GameObject& root) { BuildPlayer(root, {}); });

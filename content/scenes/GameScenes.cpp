@@ -17,6 +17,7 @@
 #include "content/effects/HitEffectsContent.h"
 #include "content/effects/ShotEffectsContent.h"
 #include "content/ui/WeaponHudContent.h"
+#include "content/weapons/RangedWeapons.h"
 #include "engine/object/Objects.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
@@ -173,6 +174,8 @@ void RegisterGameScenes() {
              state->city->BuildSubways();
              state->city->BuildPoints();
              PlacePlayer();
+             // After the player: the energy reserve reads the player's stamina.
+             RangedWeapons::AddAmmoManager();
              if (GameObject* player = GameObject::FindWithTag(Game::GameTags::Player))
                  PlayerCamera::Follow(state->rig, player->GetTransform());
          },

@@ -2,12 +2,15 @@
 
 #include "content/ui/UIPalette.h"
 #include "content/ui/UIWidgets.h"
+#include "content/ui/WeaponPanelContent.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/TextAnchor.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/combat/WeaponController.h"
+#include "game/hud/BuyAmmoButton.h"
+#include "game/hud/ChooseWeaponPanel.h"
 
 namespace Game::UI {
 
@@ -26,7 +29,18 @@ engine::GameObject* AddWeaponHud(engine::GameObject* hudParent, Weapons::WeaponC
     ammo->SetEnabled(false);
     engine::Button* buy = W::MakeButton("BuyAmmoBtn", hudParent, "购买弹药", {1, 1}, {-150, -324}, {200, 52},
                                         Color(0.85f, 0.55f, 0.1f, 1), {});
+    buy->GetGameObject()->AddComponent<Weapons::BuyAmmoButton>();
     buy->GetGameObject()->SetActive(false);
+    // The whole box is the weapon button: a tap opens the weapon panel over the screen.
+    engine::GameObject* canvas = hudParent->GetTransform()->Parent() ? hudParent->GetTransform()->Parent()->GetGameObject()
+                                                                     : hudParent;
+    engine::Handle<ChooseWeaponPanel> panel(AddWeaponPanel(canvas, holder));
+    engine::GameObject* weaponButton = W::MakeRect("WeaponButton", box, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto* hit = weaponButton->AddComponent<engine::Image>();
+    hit->SetColor(Color(0, 0, 0, 0));
+    weaponButton->AddComponent<engine::Button>()->OnClick().AddListener([panel] {
+        if (ChooseWeaponPanel* p = panel.Get()) p->OpenPanel();
+    });
     holder.AmmoText = ammo;
     holder.WeaponImage = image;
     holder.BuyAmmoBtn = buy->GetGameObject();

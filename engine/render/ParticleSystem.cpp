@@ -79,7 +79,7 @@ void ParticleSystem::Play(bool withChildren) {
         p.runtime_.time = 0.0f;
         p.runtime_.emitDebt = 0.0f;
         p.runtime_.nextBurst = 0;
-        p.runtime_.particles.reserve(size_t(std::max(p.main_.maxParticles, 0)));
+        p.ReserveForMax();
     });
 }
 
@@ -149,7 +149,22 @@ float ParticleSystem::EffectiveScale() const {
     return scale_ * (std::fabs(s.x) + std::fabs(s.y) + std::fabs(s.z)) / 3.0f;
 }
 
+void ParticleSystem::ReserveForMax() {
+    const size_t most = size_t(std::max(main_.maxParticles, 0));
+    if (runtime_.particles.capacity() >= most && runtime_.mesh->Vertices().capacity() >= most * 4) return;
+    runtime_.particles.reserve(most);
+    // Four corners and two triangles a particle, billboards and streaks alike.
+    Mesh& m = runtime_.mesh.Get();
+    m.EditVertices().reserve(most * 4);
+    m.EditNormals().reserve(most * 4);
+    m.EditUV().reserve(most * 4);
+    m.EditColors().reserve(most * 4);
+    m.EditTriangles(0).reserve(most * 6);
+}
+
 void ParticleSystem::Spawn(int32_t count) {
+    // Emitted into without playing (one-shot traces): the room is made on the first emission.
+    ReserveForMax();
     const Transform* t = GetTransform();
     const float scale = EffectiveScale();
     const bool world = main_.simulationSpace == ParticleSimulationSpace::World;

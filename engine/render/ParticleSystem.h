@@ -143,6 +143,9 @@ public:
 private:
     void Step(float dt);
     void Spawn(int32_t count);
+    // Room for maxParticles in the particle list and the mesh, so a playing system never grows
+    // them frame by frame.
+    void ReserveForMax();
     void RebuildMesh();
     float EffectiveScale() const;
     template <typename F>

@@ -9,6 +9,9 @@
 #include "engine/object/Time.h"
 #include "engine/platform/Log.h"
 #include "game/combat/AmmoManager.h"
+#include "game/combat/WeaponManager.h"
+#include "game/core/EntityManager.h"
+#include "game/quests/GameEventManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -33,6 +36,7 @@ void RangedWeapon::Start() {
         if (!Muzzle.Get()) engine::Log::Error("Can't find Muzzle");
     }
     Archetype = WeaponArchetype::Ranged;
+    if (WeaponObjects.empty()) WeaponObjects.emplace_back(GetGameObject());
 }
 
 float RangedWeapon::PlayersStamina() const {
@@ -69,6 +73,7 @@ void RangedWeapon::RechargeStart() {
     IsRecharging = true;
     rechargeStartTime = engine::Time::GetTime();
     if (RechargeStartedEvent) RechargeStartedEvent(this);
+    if (BigGun) ShowBigGunParts(true);
 }
 
 float RangedWeapon::GetRechargeStatus() const {
@@ -79,6 +84,19 @@ float RangedWeapon::GetRechargeStatus() const {
 
 void RangedWeapon::Update() {
     if (IsRecharging && engine::Time::GetTime() - rechargeStartTime >= RechargeDelay) RechargeFinish();
+    // The body asks for the state every step while it wants to attack.
+    if (BigGun && !IsRecharging)
+        ShowBigGunParts(engine::Time::GetTime() - LastGetStateTime <= TimeToDisableBigGunModel);
+}
+
+void RangedWeapon::ShowBigGunParts(bool show) {
+    engine::GameObject* self = GetGameObject();
+    for (const auto& h : WeaponObjects) {
+        engine::GameObject* part = h.Get();
+        // Its own object would switch the gun off for good: only the parts beneath it hide.
+        if (!part || part == self || part->ActiveSelf() == show) continue;
+        part->SetActive(show);
+    }
 }
 
 void RangedWeapon::OnDisable() {
@@ -89,6 +107,7 @@ void RangedWeapon::OnDisable() {
 bool RangedWeapon::PrepareAttack() {
     if (GetRangedAttackState() != RangedAttackState::Shoot) return false;
     lastAttackTime = engine::Time::GetTime();
+    WeaponManager::ResetShotFrame();
     ChangeAmmo(-1);
     if (PerformAttackEvent) PerformAttackEvent(this);
     return true;
@@ -107,6 +126,84 @@ engine::Vector3 RangedWeapon::GetScatterVector() const {
     const engine::Vector3 up = axes ? axes->Up() : engine::Vector3::Up();
     const engine::Vector3 right = axes ? axes->Right() : engine::Vector3::Right();
     return up * (radius * std::sin(a)) + right * (radius * std::cos(a));
+}
+
+int32_t RangedWeapon::RaysPerShot() const {
+    return RangedWeaponType == Weapons::RangedWeaponType::Shotgun ? ShotgunBulletsCount : 1;
+}
+
+void RangedWeapon::Attack(Character::HitEntity* owner) {
+    if (!PrepareAttack()) return;
+    Character::TargetManager* aim = Character::TargetManager::Instance();
+    if (!aim) return;
+    const int32_t rays = RaysPerShot();
+    if (auto* events = GlobalComponent::Qwest::GameEventManager::Existing()) events->Event.ShootEvent();
+    // A kill in this frame counts as a kill by this shot.
+    WeaponManager::StampShotFrame();
+    for (int32_t i = 0; i < rays; ++i) {
+        engine::Vector3 direction;
+        const Character::CastResult& cast =
+            aim->ShootFromCamera(owner, GetScatterVector(), direction, AttackDistance, this, true);
+        LandRay(owner, cast, direction);
+    }
+}
+
+void RangedWeapon::Attack(Character::HitEntity* owner, const engine::Vector3& direction) {
+    if (!PrepareAttack()) return;
+    Character::TargetManager* aim = Character::TargetManager::Instance();
+    if (!aim) return;
+    const int32_t rays = RaysPerShot();
+    for (int32_t i = 0; i < rays; ++i) {
+        const engine::Vector3 d = direction + GetScatterVector();
+        const engine::Transform* muzzle = Muzzle.Get();
+        const Character::CastResult& cast = muzzle ? aim->ShootFromAt(owner, muzzle->Position(), d.Normalized(), AttackDistance)
+                                                   : aim->ShootAt(owner, d, AttackDistance);
+        LandRay(owner, cast, d);
+    }
+}
+
+void RangedWeapon::Attack(Character::HitEntity* owner, Character::HitEntity* victim) {
+    if (!victim) return;
+    const engine::Vector3 at = victim->GetTransform()->Position();
+    engine::Vector3 direction;
+    if (const engine::Transform* muzzle = Muzzle.Get()) {
+        direction = (at + victim->NpcShootVectorOffset - muzzle->Position()).Normalized();
+    } else {
+        const engine::Transform* from = owner ? owner->GetTransform() : GetTransform();
+        direction = at - from->Position();
+    }
+    Attack(owner, direction);
+}
+
+void RangedWeapon::LandRay(Character::HitEntity* owner, const Character::CastResult& cast,
+                           const engine::Vector3& direction) {
+    // The cast result is the aiming service's one record: a hit's receivers may cast again.
+    const bool hitSomething = cast.TargetObject.Get() != nullptr;
+    const engine::Vector3 position = cast.HitPosition;
+    const engine::Vector3 hitVector = cast.HitVector;
+    const float length = cast.RayLength;
+    Character::HitEntity* entity = cast.HitEntity.Get();
+    if (entity && cast.TargetType == Character::TargetType::Enemy) {
+        if (InflictDamageEvent) InflictDamageEvent(this, owner, entity, position, hitVector, DefenceIgnorence);
+        PlayHitSound(position);
+    }
+    MakeShootTrace(direction, length);
+    LastHitDirectionVector = direction;
+    LastHitPosition = hitSomething ? position : engine::Vector3::Zero();
+    AfterAttackEvent.Invoke(this);
+    OnShootAlarm(owner, entity);
+}
+
+void RangedWeapon::OnShootAlarm(Character::HitEntity* owner, Character::HitEntity* victim) const {
+    if (!owner || ShootAlarmRange <= 0 || !OwnedByPlayer()) return;
+    const engine::Transform* from = Muzzle.Get() ? Muzzle.Get() : GetTransform();
+    GlobalComponent::EntityManager::Instance().OverallAlarm(owner, victim, from->Position(), ShootAlarmRange);
+}
+
+void RangedWeapon::MakeShootTrace(const engine::Vector3& direction, float length) const {
+    if (!Tracer.Get()) return;
+    if (WeaponManager* effects = WeaponManager::Instance())
+        effects->StartTraceSfx(Muzzle.Get(), ShotSfx, direction, length);
 }
 
 bool RangedWeapon::OwnedByPlayer() const {

@@ -1,6 +1,6 @@
 #pragma once
-// The firearm. For now what the holder and the body call; rays, cartridge, reloads and the
-// shot effects come with the guns.
+// The firearm: hitscan rays along the aim (a fan of pellets for a shotgun), a cartridge that
+// reloads from a reserve after a delay, spread, trace, muzzle flash and the shot alarm.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,14 +11,24 @@
 #include "engine/object/Transform.h"
 #include "game/combat/Weapon.h"
 
+namespace Game::Character {
+struct CastResult;
+}
+
 namespace Game::Weapons {
 
 class JointAmmoContainer;
 
 class RangedWeapon : public Weapon {
 public:
+    static constexpr float TimeToDisableBigGunModel = 1;
+
     Weapons::RangedWeaponType RangedWeaponType = Weapons::RangedWeaponType::None;
+    // Its visible parts show only while it is used and for a second after.
+    bool BigGun = false;
     ShotSFXType ShotSfx = ShotSFXType::None;
+    // When set, each shot emits the shared trace effect.
+    engine::Handle<engine::GameObject> Tracer;
     std::shared_ptr<engine::AudioClip> RechargeSound;
     int32_t ShotgunBulletsCount = 8;
     float RechargeDelay = 1;
@@ -27,6 +37,8 @@ public:
     float FireKickPower = 0;
     // False: the cartridge refills without a reserve.
     bool IsFiniteAmmo = true;
+    // Radius of the alarm a shot of the player raises; 0 or less: none.
+    float ShootAlarmRange = 10;
     engine::Handle<engine::Transform> Muzzle;
     // The player's shared reserve of this kind; none for other holders.
     engine::Handle<JointAmmoContainer> AmmoContainer;
@@ -88,9 +100,26 @@ public:
     bool PrepareAttack();
     // Spread offset across the muzzle's axes; zero without a ScatterAngle.
     engine::Vector3 GetScatterVector() const;
+
+    // The player's shot through the crosshair.
+    void Attack(Character::HitEntity* owner) override;
+    // A shot along a direction, from the muzzle when there is one.
+    void Attack(Character::HitEntity* owner, const engine::Vector3& direction) override;
+    // Aimed at the victim's aim point.
+    void Attack(Character::HitEntity* owner, Character::HitEntity* victim) override;
+    // Rays per shot: the pellets of a shotgun, else one.
+    int32_t RaysPerShot() const;
+    void OnShootAlarm(Character::HitEntity* owner, Character::HitEntity* victim) const;
+    void MakeShootTrace(const engine::Vector3& direction, float length) const;
+
     void Update() override;
     void OnDisable() override;
     void PlayRechargeSound(engine::AudioSource* source) const { PlaySound(source, RechargeSound); }
+
+private:
+    // Damage and hit sound for an enemy hit, then trace, last-hit record, AfterAttackEvent, alarm.
+    void LandRay(Character::HitEntity* owner, const Character::CastResult& cast, const engine::Vector3& direction);
+    void ShowBigGunParts(bool show);
 };
 
 // The eye beams: a second muzzle on the other eye.

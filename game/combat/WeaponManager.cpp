@@ -4,6 +4,8 @@
 #include "engine/object/Time.h"
 #include "engine/platform/Log.h"
 #include "game/core/LatestEffect.h"
+#include "game/hud/ChooseWeaponPanel.h"
+#include "game/hud/UIGame.h"
 
 namespace Game::Weapons {
 
@@ -118,6 +120,20 @@ void WeaponManager::ResetShootSFX() {
     if (engine::Light* light = FlashLight.Get()) light->GetTransform()->SetParent(self, false);
     for (GunSFX* sfx : {GunShotSfx.Get(), LaserShotSfx.Get(), AlternativeLaserShotSfx.Get()})
         if (sfx) sfx->GetTransform()->SetParent(self, false);
+}
+
+void WeaponManager::CloseWeaponPanel() {
+    engine::GameObject* panel = chooseWeaponPanel.Get();
+    if (!panel) {
+        engine::Log::Error("WeaponManager: no weapon panel to close");
+        return;
+    }
+    if (UI::ChooseWeaponPanel* choose = panel->GetComponent<UI::ChooseWeaponPanel>()) {
+        choose->ClosePanel();
+        return;
+    }
+    panel->SetActive(false);
+    if (UI::UIGame* game = UI::UIGame::Instance()) game->Resume();
 }
 
 }  // namespace Game::Weapons

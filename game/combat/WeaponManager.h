@@ -73,6 +73,8 @@ public:
     void StopShootSFX();
     // Takes the light and the shot effects back from a muzzle about to go away.
     void ResetShootSFX();
+    // Closes the weapon panel held in chooseWeaponPanel and resumes the game.
+    void CloseWeaponPanel();
 };
 
 }  // namespace Game::Weapons

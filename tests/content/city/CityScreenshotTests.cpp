@@ -131,7 +131,7 @@ TEST_F(GameSceneShot, AHighViewShowsSkyFogWaterStreetsAndBuildings) {
 
     const Stats all = Survey(pic, 0, 0, 1, 1);
     const Stats sky = Survey(pic, 0, 0, 1, 0.1f);
-    const Stats haze = Survey(pic, 0.62f, 0.33f, 0.95f, 0.4f);  // right of the towers, under the money panels
+    const Stats haze = Survey(pic, 0.62f, 0.33f, 0.77f, 0.4f);  // right of the towers, left of the weapon box
     const Stats bay = Survey(pic, 0.82f, 0.88f, 1, 1);
     const Stats town = Survey(pic, 0.25f, 0.42f, 0.8f, 0.8f);
     // Not one flat colour.

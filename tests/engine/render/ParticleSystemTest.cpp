@@ -2,6 +2,7 @@
 #include "engine/math/Random.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ParticleSystem.h"
+#include "support/AllocationCounter.h"
 
 using namespace engine;
 using rendertest::RenderTest;
@@ -57,6 +58,29 @@ TEST_F(Particles, EmissionRateBurstsAndTheCapDecideTheCount) {
     EXPECT_EQ(ps->ParticleCount(), 50);
     ps->Emit(10);
     EXPECT_EQ(ps->ParticleCount(), 50);
+}
+
+// Room for the cap is made when a system plays or is first emitted into: reaching a new
+// highest count later grows neither the particles nor the mesh.
+TEST_F(Particles, FillingUpToTheCapAllocatesNothingOncePlayingOrEmittedInto) {
+    for (const bool played : {true, false}) {
+        SCOPED_TRACE(played ? "played" : "emitted into");
+        ParticleSystem* ps = Make(3, false);
+        ps->Main().maxParticles = 24;
+        ps->Main().startLifetime = 10.0f;
+        ps->Emission().rateOverTime = 0;
+        ps->Renderer().renderMode = played ? ParticleRenderMode::Billboard : ParticleRenderMode::Stretch;
+        if (played) ps->Play();
+        ps->Emit(1);
+        Frames(2);
+        testsupport::AllocationCounter counter;
+        for (int i = 0; i < 12; ++i) {
+            ps->Emit(2);
+            Frames(1);
+        }
+        EXPECT_EQ(counter.Count(), 0);
+        EXPECT_EQ(ps->ParticleCount(), 24);
+    }
 }
 
 TEST_F(Particles, StopLetsParticlesDieAndClearRemovesThemAtOnce) {

@@ -119,6 +119,21 @@ TEST_F(AmmoTest, ASecondPackOfAKindAddsToThatKindsContainer) {
     ammo->CreateContainer(nullptr);
 }
 
+TEST_F(AmmoTest, AnAmmunitionItemMakesTheReserveOfItsKindOnce) {
+    Pack(330, kPistol, 12)->Init();  // no manager yet: logged, nothing made
+    AmmoManager* ammo = Manager();
+    GameItemAmmo* rockets = Pack(340, AmmoTypes::火箭弹, 4);
+    rockets->Init();
+    JointAmmoContainer* made = ammo->GetContainer(AmmoTypes::火箭弹);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GameItemAmmo.Get(), rockets);
+    EXPECT_EQ(made->AmmoCount(), 4);
+    rockets->Init();
+    Pack(341, AmmoTypes::火箭弹, 9)->Init();
+    EXPECT_EQ(ammo->ammoContainers.size(), 3u);
+    EXPECT_EQ(made->AmmoCount(), 4);
+}
+
 TEST_F(AmmoTest, EnergyContainerCountsThePlayersStaminaDown) {
     auto* stats = GameObject::Create("Stats")->AddComponent<Game::Shop::StatsManager>();
     stats->stamina.Current = 35.9f;

@@ -48,12 +48,13 @@ TEST_F(PlayerManagerTest, TheDefaultModelIsSetUpAtStart) {
     EXPECT_FALSE(manager->defaultRagdollInstance.Get()->ActiveSelf());
     // The saved setting reaches the player: true when never stored.
     EXPECT_TRUE(player->UseFPSAim);
-    // The holder: the fists first, then a melee slot, both hanging from the right hand.
+    // The holder: the fists first, then a melee slot, both hanging from the right hand (the
+    // guns follow).
     const auto& slots = manager->DefaultWeaponController->WeaponSet.Slots;
-    ASSERT_EQ(slots.size(), 2u);
+    ASSERT_GE(slots.size(), 2u);
     EXPECT_EQ(slots[0].WeaponSlotType, Game::Weapons::WeaponSlotTypes::None);
     EXPECT_EQ(slots[1].WeaponSlotType, Game::Weapons::WeaponSlotTypes::Melee);
-    for (const auto& slot : slots) {
+    for (const auto& slot : {slots[0], slots[1]}) {
         ASSERT_NE(slot.Placeholder.Get(), nullptr);
         EXPECT_EQ(slot.Placeholder->GetGameObject()->Name(), Content::PlayerBody::kWeaponsPlaceholder);
         EXPECT_EQ(slot.Placeholder->Parent()->GetGameObject()->Name(), "Bip001 R Hand");

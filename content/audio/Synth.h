@@ -1,0 +1,24 @@
+#pragma once
+// Small pieces the synthesised sounds share: a one-pole filter and the last step that turns
+// samples into a clip without a click at its end.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace Content::Synth {
+
+// A one-pole low-pass; k near 1 passes nearly everything.
+struct LowPass {
+    float k;
+    float y = 0.0f;
+    float operator()(float x) { return y += k * (x - y); }
+};
+
+// Scales to the given peak and fades the last 20 ms, so no clip ends in a click; a mono clip.
+std::shared_ptr<engine::AudioClip> Finish(const std::string& name, std::vector<float>& samples, float peak,
+                                          int32_t rate);
+
+}  // namespace Content::Synth

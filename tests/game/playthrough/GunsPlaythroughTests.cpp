@@ -1,0 +1,181 @@
+// The hero fights in the city with the fire button held: his fists punch a body into a
+// ragdoll; the shotgun, chosen as the weapon panel chooses it, shoots a second body dead and
+// reloads from the shared reserve; firing the rifle down the street allocates nothing.
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "content/character/HumanoidBody.h"
+#include "content/scenes/GameScenes.h"
+#include "content/weapons/RangedWeapons.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Objects.h"
+#include "engine/object/Transform.h"
+#include "game/combat/AmmoManager.h"
+#include "game/combat/LaserTracer.h"
+#include "game/combat/RangedWeapon.h"
+#include "game/combat/WeaponController.h"
+#include "game/combat/WeaponManager.h"
+#include "game/core/BaseProfile.h"
+#include "game/economy/StatsManager.h"
+#include "game/player/Human.h"
+#include "game/player/Player.h"
+#include "game/player/TargetManager.h"
+#include "tests/game/playthrough/PlayerSceneFixture.h"
+#include "tests/support/AllocationCounter.h"
+
+namespace {
+
+using Content::RangedWeapons;
+using engine::GameObject;
+using engine::Vector3;
+using engine::VirtualInput;
+using Game::Character::Human;
+using Gun = RangedWeapons::Gun;
+
+class GunsPlaythrough : public playthroughtest::PlayerSceneTest {
+protected:
+    void SetUp() override {
+        PlayerSceneTest::SetUp();
+        Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
+        ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
+        Frames(300);
+        body = GameObject::Find("Player");
+        ASSERT_NE(body, nullptr);
+        player = body->GetComponent<Game::Character::Player>();
+        holder = body->GetComponent<Game::Weapons::WeaponController>();
+        ASSERT_TRUE(player && holder);
+    }
+    void TearDown() override {
+        VirtualInput::SetButtonUp("Fire");
+        PlayerSceneTest::TearDown();
+    }
+    // A plain hostile body standing at a spot, not taken for the player.
+    Human* Stranger(const Vector3& at) {
+        Content::HumanoidBody::RegisterTemplates();
+        GameObject* original = engine::Templates::Get(Content::HumanoidBody::kTemplateName).Get();
+        GameObject* go = engine::Instantiate(original, at, engine::Quaternion::LookRotation(body->GetTransform()->Position() - at));
+        go->SetName("Stranger");
+        auto* human = go->GetComponent<Human>();
+        human->Faction = Game::GlobalComponent::Faction::Gang;
+        return human;
+    }
+    // Holds fire until the predicate holds or the frames run out.
+    template <typename P>
+    bool FireUntil(P p, int frames) {
+        VirtualInput::SetButtonDown("Fire");
+        bool held = false;
+        for (int i = 0; i < frames && !(held = p()); ++i) Frame();
+        VirtualInput::SetButtonUp("Fire");
+        Frames(2);
+        return held || p();
+    }
+    static bool Ragdolled(const Human* h) {
+        const GameObject* rd = h->CurrentRagdoll();
+        return rd && rd->ActiveInHierarchy();
+    }
+    // The shared profile keeps what earlier runs spent: a full reserve of the gun's kind first.
+    Game::Weapons::RangedWeapon* Choose(Gun gun) {
+        const auto* chosen = dynamic_cast<const Game::Weapons::RangedWeapon*>(
+            holder->WeaponSet.Slots[size_t(2 + int32_t(gun))].WeaponInstance.Get());
+        auto* ammo = Game::Weapons::AmmoManager::Instance();
+        if (chosen && ammo)
+            if (Game::Weapons::JointAmmoContainer* reserve = ammo->GetContainer(chosen->AmmoType)) reserve->SetAmmoCount(100);
+        holder->ChooseSlot(2 + int32_t(gun));
+        Frames(10);
+        return dynamic_cast<Game::Weapons::RangedWeapon*>(holder->CurrentWeapon());
+    }
+
+    GameObject* body = nullptr;
+    Game::Character::Player* player = nullptr;
+    Game::Weapons::WeaponController* holder = nullptr;
+};
+
+TEST_F(GunsPlaythrough, PunchABodyDownThenShootASecondDeadWithTheShotgunAndReload) {
+    // The fists: a weak stranger at arm's length.
+    ASSERT_TRUE(holder->CurrentWeaponIsFists());
+    engine::Transform* t = body->GetTransform();
+    Human* first = Stranger(t->Position() + t->Forward() * 0.75f);
+    Frames(10);
+    // Started (at full health): two punches are enough.
+    first->Health.Current = 15;
+    ASSERT_TRUE(FireUntil([&] { return Ragdolled(first); }, 400)) << "health " << first->Health.Current;
+    EXPECT_TRUE(first->Dead);
+
+    // The shotgun, loaded at once from the shared reserve of shells.
+    Game::Weapons::RangedWeapon* shotgun = Choose(Gun::Shotgun);
+    ASSERT_NE(shotgun, nullptr);
+    ASSERT_EQ(shotgun->RangedWeaponType, Game::Weapons::RangedWeaponType::Shotgun);
+    const Game::Weapons::JointAmmoContainer* shells = shotgun->AmmoContainer.Get();
+    ASSERT_NE(shells, nullptr);
+    EXPECT_EQ(shotgun->ammoInCartridgeCount, shotgun->AmmoCartridgeCapacity);
+    const int32_t total = shotgun->AmmoCount();
+
+    // The second stranger down the crosshair's line, eight metres out.
+    auto* aim = Game::Character::TargetManager::Instance();
+    ASSERT_NE(aim, nullptr);
+    const engine::Ray ray = aim->GetCameraScreenPointToRay();
+    Vector3 at = ray.origin + ray.direction * 9.0f;
+    at.y = t->Position().y;
+    Human* second = Stranger(at);
+    const float ground = at.y;
+    Frames(10);
+    const engine::Ray aimed = aim->GetCameraScreenPointToRay();
+    Vector3 chest = aimed.origin + aimed.direction * 9.0f;
+    chest.y = ground;
+    second->GetTransform()->SetPosition(chest);
+    Frames(5);
+    ASSERT_TRUE(FireUntil([&] { return second->Dead; }, 600)) << "health " << second->Health.Current;
+    const int32_t spent = total - shotgun->AmmoCount();
+    EXPECT_GE(spent, 1);
+    EXPECT_LE(spent, 3) << "eight pellets a shell";
+    std::printf("second body dead after %d shells\n", spent);
+
+    // Fired dry, it reloads from the reserve.
+    ASSERT_TRUE(FireUntil([&] { return shotgun->IsRecharging; }, 600));
+    const int32_t reserveBefore = shotgun->Reserve();
+    for (int i = 0; i < 400 && shotgun->IsRecharging; ++i) Frame();
+    ASSERT_FALSE(shotgun->IsRecharging);
+    EXPECT_EQ(shotgun->ammoInCartridgeCount, shotgun->AmmoCartridgeCapacity);
+    EXPECT_EQ(shotgun->Reserve(), reserveBefore - shotgun->AmmoCartridgeCapacity);
+    EXPECT_EQ(shells->AmmoCount(), shotgun->Reserve());
+}
+
+TEST_F(GunsPlaythrough, FiringTheRifleDownTheStreetAllocatesNothing) {
+    Game::Weapons::RangedWeapon* rifle = Choose(Gun::AssaultRifle);
+    ASSERT_NE(rifle, nullptr);
+    // Warm: the first shots grow the effects' buffers.
+    VirtualInput::SetButtonDown("Fire");
+    Frames(40);
+    const int32_t before = rifle->ammoInCartridgeCount;
+    testsupport::AllocationCounter counter;
+    Frames(60);
+    const size_t allocations = counter.Count();
+    VirtualInput::SetButtonUp("Fire");
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_GE(before - rifle->ammoInCartridgeCount, 5) << "it fired";
+}
+
+TEST_F(GunsPlaythrough, TheLaserGunAndTheEyesDrawTheirBeamsOnStamina) {
+    Game::Weapons::RangedWeapon* laser = Choose(Gun::LaserGun);
+    ASSERT_NE(laser, nullptr);
+    auto* beam = laser->GetComponent<Game::Weapons::LaserTracer>();
+    ASSERT_NE(beam, nullptr);
+    const float stamina = player->stats.Get()->stamina.Current;
+    ASSERT_TRUE(FireUntil([&] { return beam->currentLaser.Get() && beam->currentLaser.Get()->PositionCount() >= 2; }, 200));
+    EXPECT_LT(player->stats.Get()->stamina.Current, stamina);
+
+    Game::Weapons::RangedWeapon* eyes = Choose(Gun::FireEyes);
+    ASSERT_NE(eyes, nullptr);
+    auto* beams = eyes->GetComponent<Game::Weapons::FireEyesTracer>();
+    ASSERT_NE(beams, nullptr);
+    ASSERT_TRUE(FireUntil([&] { return beams->secondLaser.Get() && beams->secondLaser.Get()->PositionCount() >= 2; }, 200));
+    ASSERT_NE(beams->currentLaser.Get(), nullptr);
+    // Both from the head, an eye apart.
+    const Vector3 a = beams->currentLaser.Get()->GetPosition(0), b = beams->secondLaser.Get()->GetPosition(0);
+    EXPECT_NEAR(Vector3::Distance(a, b), 0.07f, 0.01f);
+    EXPECT_GT(a.y - body->GetTransform()->Position().y, 1.4f);
+}
+
+}  // namespace
