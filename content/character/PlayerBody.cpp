@@ -8,6 +8,7 @@
 #include "content/audio/WeaponSounds.h"
 #include "content/character/HumanoidBody.h"
 #include "content/character/RopeContent.h"
+#include "content/character/SuperKickContent.h"
 #include "content/ui/UIWidgets.h"
 #include "content/weapons/MeleeWeapons.h"
 #include "content/weapons/RangedWeapons.h"
@@ -143,6 +144,8 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
     helper->AnimationController = controller;
     helper->Initializer = init;
     helper->Rope = true;
+    SuperKickContent::Add(root);
+    helper->SuperKick = true;
 
     // The weapons' shots, swings and reloads sound from the body.
     auto* weapons = root.GetComponent<Game::Weapons::WeaponController>();

@@ -14,6 +14,7 @@
 #include "content/character/HumanoidBody.h"
 #include "content/character/PlayerBody.h"
 #include "content/character/RopeContent.h"
+#include "content/character/SuperKickContent.h"
 #include "content/effects/HitEffectsContent.h"
 #include "content/effects/ShotEffectsContent.h"
 #include "content/ui/WeaponHudContent.h"
@@ -120,6 +121,7 @@ void PlacePlayer() {
     PlayerBody::WireFlightButtons(*hud->GetGameObject(), *body);
     if (auto* controller = body->GetComponent<Game::Character::AnimationController>())
         RopeContent::BindButtons(*hud->GetGameObject(), *controller);
+    SuperKickContent::BindButton(*hud->GetGameObject(), *body);
     if (auto* holder = body->GetComponent<Game::Weapons::WeaponController>()) Game::UI::AddWeaponHud(hud->GetGameObject(), *holder);
 }
 
