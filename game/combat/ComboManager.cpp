@@ -14,6 +14,7 @@
 #include "game/core/EntityManager.h"
 #include "game/core/QualityManager.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerDieManager.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/VehicleStatus.h"
 
@@ -46,6 +47,8 @@ void ComboManager::Awake() { instance.Claim(this); }
 void ComboManager::OnDestroy() {
     if (subscribed) {
         GlobalComponent::EntityManager::Instance().PlayerKillEvent -= engine::Bind(this, &ComboManager::ComboCount);
+        if (Character::PlayerDieManager* die = dieManager.Get())
+            die->PlayerDiedEvent -= engine::Bind(this, &ComboManager::OnPlayerDie);
         subscribed = false;
     }
     instance.Release(this);
@@ -55,6 +58,10 @@ void ComboManager::Start() {
     if (DebugLog) engine::Log::Info("Combo manager started");
     GlobalComponent::EntityManager::Instance().PlayerKillEvent.AddUnique(engine::Bind(this, &ComboManager::ComboCount));
     subscribed = true;
+    if (Character::PlayerDieManager* die = Character::PlayerDieManager::Instance()) {
+        die->PlayerDiedEvent.AddUnique(engine::Bind(this, &ComboManager::OnPlayerDie));
+        dieManager = die;
+    }
     if (const auto* pim = Character::PlayerInteractionsManager::Instance())
         player = engine::Handle<Character::Player>(dynamic_cast<Character::Player*>(pim->Player.Get()));
     if (Character::Player* p = player.Get()) weaponController = p->weaponController;

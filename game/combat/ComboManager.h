@@ -22,6 +22,7 @@ class Text;
 namespace Game::Character {
 class HitEntity;
 class Player;
+class PlayerDieManager;
 }  // namespace Game::Character
 
 namespace Game::Weapons {
@@ -106,6 +107,7 @@ private:
     ComboInfo weaponComboInfo;
     ComboInfo overallComboInfo;
     bool subscribed = false;
+    engine::Handle<Character::PlayerDieManager> dieManager;
     static GlobalComponent::FoundByType<ComboManager> instance;
 };
 

@@ -7,6 +7,7 @@
 #include "game/combat/ComboEffects.h"
 #include "game/combat/Weapon.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerDieManager.h"
 
 namespace Game::Weapons {
 
@@ -22,6 +23,10 @@ void SpecialWeaponComboController::Start() {
         comboAllowed = false;
         engine::Log::Error("Не выставленно комбо-оружие! Комбо заблокированно!");
     }
+    if (Character::PlayerDieManager* die = Character::PlayerDieManager::Instance()) {
+        die->PlayerDiedEvent.AddUnique(engine::Bind(this, &SpecialWeaponComboController::OnPlayerDie));
+        dieManager = die;
+    }
     // Beside the player's other listeners, not in their place.
     if (Character::Player* p = ComboPlayer()) {
         p->PlayerGetInOutVehicleEvent.AddUnique(engine::Bind(this, &SpecialWeaponComboController::OnPlayerEnterVehicle));
@@ -35,6 +40,9 @@ void SpecialWeaponComboController::Unsubscribe() {
         else m->OverallComboEvent -= engine::Bind(this, &SpecialWeaponComboController::OnCombo);
     }
     manager.Reset();
+    if (Character::PlayerDieManager* die = dieManager.Get())
+        die->PlayerDiedEvent -= engine::Bind(this, &SpecialWeaponComboController::OnPlayerDie);
+    dieManager.Reset();
     if (Character::Player* p = subscribedPlayer.Get())
         p->PlayerGetInOutVehicleEvent -= engine::Bind(this, &SpecialWeaponComboController::OnPlayerEnterVehicle);
     subscribedPlayer.Reset();

@@ -11,6 +11,7 @@
 
 namespace Game::Character {
 class Player;
+class PlayerDieManager;
 }
 
 namespace Game::Weapons {
@@ -50,6 +51,7 @@ private:
     engine::Handle<ComboManager> manager;
     bool listensToWeapon = false;
     engine::Handle<Character::Player> subscribedPlayer;
+    engine::Handle<Character::PlayerDieManager> dieManager;
 };
 
 }  // namespace Game::Weapons

@@ -20,6 +20,7 @@
 #include "game/combat/WeaponController.h"
 #include "game/core/QualityManager.h"
 #include "game/player/AnimationController.h"
+#include "game/player/PlayerDieManager.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "tests/game/player/PlayerFixture.h"
 
@@ -145,10 +146,23 @@ TEST_F(ComboTest, KillsChainPerWeaponAndOverall) {
     Kill(m);
     EXPECT_EQ(m->OverallComboInfo().ComboMultiplier, 1);
 
-    // The player's death ends them too.
-    m->OnPlayerDie(engine::Time::GetTime());
+}
+
+TEST_F(ComboTest, ThePlayersDeathEndsTheChainsAndTheEffects) {
+    auto* die = GameObject::Create("PlayerDieManager")->AddComponent<Game::Character::PlayerDieManager>();
+    ComboManager* m = Manager();
+    SpecialWeaponComboController* special = Special();
+    auto* rage = Effect<Game::Weapons::EnrageCombo>(special, 1);
+    Choose(1);
+    Kill(m);
+    Kill(m);
+    ASSERT_TRUE(MeterShown(m));
+    ASSERT_TRUE(rage->IsActive());
+    die->PlayerDiedEvent.Invoke(engine::Time::GetTime());
     EXPECT_EQ(m->OverallComboInfo().ComboMultiplier, 0);
+    EXPECT_EQ(m->WeaponComboInfo().ComboMultiplier, 0);
     EXPECT_FALSE(MeterShown(m));
+    EXPECT_FALSE(rage->IsActive());
 }
 
 TEST_F(ComboTest, TheWindowComesFromThePedestrianSetting) {
