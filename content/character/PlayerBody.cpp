@@ -12,6 +12,7 @@
 #include "content/ui/UIWidgets.h"
 #include "content/weapons/MeleeWeapons.h"
 #include "content/weapons/RangedWeapons.h"
+#include "content/weapons/SpecialWeapons.h"
 #include "game/combat/MeleeWeapon.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -118,6 +119,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
         holder->WeaponSet.Slots[0].WeaponInstance = MeleeWeapons::BuildFists(root, *placeholder);
         holder->WeaponSet.Slots[1].WeaponInstance = MeleeWeapons::BuildBat(*placeholder);
         RangedWeapons::AddToSlots(root, *placeholder, *holder);
+        SpecialWeapons::AddToSlots(*placeholder, *holder);
         RopeContent::Add(root, *hand, *controller);
     }
 

@@ -17,6 +17,7 @@
 #include "content/character/SuperKickContent.h"
 #include "content/effects/HitEffectsContent.h"
 #include "content/effects/ShotEffectsContent.h"
+#include "content/ui/ComboMeterContent.h"
 #include "content/ui/WeaponHudContent.h"
 #include "content/weapons/RangedWeapons.h"
 #include "engine/object/Objects.h"
@@ -124,6 +125,7 @@ void PlacePlayer() {
         RopeContent::BindButtons(*hud->GetGameObject(), *controller);
     SuperKickContent::BindButton(*hud->GetGameObject(), *body);
     if (auto* holder = body->GetComponent<Game::Weapons::WeaponController>()) Game::UI::AddWeaponHud(hud->GetGameObject(), *holder);
+    Game::UI::AddComboMeter(hud->GetGameObject());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/Log.h"
+#include "game/combat/BaseFX.h"
 #include "game/combat/MeleeWeapon.h"
 #include "game/combat/SpecialWeaponComboController.h"
 #include "game/combat/Weapon.h"
@@ -172,6 +173,7 @@ void HPRegenCombo::StartEffect(const ComboManager::ComboInfo& info) {
     // Never above the maximum.
     const float heal = std::max(0.0f, std::min(bonus * p->Health.Max, p->Health.Max - before));
     if (heal > 0) p->Health.Change(heal);
+    if (Effects::BaseFX* fx = VFX.Get()) fx->StartEffect();
     if (DebugLog) engine::Log::Infof("HPRegenCombo: healed {}", p->Health.Current - before);
 }
 
