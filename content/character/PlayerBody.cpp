@@ -125,6 +125,9 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
 
     auto* ik = root.AddComponent<ShootinIKHandler>();
     ik->DoIKAnimation = false;
+    // The left hand's goal and elbow hint, which a two-handed gun's grip point moves.
+    ik->leftIKHandTarget = Child(root.GetTransform(), "LeftHandIKTarget")->GetTransform();
+    ik->leftIKHandHint = Child(root.GetTransform(), "LeftHandIKHint")->GetTransform();
     // Only the walk to a vehicle's door steers by the agent.
     root.AddComponent<engine::NavMeshAgent>()->SetEnabled(false);
 

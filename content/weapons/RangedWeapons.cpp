@@ -28,6 +28,7 @@
 #include "game/combat/WeaponController.h"
 #include "game/economy/GameItemAmmo.h"
 #include "game/economy/ShopManager.h"
+#include "game/player/IKPointOnGun.h"
 
 namespace Content {
 
@@ -266,6 +267,21 @@ W* AddWeapon(GameObject& root, const GunData& d) {
     return w;
 }
 
+// Where the left hand holds a two-handed gun (the fore-end), and the elbow's side below it.
+void AddLeftHandGrip(engine::Transform& model, Gun gun) {
+    Vector3 at;
+    switch (gun) {
+        case Gun::AssaultRifle: at = {0, -0.03f, 0.36f}; break;
+        case Gun::Shotgun: at = {0, -0.04f, 0.4f}; break;
+        case Gun::LaserGun: at = {0, -0.035f, 0.2f}; break;
+        case Gun::Minigun: at = {-0.09f, 0.02f, 0.05f}; break;
+        default: return;  // held in one hand
+    }
+    GameObject* point = Child(&model, "LeftHandGrip", at);
+    auto* grip = point->AddComponent<Game::IKanimations::IKPointOnGun>();
+    grip->LeftHandHintOnWeapon = Child(&model, "LeftHandHint", at + Vector3(-0.3f, -0.25f, -0.2f))->GetTransform();
+}
+
 void BuildGun(GameObject& root, Gun gun) {
     const GunData& d = Data(gun);
     const auto materials = Materials(d);
@@ -311,6 +327,7 @@ void BuildGun(GameObject& root, Gun gun) {
         }
     }
     GameObject* muzzle = Child(model, RangedWeapons::kMuzzleName, d.muzzle);
+    AddLeftHandGrip(*model, gun);
     weapon->Muzzle = muzzle->GetTransform();
     if (d.sfx == ShotSFXType::Gun) {
         weapon->Tracer = muzzle;
