@@ -1,5 +1,5 @@
 #pragma once
-// The combo meter of the game screen, top centre under the wanted stars: "X3 COMBO with ..."
+// The combo meter of the game screen, top centre under the danger banner: "X3 COMBO with ..."
 // over a bar that runs down with the combo window, hidden until a combo counts; and the
 // scene's combo manager that drives it.
 namespace engine {

@@ -5,6 +5,7 @@
 #include "game/economy/StatsManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/player/SuperKick.h"
 #include "game/player/SurfaceSensor.h"
 
 namespace Game::Character {
@@ -36,6 +37,10 @@ void PlayerSetuper::SetUpUI(PlayerSetuperHelper* helper, PlayerSetuperHelper* de
     player->Health.StatDisplay = original->Health.StatDisplay;
     if (player->stats.Get() && original->stats.Get())
         player->stats.Get()->stamina.StatDisplay = original->stats.Get()->stamina.StatDisplay;
+    // And its kick the default model's kick button.
+    const auto* originalKick = original->GetComponentInChildren<SuperKick>(true);
+    if (auto* kick = player->GetComponentInChildren<SuperKick>(true); kick && originalKick)
+        kick->SuperKickButton = originalKick->SuperKickButton;
 }
 
 }  // namespace Game::Character

@@ -94,6 +94,23 @@ TEST_F(SuperKickTest, ThePlayerTemplateCarriesTheKickSwitchedOn) {
     EXPECT_FALSE(Shown()) << "nothing to kick";
 }
 
+TEST_F(SuperKickTest, ASwitchedModelKicksWithTheSameButton) {
+    Vehicle("Crate", PlayerAt() + Vector3(0, 0.9f, 2.5f), 40);
+    Frames(3);
+    ASSERT_TRUE(Shown());
+    ASSERT_TRUE(manager->SwitchPlayer(engine::Templates::Get(Content::PlayerBody::kSecondLookName).Get()));
+    auto* other = dynamic_cast<Game::Character::Player*>(manager->Player.Get());
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, player);
+    const auto* otherKick = other->GetComponentInChildren<SuperKick>();
+    ASSERT_NE(otherKick, nullptr);
+    EXPECT_EQ(otherKick->SuperKickButton.Get(), button);
+    EXPECT_FALSE(kick->isAbleToKick) << "the put-away model holds no target";
+    Frames(5);
+    EXPECT_EQ(otherKick->player.Get(), other) << "the new model's own stamina and ground";
+    EXPECT_TRUE(Shown()) << "the crate is before the new model too";
+}
+
 TEST_F(SuperKickTest, TheButtonShowsWithinFiveUnitsOnTheGroundWithStaminaAfterTheCoolDown) {
     GameObject* target = Box("Crate", PlayerAt() + Vector3(0, 0.9f, 4.9f), Vector3(0.5f, 0.5f, 0.5f),
                              GameLayers::SmallDynamic);
