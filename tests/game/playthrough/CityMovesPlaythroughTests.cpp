@@ -1,8 +1,9 @@
 // The hero's moves in the city, replayed from the input script that `hero --replay` plays:
 // from "PlayerStart" the rope takes him onto the building face ahead, he climbs it and pulls
 // up onto the roof, jumps off and glides toward the street in the fly camera, switches flight
-// on above the street, flies along it and lands. The script runs stage by stage ("# stage"
+// on above the street, flies along it, lands and vaults the bench nearest him. The script runs stage by stage ("# stage"
 // lines); each stage ends where and in the state it should.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -71,7 +72,7 @@ const Content::BuildingMass* MassUnder(const Vector3& p) {
 
 using CityMovesPlaythrough = playthroughtest::KeyboardSceneTest;
 
-TEST_F(CityMovesPlaythrough, RopeClimbGlideFlyAndLandInTheCity) {
+TEST_F(CityMovesPlaythrough, RopeClimbGlideFlyLandAndVaultInTheCity) {
     ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
     Frames(2);
     engine::GameObject* body = engine::GameObject::Find("Player");
@@ -87,7 +88,8 @@ TEST_F(CityMovesPlaythrough, RopeClimbGlideFlyAndLandInTheCity) {
 
     // What each stage saw on the way.
     bool ropeFlew = false, ropeFlyCamera = false, pulledUp = false, glided = false, glideFlyCamera = false;
-    bool flew = false, glidingWhileFlying = false;
+    bool flew = false, glidingWhileFlying = false, vaulted = false;
+    float highest = -1e9f;
     float flown = 0;
     Vector3 last = t->Position();
     auto watch = [&] {
@@ -106,12 +108,16 @@ TEST_F(CityMovesPlaythrough, RopeClimbGlideFlyAndLandInTheCity) {
             glidingWhileFlying = glidingWhileFlying || c->IsGliding();
             flown += Vector3(at.x - last.x, 0, at.z - last.z).Magnitude();
         }
+        if (c->CurAnimState() == AnimState::Obstacle) {
+            vaulted = true;
+            highest = std::max(highest, at.y);
+        }
         last = at;
     };
 
     const std::string text = playthroughtest::ReadText(playthroughtest::ScriptsDir() / "CityMoves.replay");
     const std::vector<Stage> stages = Stages(text);
-    ASSERT_EQ(stages.size(), 6u);
+    ASSERT_EQ(stages.size(), 7u);
     auto run = [&](const Stage& stage) {
         engine::InputScript script;
         std::string error;
@@ -176,6 +182,31 @@ TEST_F(CityMovesPlaythrough, RopeClimbGlideFlyAndLandInTheCity) {
     EXPECT_EQ(c->CurAnimState(), AnimState::Move);
     EXPECT_NEAR(t->Position().y, start.y, 0.3f);
     EXPECT_NE(mode(), Cam::Type::Fly);
+    EXPECT_FALSE(player->Dead);
+    EXPECT_FLOAT_EQ(player->Health.Current, player->Health.Max);
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+
+    // The bench nearest him on the sidewalk: up onto it and over, down on the far side.
+    const Content::CityProp* bench = nullptr;
+    const Vector3 landed = t->Position();
+    for (const Content::CityProp& p : Content::CurrentCityLayout()->props)
+        if (p.kind == Content::PropKind::Bench &&
+            (!bench || Vector3::Distance(p.position, landed) < Vector3::Distance(bench->position, landed)))
+            bench = &p;
+    ASSERT_NE(bench, nullptr);
+    ASSERT_LT(Vector3::Distance(bench->position, landed), 20.0f);
+    ASSERT_EQ(stages[6].name, "vault");
+    vaulted = false;  // the jump off the roof went over its parapet
+    run(stages[6]);
+    EXPECT_TRUE(vaulted);
+    EXPECT_GT(highest, bench->position.y + 0.8f) << "up on the seat";
+    Vector3 across = bench->position - landed;
+    across.y = 0;
+    const float beyond = Vector3::Dot(t->Position() - bench->position, across.Normalized());
+    EXPECT_GT(beyond, 0.5f) << "over the bench: " << t->Position().ToString();
+    EXPECT_TRUE(c->AnimOnGround);
+    EXPECT_EQ(c->CurAnimState(), AnimState::Move);
+    EXPECT_NEAR(t->Position().y, bench->position.y, 0.2f);
     EXPECT_FALSE(player->Dead);
     EXPECT_FLOAT_EQ(player->Health.Current, player->Health.Max);
     EXPECT_EQ(player->CurrentRagdoll(), nullptr);
