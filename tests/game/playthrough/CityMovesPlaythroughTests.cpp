@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "content/city/CityGenerator.h"
 #include "content/city/CityLayout.h"
+#include "content/city/CitySeed.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/backend/ScriptHost.h"
 #include "engine/input/InputScript.h"
@@ -220,6 +223,16 @@ TEST(CityMovesReplay, TheGamePlaysTheScriptToItsEnd) {
                                                           (playthroughtest::ScriptsDir() / "CityMoves.replay").string());
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("objects in \"Game_light_final\""), std::string::npos) << run.output;
+    // He ends over the bench nearest the landing, as in the play-through above.
+    const std::regex at("; player at \\((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\\)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.output, m, at)) << run.output;
+    const Vector3 end(std::stof(m[1].str()), std::stof(m[2].str()), std::stof(m[3].str()));
+    bool byBench = false;
+    for (const Content::CityProp& p : Content::CityGenerator::Generate(
+             Content::CityGenerationSettings::Full(Content::CitySeed::kDefault)).props)
+        byBench = byBench || (p.kind == Content::PropKind::Bench && Vector3::Distance(p.position, end) < 2.0f);
+    EXPECT_TRUE(byBench) << end.ToString();
 }
 
 }  // namespace
