@@ -17,6 +17,7 @@
 #include "game/economy/Achievement.h"
 #include "game/economy/PlayerInfoManager.h"
 #include "game/hud/InGameLogManager.h"
+#include "game/npc/FactionsManager.h"
 #include "game/hud/UniversalYesNoPanel.h"
 #include "game/player/Human.h"
 #include "game/player/PlayerDieManager.h"
@@ -342,6 +343,34 @@ TEST_F(PlayerDieTest, WithoutAFadeTheRespawnHappensAtOnceAndAQuestPointWins) {
     Kill(DamageType::Bullet);
     die->OnPlayerDie();
     EXPECT_EQ(At(), Vector3(7, 0, 7));
+}
+
+TEST_F(PlayerDieTest, TheDeathMakesPeaceWithThePoliceAndTheirFriends) {
+    using Game::GlobalComponent::FactionsManager;
+    using Game::GlobalComponent::Relations;
+    // The screen's manager (its wanted meter's), with the police and the army friends.
+    FactionsManager* factions = FactionsManager::Existing();
+    ASSERT_NE(factions, nullptr);
+    factions->NpcRelationsList = {{Faction::Police, Faction::Military, Relations::Friendly}};
+    factions->ChangePlayerRelations(Faction::Police, Relations::Hostile);
+    factions->ChangePlayerRelations(Faction::Military, Relations::Hostile);
+    factions->ChangePlayerRelations(Faction::Gang, Relations::Hostile);
+    Review(true);
+    Kill(DamageType::Bullet, Officer(Faction::Police));
+    die->OnPlayerDie();
+    EXPECT_EQ(factions->GetPlayerRelations(Faction::Police), Relations::Neutral);
+    EXPECT_EQ(factions->GetPlayerRelations(Faction::Military), Relations::Neutral);
+    EXPECT_EQ(factions->GetPlayerRelations(Faction::Gang), Relations::Hostile);
+}
+
+TEST_F(PlayerDieTest, TheFirstRagdollListedForTheDamageKind) {
+    GameObject* burnt = GameObject::Create("Burnt");
+    GameObject* soaked = GameObject::Create("Soaked");
+    GameObject* second = GameObject::Create("SecondBurnt");
+    die->RagdolChangers = {{DamageType::Explosion, burnt}, {DamageType::Water, soaked}, {DamageType::Explosion, second}};
+    EXPECT_EQ(die->GetSpecificRagdoll(DamageType::Explosion), burnt);
+    EXPECT_EQ(die->GetSpecificRagdoll(DamageType::Water), soaked);
+    EXPECT_EQ(die->GetSpecificRagdoll(DamageType::Bullet), nullptr);
 }
 
 TEST_F(PlayerDieTest, TheVehicleButtons) {
