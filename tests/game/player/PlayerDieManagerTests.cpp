@@ -327,6 +327,22 @@ TEST_F(PlayerDieTest, TheMessageIsTypedInRealTimeWhileTheGameStands) {
     EXPECT_EQ(deaths->causes, std::vector<DethType>{DethType::Shooting});
 }
 
+TEST_F(PlayerDieTest, DeadAgainAsTheBlackClearsTheGameScreenStillComesBackAndBothAreReported) {
+    Review(true);
+    GameObject* hud = GameObject::Find("UI/Canvas/Game");
+    Kill(DamageType::Water);
+    die->OnPlayerDie();
+    for (int i = 0; i < 600 && die->deadEventTriggered; ++i) Frame();
+    ASSERT_TRUE(die->Links.DeadPanel->ActiveSelf()) << "still fading out";
+    Kill(DamageType::Bullet);
+    die->OnPlayerDie();
+    EXPECT_TRUE(die->deadEventTriggered);
+    Frames(60 * 12);
+    EXPECT_TRUE(hud->ActiveSelf());
+    EXPECT_FALSE(die->Links.DeadPanel->ActiveSelf());
+    EXPECT_EQ(deaths->causes, (std::vector<DethType>{DethType::Drowing, DethType::Shooting}));
+}
+
 TEST_F(PlayerDieTest, WithoutAFadeTheRespawnHappensAtOnceAndAQuestPointWins) {
     Review(true);
     die->BlackScreenLevel = 0;
