@@ -19,6 +19,9 @@
 #include "game/hud/InGameLogManager.h"
 #include "game/npc/FactionsManager.h"
 #include "game/hud/UniversalYesNoPanel.h"
+#include "game/platform/SDKManager.h"
+#include "game/platform/ZintuSDK/DesktopSdkStandIn.h"
+#include "game/platform/ZintuSDK/SDK.h"
 #include "game/player/Human.h"
 #include "game/player/PlayerDieManager.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -152,13 +155,24 @@ TEST_F(PlayerDieTest, ThreeRevivesInARowThenTheSequenceAndTheOfferIsBack) {
     EXPECT_EQ(dialog->ADModelMessageText->GetText(), "还剩3次");
 }
 
-TEST_F(PlayerDieTest, ReviewModeAndARefusalEndInTheSequence) {
+TEST_F(PlayerDieTest, ReviewModeARefusalAndAFailedVideoEndInTheSequence) {
     struct Case {
         const char* what;
         bool review;
-        int answer;  // 0: none asked, 1: no
+        int answer;  // 0: none asked, 1: no, 2: yes but the video fails
     };
-    const Case cases[] = {{"review mode", true, 0}, {"no", false, 1}};
+    const Case cases[] = {{"review mode", true, 0}, {"no", false, 1}, {"failed video", false, 2}};
+    // A manager that asks the phone SDK (its stand-in fails every video) in place of the
+    // screen's debug one, which pays at once.
+    engine::Destroy(Game::GlobalComponent::SDKManager::Instance().GetGameObject());
+    Frame();
+    Game::ZintuSDK::DesktopSdkStandIn native;
+    native.SetVideoAnswer(Game::ZintuSDK::DesktopSdkStandIn::Answer::Failure, "no fill");
+    Game::ZintuSDK::SDK::ResetInstance();
+    GameObject* sdk = GameObject::Create("SDKManager");
+    sdk->SetActive(false);
+    sdk->AddComponent<Game::GlobalComponent::SDKManager>()->DebugSDK = false;
+    sdk->SetActive(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Review(c.review);
@@ -166,12 +180,16 @@ TEST_F(PlayerDieTest, ReviewModeAndARefusalEndInTheSequence) {
         die->OnPlayerDie();
         EXPECT_EQ(dialog->IsShown(), c.answer != 0);
         if (c.answer == 1) dialog->NoClick();
+        if (c.answer == 2) dialog->YesClick();
         EXPECT_TRUE(die->deadEventTriggered);
         EXPECT_EQ(die->curADCount, 0);
         FinishSequence();
         EXPECT_FALSE(body->Dead);
         EXPECT_EQ(At(), Vector3(100, 0, 0)) << "at the hospital";
     }
+    int revives = 0;
+    for (const auto& call : native.Calls()) revives += call.cmd == 1038;
+    EXPECT_EQ(revives, 1) << "the revive video asked for once";
 }
 
 TEST_F(PlayerDieTest, RespawnPointAndChargeByCauseAndMoney) {
