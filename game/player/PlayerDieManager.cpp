@@ -102,9 +102,20 @@ void PlayerDieManager::PlayerDie() {
     engine::Log::Warning("Dead..");
     if (deadEventTriggered) return;
     deadEventTriggered = true;
+    // The last sequence may still be clearing the screen or waiting to report: two would
+    // fight over the fade and neither end. It stops here, its death reported now.
+    if (deadRoutine.IsRunning()) {
+        StopRoutine(deadRoutine);
+        ReportDeath();
+    }
+    const HitEntity* dead = player();
+    pendingCause = CauseOf(dead ? dead->LastDamageType : DamageType::Instant);
+    if (dieInCar) {
+        pendingCause = DethType::CarAccident;
+        dieInCar = false;
+    }
+    reportPending = true;
     ResetPanel();
-    const HitEntity* p = player();
-    deathDamageType = p ? p->LastDamageType : DamageType::Instant;
     PlayerDiedEvent.Invoke(engine::Time::GetTime());
     if (PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance())
         pim->SwitchInOutVehicleButtons(false, false, false, false);
@@ -112,15 +123,19 @@ void PlayerDieManager::PlayerDie() {
         factions->ChangePlayerRelations(Faction::Police, GlobalComponent::Relations::Neutral);
         factions->ChangeFriendlyFactionsRelation(Faction::Police, GlobalComponent::Relations::Neutral);
     }
-    if (!StartRoutine(DeadEvent())) {
+    deadRoutine = StartRoutine(DeadEvent());
+    if (!deadRoutine) {
         // A manager out of play cannot run the sequence; it must not lock out later deaths.
         deadEventTriggered = false;
+        ReportDeath();
     }
 }
 
 engine::Routine PlayerDieManager::DeadEvent() {
     GlobalComponent::MenuPanelManager* menu = Links.MenuManager.Get();
     engine::Handle<GameObject> previousPanel(menu ? menu->GetCurrentPanel() : nullptr);
+    // Dead again while the last black screen fades: the way back is the game screen, not it.
+    if (menu && previousPanel.Get() && previousPanel.Get() == Links.DeadPanel.Get()) previousPanel = menu->FirstOpen;
     if (menu && Links.DeadPanel.Get()) menu->OpenPanel(Links.DeadPanel.Get());
 
     // Per frame, whatever the time scale; a fade that cannot rise would never end.
@@ -170,13 +185,14 @@ engine::Routine PlayerDieManager::DeadEvent() {
     Input::Controls::SetControlsSubPanel(Input::ControlsType::Character, 0);
     co_await engine::WaitForSeconds{DeadEventDelay};
 
-    DethType cause = CauseOf(deathDamageType);
-    if (dieInCar) {
-        cause = DethType::CarAccident;
-        dieInCar = false;
-    }
+    ReportDeath();
+}
+
+void PlayerDieManager::ReportDeath() {
+    if (!reportPending) return;
+    reportPending = false;
     if (auto* events = GlobalComponent::Qwest::GameEventManager::Existing()) {
-        events->Event.PlayerDeadEvent(cause);
+        events->Event.PlayerDeadEvent(pendingCause);
         events->RestartQwest();
     }
 }

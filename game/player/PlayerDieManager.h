@@ -121,14 +121,18 @@ public:
 
 private:
     engine::Routine DeadEvent();
+    // The death report to quests and achievements, once per sequence.
+    void ReportDeath();
     void Revived();
     void SetBlackAlpha(float alpha);
     void SetMessage(std::string_view text);
 
-    // The death's last damage kind, kept from the moment of death: hits taken after the
-    // respawn do not change the cause reported.
-    DamageType deathDamageType = DamageType::Instant;
     std::string typed;
+    engine::RoutineHandle deadRoutine;
+    // The cause, taken at the moment of death (a car accident at the wheel, else by the
+    // fatal hit's kind): hits taken after the respawn do not change it.
+    DethType pendingCause = DethType::None;
+    bool reportPending = false;
     // The black screen's alpha as the fade counts it (the image shows it clamped).
     float blackAlpha = 0;
     static GlobalComponent::FoundByType<PlayerDieManager> instance;

@@ -17,7 +17,11 @@
 #include "game/economy/Achievement.h"
 #include "game/economy/PlayerInfoManager.h"
 #include "game/hud/InGameLogManager.h"
+#include "game/npc/FactionsManager.h"
 #include "game/hud/UniversalYesNoPanel.h"
+#include "game/platform/SDKManager.h"
+#include "game/platform/ZintuSDK/DesktopSdkStandIn.h"
+#include "game/platform/ZintuSDK/SDK.h"
 #include "game/player/Human.h"
 #include "game/player/PlayerDieManager.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -151,13 +155,24 @@ TEST_F(PlayerDieTest, ThreeRevivesInARowThenTheSequenceAndTheOfferIsBack) {
     EXPECT_EQ(dialog->ADModelMessageText->GetText(), "还剩3次");
 }
 
-TEST_F(PlayerDieTest, ReviewModeAndARefusalEndInTheSequence) {
+TEST_F(PlayerDieTest, ReviewModeARefusalAndAFailedVideoEndInTheSequence) {
     struct Case {
         const char* what;
         bool review;
-        int answer;  // 0: none asked, 1: no
+        int answer;  // 0: none asked, 1: no, 2: yes but the video fails
     };
-    const Case cases[] = {{"review mode", true, 0}, {"no", false, 1}};
+    const Case cases[] = {{"review mode", true, 0}, {"no", false, 1}, {"failed video", false, 2}};
+    // A manager that asks the phone SDK (its stand-in fails every video) in place of the
+    // screen's debug one, which pays at once.
+    engine::Destroy(Game::GlobalComponent::SDKManager::Instance().GetGameObject());
+    Frame();
+    Game::ZintuSDK::DesktopSdkStandIn native;
+    native.SetVideoAnswer(Game::ZintuSDK::DesktopSdkStandIn::Answer::Failure, "no fill");
+    Game::ZintuSDK::SDK::ResetInstance();
+    GameObject* sdk = GameObject::Create("SDKManager");
+    sdk->SetActive(false);
+    sdk->AddComponent<Game::GlobalComponent::SDKManager>()->DebugSDK = false;
+    sdk->SetActive(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Review(c.review);
@@ -165,12 +180,16 @@ TEST_F(PlayerDieTest, ReviewModeAndARefusalEndInTheSequence) {
         die->OnPlayerDie();
         EXPECT_EQ(dialog->IsShown(), c.answer != 0);
         if (c.answer == 1) dialog->NoClick();
+        if (c.answer == 2) dialog->YesClick();
         EXPECT_TRUE(die->deadEventTriggered);
         EXPECT_EQ(die->curADCount, 0);
         FinishSequence();
         EXPECT_FALSE(body->Dead);
         EXPECT_EQ(At(), Vector3(100, 0, 0)) << "at the hospital";
     }
+    int revives = 0;
+    for (const auto& call : native.Calls()) revives += call.cmd == 1038;
+    EXPECT_EQ(revives, 1) << "the revive video asked for once";
 }
 
 TEST_F(PlayerDieTest, RespawnPointAndChargeByCauseAndMoney) {
@@ -326,6 +345,22 @@ TEST_F(PlayerDieTest, TheMessageIsTypedInRealTimeWhileTheGameStands) {
     EXPECT_EQ(deaths->causes, std::vector<DethType>{DethType::Shooting});
 }
 
+TEST_F(PlayerDieTest, DeadAgainAsTheBlackClearsTheGameScreenStillComesBackAndBothAreReported) {
+    Review(true);
+    GameObject* hud = GameObject::Find("UI/Canvas/Game");
+    Kill(DamageType::Water);
+    die->OnPlayerDie();
+    for (int i = 0; i < 600 && die->deadEventTriggered; ++i) Frame();
+    ASSERT_TRUE(die->Links.DeadPanel->ActiveSelf()) << "still fading out";
+    Kill(DamageType::Bullet);
+    die->OnPlayerDie();
+    EXPECT_TRUE(die->deadEventTriggered);
+    Frames(60 * 12);
+    EXPECT_TRUE(hud->ActiveSelf());
+    EXPECT_FALSE(die->Links.DeadPanel->ActiveSelf());
+    EXPECT_EQ(deaths->causes, (std::vector<DethType>{DethType::Drowing, DethType::Shooting}));
+}
+
 TEST_F(PlayerDieTest, WithoutAFadeTheRespawnHappensAtOnceAndAQuestPointWins) {
     Review(true);
     die->BlackScreenLevel = 0;
@@ -342,6 +377,34 @@ TEST_F(PlayerDieTest, WithoutAFadeTheRespawnHappensAtOnceAndAQuestPointWins) {
     Kill(DamageType::Bullet);
     die->OnPlayerDie();
     EXPECT_EQ(At(), Vector3(7, 0, 7));
+}
+
+TEST_F(PlayerDieTest, TheDeathMakesPeaceWithThePoliceAndTheirFriends) {
+    using Game::GlobalComponent::FactionsManager;
+    using Game::GlobalComponent::Relations;
+    // The screen's manager (its wanted meter's), with the police and the army friends.
+    FactionsManager* factions = FactionsManager::Existing();
+    ASSERT_NE(factions, nullptr);
+    factions->NpcRelationsList = {{Faction::Police, Faction::Military, Relations::Friendly}};
+    factions->ChangePlayerRelations(Faction::Police, Relations::Hostile);
+    factions->ChangePlayerRelations(Faction::Military, Relations::Hostile);
+    factions->ChangePlayerRelations(Faction::Gang, Relations::Hostile);
+    Review(true);
+    Kill(DamageType::Bullet, Officer(Faction::Police));
+    die->OnPlayerDie();
+    EXPECT_EQ(factions->GetPlayerRelations(Faction::Police), Relations::Neutral);
+    EXPECT_EQ(factions->GetPlayerRelations(Faction::Military), Relations::Neutral);
+    EXPECT_EQ(factions->GetPlayerRelations(Faction::Gang), Relations::Hostile);
+}
+
+TEST_F(PlayerDieTest, TheFirstRagdollListedForTheDamageKind) {
+    GameObject* burnt = GameObject::Create("Burnt");
+    GameObject* soaked = GameObject::Create("Soaked");
+    GameObject* second = GameObject::Create("SecondBurnt");
+    die->RagdolChangers = {{DamageType::Explosion, burnt}, {DamageType::Water, soaked}, {DamageType::Explosion, second}};
+    EXPECT_EQ(die->GetSpecificRagdoll(DamageType::Explosion), burnt);
+    EXPECT_EQ(die->GetSpecificRagdoll(DamageType::Water), soaked);
+    EXPECT_EQ(die->GetSpecificRagdoll(DamageType::Bullet), nullptr);
 }
 
 TEST_F(PlayerDieTest, TheVehicleButtons) {
