@@ -8,6 +8,7 @@
 
 #include "content/animation/HumanoidSkeleton.h"
 #include "content/city/MeshBuilder.h"
+#include "content/weapons/WeaponIcons.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
@@ -312,6 +313,8 @@ void BuildGun(GameObject& root, Gun gun) {
     }
     GameObject* muzzle = Child(model, RangedWeapons::kMuzzleName, d.muzzle);
     weapon->Muzzle = muzzle->GetTransform();
+    weapon->image = gun == Gun::FireEyes ? WeaponIcons::EyeBeams()
+                                         : WeaponIcons::Profile(std::string(d.name) + "Icon", RangedWeapons::Mesh(gun));
     if (d.sfx == ShotSFXType::Gun) {
         weapon->Tracer = muzzle;
     } else {
