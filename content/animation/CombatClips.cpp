@@ -219,8 +219,9 @@ std::vector<std::shared_ptr<engine::AnimationClip>> CombatClips::Build() {
     }
     clips.push_back(ClipBuilder(P::ClipName("SuperKick"), 1.f, false).Pose(KickPose).Build());
 
-    // Shooting loops recoil once per pass; their speed follows the weapon's rate of fire.
-    auto recoil = [](float p) { return 12.f * Keys(p, {{0, 0}, {0.12f, 1}, {0.6f, 0}}); };
+    // Shooting loops recoil once per pass; their speed follows the weapon's rate of fire. The
+    // kick stays small, so the gun still points near the aim at its top.
+    auto recoil = [](float p) { return 5.f * Keys(p, {{0, 0}, {0.12f, 1}, {0.6f, 0}}); };
     // They key the upper body only: they play on a layer over whatever the legs do.
     auto upper = [&](const char* name, float length, bool loop, ClipBuilder::PoseFunction f) {
         clips.push_back(ClipBuilder(P::ClipName(name), length, loop).UpperBodyOnly().Pose(std::move(f)).Build());

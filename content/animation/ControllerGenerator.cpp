@@ -1,5 +1,6 @@
 #include "content/animation/ControllerGenerator.h"
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <initializer_list>
@@ -158,28 +159,44 @@ void AddMelee(StateList& s, const char* assistant, const char* speedParameter) {
     s.Any(Go("GroundSmash", {If("DoSmash")}, 0.1f));
 }
 
-// Shooting and reloading poses on an upper-body layer, so the legs keep walking.
+// Aiming, shooting and reloading poses on an upper-body layer, so the legs keep walking.
+// While aimed between shots the gun stays up in the style's aiming pose.
 Json UpperBody(const char* assistant) {
     StateList s;
     s.Add("Empty", "Empty");
     struct Style {
+        const char* aim;
         const char* shoot;
         const char* reload;
         std::initializer_list<int> types;  // ranged weapon types
     };
-    const Style styles[] = {{"ShootPistol", "ReloadPistol", {0, 1, 6}},
-                            {"ShootRifle", "ReloadRifle", {2, 3, 4, 8}},
-                            {"ShootLauncher", "ReloadLauncher", {5, 7}},
-                            {"ShootEyes", nullptr, {9}}};
+    const Style styles[] = {{"AimPistol", "ShootPistol", "ReloadPistol", {0, 1, 6}},
+                            {"AimRifle", "ShootRifle", "ReloadRifle", {2, 3, 4, 8}},
+                            {nullptr, "ShootLauncher", "ReloadLauncher", {5, 7}},
+                            {nullptr, "ShootEyes", nullptr, {9}}};
+    constexpr int kNoGun = -1, kLastType = 9;
     for (const Style& st : styles) {
+        if (st.aim) {
+            Json& aim = s.Add(st.aim, st.aim);
+            StateList::Tr(aim, Go("Empty", {IfNot("Strafe")}, 0.2f));
+            for (int other = kNoGun; other <= kLastType; ++other)
+                if (std::find(st.types.begin(), st.types.end(), other) == st.types.end())
+                    StateList::Tr(aim, Go("Empty", {Equals("RangedWeaponType", other)}, 0.15f));
+            for (int type : st.types)
+                StateList::Tr(s.State("Empty"), Go(st.aim, {If("Strafe"), IfNot("RangedWeaponShoot"), IfNot("RangedWeaponRecharge"),
+                                                            Equals("RangedWeaponType", type)},
+                                                   0.15f));
+        }
         Json& shoot = s.Add(st.shoot, st.shoot);
         shoot["tag"] = "Shoot";
         shoot["speedParameter"] = "ShootSpeed";
         shoot["behaviours"] = {assistant};
+        if (st.aim) StateList::Tr(shoot, Go(st.aim, {IfNot("RangedWeaponShoot"), If("Strafe")}, 0.1f));
         StateList::Tr(shoot, Go("Empty", {IfNot("RangedWeaponShoot")}, 0.1f));
         if (st.reload) {
             Json& reload = s.Add(st.reload, st.reload);
             reload["tag"] = "Reload";
+            if (st.aim) StateList::Tr(reload, Go(st.aim, {IfNot("RangedWeaponRecharge"), If("Strafe")}, 0.2f));
             StateList::Tr(reload, Go("Empty", {IfNot("RangedWeaponRecharge")}, 0.2f));
             StateList::Tr(reload, AtEnd("Empty", 0.98f, 0.2f));
         }

@@ -38,8 +38,9 @@ HumanoidPose HumanoidPoses::GaitPose(float p, const Gait& g) {
 void HumanoidPoses::AimArms(HumanoidPose& pose, float recoil) {
     pose[B::Spine1].y += 12;
     pose[B::Neck].y -= 10;
-    pose[B::RUpperArm] = {-62 - recoil, 0, -12};
-    pose[B::RForearm] = {-55 - recoil * 0.5f, 0, 0};
+    // Elbow down, forearm level at the chest: the gun in the hand lies along the forearm.
+    pose[B::RUpperArm] = {-60 - recoil, 0, 0};
+    pose[B::RForearm] = {-30 - recoil * 0.5f, 0, 0};
     pose[B::RHand] = {0, 0, 0};
     pose[B::LUpperArm] = {-78 - recoil, 0, 24};
     pose[B::LForearm] = {-18, 0, 0};
@@ -47,8 +48,9 @@ void HumanoidPoses::AimArms(HumanoidPose& pose, float recoil) {
 }
 
 void HumanoidPoses::PistolArms(HumanoidPose& pose, float recoil) {
-    pose[B::RUpperArm] = {-85 - recoil, 0, -8};
-    pose[B::RForearm] = {-4 - recoil * 0.6f, 0, 0};
+    // The gun arm straight out at shoulder height.
+    pose[B::RUpperArm] = {-88 - recoil, 0, -2};
+    pose[B::RForearm] = {-2 - recoil * 0.6f, 0, 0};
     pose[B::LUpperArm] = {-70 - recoil * 0.5f, 0, 28};
     pose[B::LForearm] = {-30, 0, 0};
 }

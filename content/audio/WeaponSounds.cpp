@@ -13,6 +13,7 @@
 #include "engine/resources/Resources.h"
 #include "game/combat/MeleeWeapon.h"
 #include "game/combat/RangedWeapon.h"
+#include "game/combat/RangedWeaponVariants.h"
 #include "game/combat/WeaponSet.h"
 
 namespace Content {
@@ -173,8 +174,9 @@ WeaponSounds::Names WeaponSounds::For(const Game::Weapons::Weapon& weapon) {
         default: n.attack = PistolShot; break;
     }
     n.hit = BulletHit;
-    // Guns that run on stamina are never reloaded by hand.
-    if (gun->EnergyCost <= 0 && gun->RangedWeaponType != RangedWeaponType::FireEyes) n.reload = Reload;
+    // Guns that run on stamina or energy are never reloaded by hand.
+    const bool energy = dynamic_cast<const Game::Weapons::EnergyAmmoRangedWeapon*>(gun) != nullptr;
+    if (gun->EnergyCost <= 0 && !energy && gun->RangedWeaponType != RangedWeaponType::FireEyes) n.reload = Reload;
     return n;
 }
 

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "content/animation/HumanoidSkeleton.h"
+#include "content/audio/WeaponSounds.h"
 #include "content/city/MeshBuilder.h"
-#include "engine/audio/AudioClip.h"
+#include "content/weapons/WeaponIcons.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
@@ -20,7 +21,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/resources/Resources.h"
 #include "game/combat/AmmoManager.h"
 #include "game/combat/LaserTracer.h"
 #include "game/combat/RangedWeapon.h"
@@ -56,8 +56,6 @@ constexpr const char* kEyeBeamTemplate = "Prefab/Weapons/EyeBeam";
 struct GunData {
     const char* name;
     const char* templateName;
-    const char* shotClip;
-    const char* reloadClip;
     WeaponSlotTypes slot;
     WeaponTypes type;
     RangedWeaponType rangedType;
@@ -71,25 +69,24 @@ struct GunData {
 };
 
 const GunData kGuns[RangedWeapons::kGunCount] = {
-    {"Pistol", "Prefab/Weapons/Pistol", "Sounds/Weapons/PistolShot", "Sounds/Weapons/PistolReload",
-     WeaponSlotTypes::Additional, WeaponTypes::Pistol, RangedWeaponType::Pistol, AmmoTypes::手枪子弹, ShotSFXType::Gun,
-     20, 0.35f, 120, 1.5f, 1.5f, 1.2f, 12, {0, 0.02f, 0.165f}, Color(0.55f, 0.56f, 0.58f), Color::Black()},
-    {"AssaultRifle", "Prefab/Weapons/AssaultRifle", "Sounds/Weapons/AssaultRifleShot",
-     "Sounds/Weapons/AssaultRifleReload", WeaponSlotTypes::Main, WeaponTypes::Rifle, RangedWeaponType::AssaultRifle,
-     AmmoTypes::北约制式子弹, ShotSFXType::Gun, 14, 0.11f, 150, 2.5f, 1, 1.8f, 30, {0, 0.015f, 0.62f},
+    {"Pistol", "Prefab/Weapons/Pistol", WeaponSlotTypes::Additional, WeaponTypes::Pistol, RangedWeaponType::Pistol,
+     AmmoTypes::手枪子弹, ShotSFXType::Gun, 20, 0.35f, 120, 1.5f, 1.5f, 1.2f, 12, {0, 0.02f, 0.165f},
      Color(0.55f, 0.56f, 0.58f), Color::Black()},
-    {"Shotgun", "Prefab/Weapons/Shotgun", "Sounds/Weapons/ShotgunShot", "Sounds/Weapons/ShotgunReload",
-     WeaponSlotTypes::Main, WeaponTypes::Shotgun, RangedWeaponType::Shotgun, AmmoTypes::霰弹枪子弹, ShotSFXType::Gun,
-     12, 0.9f, 40, 6, 4, 2.2f, 6, {0, 0.025f, 0.72f}, Color(0.42f, 0.25f, 0.12f), Color::Black()},
-    {"Minigun", "Prefab/Weapons/Minigun", "Sounds/Weapons/MinigunShot", "Sounds/Weapons/MinigunReload",
-     WeaponSlotTypes::Heavy, WeaponTypes::Heavy, RangedWeaponType::Minigun, AmmoTypes::步枪子弹, ShotSFXType::Gun, 10,
-     0.06f, 120, 3.5f, 0.5f, 3, 100, {0, 0, 0.79f}, Color(0.55f, 0.56f, 0.58f), Color::Black()},
-    {"LaserGun", "Prefab/Weapons/LaserGun", "Sounds/Weapons/LaserGunShot", nullptr, WeaponSlotTypes::Universal,
-     WeaponTypes::Rifle, RangedWeaponType::Lasergun, AmmoTypes::电池, ShotSFXType::AlternativeLaser, 25, 0.3f, 150, 0,
-     0.5f, 1, 1, {0, 0.01f, 0.53f}, Color(0.85f, 0.87f, 0.9f), Color(0.3f, 0.7f, 1.0f)},
-    {"FireEyes", "Prefab/Weapons/FireEyes", "Sounds/Weapons/FireEyesShot", nullptr, WeaponSlotTypes::Universal,
-     WeaponTypes::Heavy, RangedWeaponType::FireEyes, AmmoTypes::None, ShotSFXType::Laser, 30, 0.25f, 150, 0, 0, 1, 1,
-     {0.035f, 0, 0.03f}, Color(1, 0.3f, 0.2f), Color(1.0f, 0.25f, 0.15f)},
+    {"AssaultRifle", "Prefab/Weapons/AssaultRifle", WeaponSlotTypes::Main, WeaponTypes::Rifle,
+     RangedWeaponType::AssaultRifle, AmmoTypes::北约制式子弹, ShotSFXType::Gun, 14, 0.11f, 150, 2.5f, 1, 1.8f, 30,
+     {0, 0.015f, 0.62f}, Color(0.55f, 0.56f, 0.58f), Color::Black()},
+    {"Shotgun", "Prefab/Weapons/Shotgun", WeaponSlotTypes::Main, WeaponTypes::Shotgun, RangedWeaponType::Shotgun,
+     AmmoTypes::霰弹枪子弹, ShotSFXType::Gun, 12, 0.9f, 40, 6, 4, 2.2f, 6, {0, 0.025f, 0.72f},
+     Color(0.42f, 0.25f, 0.12f), Color::Black()},
+    {"Minigun", "Prefab/Weapons/Minigun", WeaponSlotTypes::Heavy, WeaponTypes::Heavy, RangedWeaponType::Minigun,
+     AmmoTypes::步枪子弹, ShotSFXType::Gun, 10, 0.06f, 120, 3.5f, 0.5f, 3, 100, {0, 0, 0.79f},
+     Color(0.55f, 0.56f, 0.58f), Color::Black()},
+    {"LaserGun", "Prefab/Weapons/LaserGun", WeaponSlotTypes::Universal, WeaponTypes::Rifle, RangedWeaponType::Lasergun,
+     AmmoTypes::电池, ShotSFXType::AlternativeLaser, 25, 0.3f, 150, 0, 0.5f, 1, 1, {0, 0.01f, 0.53f},
+     Color(0.85f, 0.87f, 0.9f), Color(0.3f, 0.7f, 1.0f)},
+    {"FireEyes", "Prefab/Weapons/FireEyes", WeaponSlotTypes::Universal, WeaponTypes::Heavy, RangedWeaponType::FireEyes,
+     AmmoTypes::None, ShotSFXType::Laser, 30, 0.25f, 150, 0, 0, 1, 1, {0.035f, 0, 0.03f}, Color(1, 0.3f, 0.2f),
+     Color(1.0f, 0.25f, 0.15f)},
 };
 
 const GunData& Data(Gun gun) { return kGuns[size_t(gun)]; }
@@ -229,11 +226,6 @@ GameObject* Child(engine::Transform* parent, const char* name, const Vector3& at
     return go;
 }
 
-std::shared_ptr<engine::AudioClip> ClipIfAny(const char* name) {
-    if (!name || !engine::Resources::Exists(name)) return nullptr;
-    return engine::AudioClip::Load(name);
-}
-
 void BuildBeam(GameObject& root, const Color& colour) {
     auto* line = root.AddComponent<engine::LineRenderer>();
     line->SetUseWorldSpace(true);
@@ -260,10 +252,6 @@ W* AddWeapon(GameObject& root, const GunData& d) {
     w->FireKickPower = d.kick;
     w->RechargeDelay = d.reload;
     w->AmmoCartridgeCapacity = d.capacity;
-    w->SoundAttack = ClipIfAny(d.shotClip);
-    w->RechargeSound = ClipIfAny(d.reloadClip);
-    const bool beam = d.sfx != ShotSFXType::Gun;
-    w->SoundHit = ClipIfAny(beam ? RangedWeapons::kLaserHitClip : RangedWeapons::kBulletHitClip);
     return w;
 }
 
@@ -329,6 +317,10 @@ void BuildGun(GameObject& root, Gun gun) {
     GameObject* muzzle = Child(model, RangedWeapons::kMuzzleName, d.muzzle);
     AddLeftHandGrip(*model, gun);
     weapon->Muzzle = muzzle->GetTransform();
+    // The synthesised shot, hit and reload of its kind.
+    WeaponSounds::Apply(*weapon);
+    weapon->image = gun == Gun::FireEyes ? WeaponIcons::EyeBeams()
+                                         : WeaponIcons::Profile(std::string(d.name) + "Icon", RangedWeapons::Mesh(gun));
     if (d.sfx == ShotSFXType::Gun) {
         weapon->Tracer = muzzle;
     } else {
@@ -343,11 +335,6 @@ void BuildGun(GameObject& root, Gun gun) {
 
 std::string_view RangedWeapons::Name(Gun gun) { return Data(gun).name; }
 std::string_view RangedWeapons::TemplateName(Gun gun) { return Data(gun).templateName; }
-std::string_view RangedWeapons::ShotClip(Gun gun) { return Data(gun).shotClip; }
-std::string_view RangedWeapons::ReloadClip(Gun gun) {
-    const char* c = Data(gun).reloadClip;
-    return c ? c : "";
-}
 WeaponSlotTypes RangedWeapons::SlotType(Gun gun) { return Data(gun).slot; }
 
 const std::array<RangedWeapons::AmmoItem, 5>& RangedWeapons::AmmoItems() {

@@ -32,16 +32,10 @@ public:
     static constexpr const char* kEyesPlaceholder = "EyesPlaceholder";
     static constexpr const char* kLaserBeamTemplate = "Prefab/Weapons/LaserBeam";
     static constexpr const char* kAmmoManagerName = "AmmoManager";
-    // Sound names the guns play when the audio content provides them.
-    static constexpr const char* kBulletHitClip = "Sounds/Weapons/BulletHit";
-    static constexpr const char* kLaserHitClip = "Sounds/Weapons/LaserHit";
 
     // Object name of a gun; also the last part of its template name.
     static std::string_view Name(Gun gun);
     static std::string_view TemplateName(Gun gun);
-    // "Sounds/Weapons/<name>Shot" and "Sounds/Weapons/<name>Reload".
-    static std::string_view ShotClip(Gun gun);
-    static std::string_view ReloadClip(Gun gun);
     // The slot kind each gun takes in the player's set, in the order of Gun.
     static Game::Weapons::WeaponSlotTypes SlotType(Gun gun);
     // The ammunition catalogue items the scene's reserves hold: ID, kind and stack.

@@ -1,6 +1,7 @@
 #pragma once
-// Slot pictures of the weapons, drawn as light silhouettes on a clear square: each shape is a
-// few round-ended strokes that may thicken from one end to the other.
+// Slot pictures of the weapons, drawn as light silhouettes with a darker rim on a clear
+// square: a few round-ended strokes that may thicken from one end to the other, or the side
+// outline of a model.
 #include <initializer_list>
 #include <memory>
 #include <string_view>
@@ -13,6 +14,8 @@ class Sprite;
 
 namespace Content {
 
+class MeshBuilder;
+
 class WeaponIcons {
 public:
     static constexpr int32_t kSize = 64;
@@ -24,8 +27,13 @@ public:
     };
 
     static std::shared_ptr<engine::Sprite> Silhouette(std::string_view name, std::initializer_list<Stroke> strokes);
+    // A model seen from its left side, its +z to the right and +y up, fitted into the square:
+    // a gun's own outline.
+    static std::shared_ptr<engine::Sprite> Profile(std::string_view name, const MeshBuilder& mesh);
     static std::shared_ptr<engine::Sprite> Fists();
     static std::shared_ptr<engine::Sprite> Bat();
+    // Two eyes throwing their beams.
+    static std::shared_ptr<engine::Sprite> EyeBeams();
     // A faint ring: a slot with nothing in it.
     static std::shared_ptr<engine::Sprite> EmptySlot();
 };

@@ -47,17 +47,20 @@ void AnimationPose::AddPosition(int32_t i, const Vector3& p, float w) {
     aw += w;
 }
 
-void AnimationPose::Finish(const AnimationBindings& rest, float full) {
+void AnimationPose::Finish(const AnimationBindings& rest, const AnimationPose* below, float full) {
     for (size_t k = 0; k < rotation_.size(); ++k) {
         const int32_t i = int32_t(k);
         if (rotationWeight_[k] > 0) {
-            if (rotationWeight_[k] < full) AddRotation(i, rest.RestRotation(i), full - rotationWeight_[k]);
+            if (rotationWeight_[k] < full) {
+                const Quaternion& under = below && below->HasRotation(i) ? below->Rotation(i) : rest.RestRotation(i);
+                AddRotation(i, under, full - rotationWeight_[k]);
+            }
             rotation_[k] = rotation_[k].Normalized();
             rotationWeight_[k] = 1;
         }
         if (positionWeight_[k] > 0) {
             const float w = positionWeight_[k];
-            if (w < full) AddPosition(i, rest.RestPosition(i), full - w);
+            if (w < full) AddPosition(i, below && below->HasPosition(i) ? below->Position(i) : rest.RestPosition(i), full - w);
             position_[k] = position_[k] / positionWeight_[k];
             positionWeight_[k] = 1;
         }

@@ -22,8 +22,9 @@ public:
     void AddRotation(int32_t i, const Quaternion& q, float weight);
     void AddPosition(int32_t i, const Vector3& p, float weight);
     // Turns the sums into poses; a channel with less than full weight is topped up with
-    // the rest pose, a channel nobody touched stays absent (its bone is left alone).
-    void Finish(const AnimationBindings& rest, float fullWeight = 1);
+    // the pose below where that has the channel (a layer over others), else with the rest
+    // pose; a channel nobody touched stays absent (its bone is left alone).
+    void Finish(const AnimationBindings& rest, const AnimationPose* below = nullptr, float fullWeight = 1);
     // Blends another finished pose over this one where it has channels.
     void Overlay(const AnimationPose& top, float weight, const AnimationBindings& rest);
 

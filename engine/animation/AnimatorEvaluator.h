@@ -493,7 +493,9 @@ public:
             const float w = L.BlendWeight();
             SampleState(target, int32_t(l), L.cur, L.transitioning ? 1 - w : 1);
             if (L.transitioning) SampleState(target, int32_t(l), L.next, w);
-            target.Finish(r_.bindings);
+            // A layer's state that leaves a bone out (its empty state, mid-transition) blends
+            // with what the layers below hold there, not with the rest pose.
+            target.Finish(r_.bindings, l > 0 ? &r_.pose : nullptr);
             if (l > 0) r_.pose.Overlay(r_.layerPose, lw, r_.bindings);
         }
         // Bones only IK moves start each pass from rest, so goals never pile up.

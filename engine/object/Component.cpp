@@ -1,9 +1,21 @@
 #include "engine/object/Component.h"
 
+#include <cstring>
+
 #include "engine/object/Engine.h"
 #include "engine/object/GameObject.h"
 
 namespace engine {
+
+void* Component::operator new(std::size_t size) { return std::memset(::operator new(size), 0, size); }
+
+void* Component::operator new(std::size_t size, std::align_val_t align) {
+    return std::memset(::operator new(size, align), 0, size);
+}
+
+void Component::operator delete(void* p) noexcept { ::operator delete(p); }
+
+void Component::operator delete(void* p, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
 Transform* Component::GetTransform() const { return gameObject_ ? gameObject_->GetTransform() : nullptr; }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,13 @@ public:
     Component() = default;
     Component(const Component& o) : Object(o) {}
     ~Component() override = default;
+
+    // A component's storage starts zeroed: bytes no member sets (padding, an empty optional)
+    // never hold what the allocator left there, for the developer checks that read them.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, std::align_val_t align) noexcept;
 
     GameObject* GetGameObject() const { return gameObject_; }
     Transform* GetTransform() const;

@@ -19,7 +19,7 @@ class Object;
 std::vector<HandleId> HeldHandles(const Component& component);
 
 // Those of `objects` whose address appears in the component's own members (not in
-// storage they own).
+// storage they own). Bytes no member sets read as zero: a component's storage starts zeroed.
 std::vector<const Object*> MembersReferring(const Component& component, std::span<const Object* const> objects);
 
 }  // namespace engine

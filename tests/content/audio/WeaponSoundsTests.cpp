@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/audio/WeaponSounds.h"
@@ -12,6 +13,7 @@
 #include "engine/resources/Resources.h"
 #include "game/combat/MeleeWeapon.h"
 #include "game/combat/RangedWeapon.h"
+#include "game/combat/RangedWeaponVariants.h"
 #include "game/combat/WeaponController.h"
 #include "tests/game/player/PlayerFixture.h"
 
@@ -151,13 +153,37 @@ TEST_F(PlayerWeaponSounds, ThePlayersWeaponsSoundFromTheBody) {
     auto* holder = player->GetComponent<Game::Weapons::WeaponController>();
     ASSERT_NE(holder->AudioSource.Get(), nullptr);
     EXPECT_EQ(holder->AudioSource.Get(), player->AudioSource.Get());
+    // The clip a weapon holds is the synthesised one of that name.
+    auto same = [](const std::shared_ptr<engine::AudioClip>& clip, const char* name) {
+        const std::string_view n(name);
+        return clip && clip->Name() == n.substr(n.rfind('/') + 1);
+    };
+    int guns = 0, magazines = 0;
     for (const Game::Weapons::WeaponSlot& slot : holder->WeaponSet.Slots) {
         const Game::Weapons::Weapon* w = slot.WeaponInstance.Get();
         if (!w) continue;
         SCOPED_TRACE(w->Name);
-        EXPECT_NE(w->SoundAttack, nullptr);
-        EXPECT_NE(w->SoundHit, nullptr);
+        const WeaponSounds::Names n = WeaponSounds::For(*w);
+        ASSERT_NE(n.attack, nullptr);
+        EXPECT_TRUE(same(w->SoundAttack, n.attack));
+        EXPECT_TRUE(same(w->SoundHit, n.hit));
+        const auto* gun = dynamic_cast<const Game::Weapons::RangedWeapon*>(w);
+        if (!gun) continue;
+        ++guns;
+        EXPECT_STREQ(n.hit, WeaponSounds::BulletHit);
+        // A gun with a magazine clicks a new one in; the laser and the eyes never reload.
+        const bool magazine = !dynamic_cast<const Game::Weapons::EnergyAmmoRangedWeapon*>(gun) &&
+                              gun->RangedWeaponType != Game::Weapons::RangedWeaponType::FireEyes;
+        magazines += magazine;
+        if (magazine) EXPECT_TRUE(same(gun->RechargeSound, WeaponSounds::Reload));
+        else EXPECT_EQ(gun->RechargeSound, nullptr);
+        // The gun's template carries them too, whoever holds a copy.
+        const Game::Weapons::Weapon* prefab = slot.WeaponPrefab.Get();
+        ASSERT_NE(prefab, nullptr);
+        EXPECT_TRUE(same(prefab->SoundAttack, n.attack));
     }
+    EXPECT_EQ(guns, 6);
+    EXPECT_EQ(magazines, 4);
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "content/animation/ControllerGenerator.h"
+#include "content/animation/HumanoidSkeleton.h"
 #include "content/weapons/RangedWeapons.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/object/GameObject.h"
@@ -127,8 +129,19 @@ TEST_F(GunsInCityShot, FiringThePistolShowsTheMuzzleFlashAndTheTrace) {
     const float length = streak.size * trace->Renderer().lengthScale + streak.velocity.Magnitude() * trace->Renderer().velocityScale;
     const Vector3 tail = streak.position - dir * length;
     EXPECT_TRUE(effects->isFlashing);
-    // Where the shot left the muzzle: the burst is emitted there.
-    const Vector3 m = Screen(effects->GunShotSfx.Get()->GetTransform()->Position());
+    // The pistol held out at the shoulder, along the shot.
+    const engine::Transform* muzzle = pistol->Muzzle.Get();
+    const engine::Transform* shoulder = t->Find(Content::HumanoidSkeleton::Path(Content::BipedBone::RUpperArm));
+    ASSERT_TRUE(muzzle && shoulder);
+    EXPECT_NEAR(muzzle->Position().y, shoulder->Position().y, 0.2f);
+    EXPECT_LT(Vector3::Angle(muzzle->Forward(), dir), 12.f);
+    // Where the shot left the muzzle, a little ahead of the barrel's end (the gun hides what
+    // burns behind it); the burst is emitted at the end.
+    const Vector3 m = Screen(effects->GunShotSfx.Get()->GetTransform()->Position() + muzzle->Forward() * 0.05f);
+    // Points along the streak's visible part, where this frame drew them (the view kicks with
+    // the shot and settles later).
+    std::vector<Vector3> along;
+    for (float f = 0.2f; f <= 0.8f; f += 0.1f) along.push_back(Screen(Vector3::Lerp(tail, streak.position, f)));
 
     engine::VirtualInput::SetButtonUp("Fire");
     Frames(30);
@@ -143,8 +156,7 @@ TEST_F(GunsInCityShot, FiringThePistolShowsTheMuzzleFlashAndTheTrace) {
     EXPECT_GT(Brightness(shot.ScreenAround(m, 3)), 450);
     // The trace: bright points along the streak's visible part, gone a moment later.
     int lit = 0, sampled = 0;
-    for (float f = 0.2f; f <= 0.8f; f += 0.1f) {
-        const Vector3 s = Screen(Vector3::Lerp(tail, streak.position, f));
+    for (const Vector3& s : along) {
         if (!OnScreen(s)) continue;
         ++sampled;
         if (Brightness(shot.ScreenAround(s, 1)) > Brightness(after.ScreenAround(s, 1)) + 60) ++lit;

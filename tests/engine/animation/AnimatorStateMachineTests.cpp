@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -268,6 +269,44 @@ TEST_F(AnimatorStateMachineTest, AnUpperLayerBlendsOverTheBaseByItsWeightWhereIt
     Frame();
     EXPECT_NEAR(SpineYaw(rig), 90.f, 0.5f);
     EXPECT_EQ(animator->GetLayerIndex("Upper"), 1);
+}
+
+TEST_F(AnimatorStateMachineTest, AnUpperLayerFadingInOrOutOfAStateWithoutTheBoneBlendsWithTheBaseNotTheRest) {
+    // The base holds the spine at 30; the upper layer's resting state keys nothing.
+    Register(PoseClip("Base30", 30));
+    auto nothing = std::make_shared<AnimationClip>("Nothing");
+    nothing->SetLength(1);
+    nothing->SetWrapMode(WrapMode::Loop);
+    Register(nothing);
+    Use(R"({"parameters": [{"name": "Up", "type": "Bool"}],
+        "layers": [
+        {"name": "Base", "states": [{"name": "Base", "motion": "Base30"}]},
+        {"name": "Upper", "weight": 1, "defaultState": "Empty", "states": [
+          {"name": "Empty", "motion": "Nothing", "transitions": [
+             {"to": "Turn", "duration": 0.5, "conditions": [{"parameter": "Up", "mode": "If"}]}]},
+          {"name": "Turn", "motion": "B", "transitions": [
+             {"to": "Empty", "duration": 0.5, "conditions": [{"parameter": "Up", "mode": "IfNot"}]}]}]}]})");
+    Frame(0.05);
+    EXPECT_NEAR(SpineYaw(rig), 30.f, 0.5f);
+    // Every step of a fade lies between the base's 30 and the layer's 90, none toward the rest's 0.
+    auto fade = [&](bool up) {
+        animator->SetBool("Up", up);
+        Frame(0.05);
+        EXPECT_TRUE(animator->IsInTransition(1));
+        float lowest = 90, half = 0;
+        for (int i = 0; i < 11; ++i) {
+            Frame(0.05);
+            lowest = std::min(lowest, SpineYaw(rig));
+            if (i == 4) half = SpineYaw(rig);
+        }
+        EXPECT_FALSE(animator->IsInTransition(1));
+        EXPECT_GT(lowest, 29.5f);
+        EXPECT_NEAR(half, 60.f, 1.5f);
+    };
+    fade(true);
+    EXPECT_NEAR(SpineYaw(rig), 90.f, 0.5f);
+    fade(false);
+    EXPECT_NEAR(SpineYaw(rig), 30.f, 0.5f);
 }
 
 TEST_F(AnimatorStateMachineTest, ActivationBringsTheDefaultStateAndParametersBack) {

@@ -1,6 +1,8 @@
 // Instantiate copies every setting of the built-in components: each kind gets settings
 // that differ from a new component's, and its clone must read the same.
+#include <array>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -367,6 +369,38 @@ TEST_F(ComponentCopies, TheChecksSeeEveryCopiedHandleAndReferencesLeftPointingBa
     GameObject* second = Instantiate(root);
     EXPECT_EQ(MembersReferring(*second->GetComponent<Rebuilder>(), originals),
               std::vector<const Object*>{root->GetTransform()});
+}
+
+// Room no copy fills: the storage of per-instance state a copy starts empty.
+class Gappy : public Behaviour {
+public:
+    Handle<GameObject> target;
+    NotCopied<std::optional<std::array<Transform*, 80>>> spare;
+};
+
+TEST_F(ComponentCopies, BytesNoMemberSetsNeverLookLikeAPointerIntoTheOriginal) {
+    GameObject* root = GameObject::Create("root");
+    root->AddComponent<Gappy>()->target = root;
+    const Object* originals[] = {root, root->GetTransform()};
+    // Memory the copy may be given, left full of the original's address (freed lists
+    // of the original's objects are just that).
+    for (int round = 0; round < 4; ++round) {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 8; ++i) {
+            void* b = ::operator new(sizeof(Gappy));
+            auto* words = static_cast<const void**>(b);
+            for (size_t k = 0; k < sizeof(Gappy) / sizeof(void*); ++k) words[k] = dynamic_cast<const void*>(root);
+            blocks.push_back(b);
+        }
+        for (void* b : blocks) ::operator delete(b);
+        GameObject* copy = Instantiate(root);
+        const Gappy* gappy = copy->GetComponent<Gappy>();
+        ASSERT_NE(gappy, nullptr);
+        EXPECT_FALSE(gappy->spare.has_value());
+        EXPECT_TRUE(MembersReferring(*gappy, originals).empty()) << "round " << round;
+        Destroy(copy);
+        Frame();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // while driving.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "content/scenes/GameScenes.h"
@@ -10,6 +11,8 @@
 #include "content/ui/WeaponHudContent.h"
 #include "engine/object/Time.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -76,17 +79,31 @@ TEST_F(WeaponPanel, TheWeaponButtonOpensThePausedPanelAndASlotPutsItsWeaponInHan
     Press("Game/Weapon/WeaponButton");
     EXPECT_TRUE(panel->ActiveSelf());
     EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
-    // Each button shows its slot's weapon.
-    for (int i = 0; i < 2; ++i) {
+    // Each button shows its slot's weapon: fists, bat and every gun, each a picture of its own.
+    std::set<const engine::Texture2D*> pictures;
+    for (size_t i = 0; i < holder->WeaponSet.Slots.size(); ++i) {
         SCOPED_TRACE(i);
-        UIWeaponHelper* button = SlotButton(i);
-        const Game::Weapons::Weapon* weapon = holder->WeaponSet.Slots[size_t(i)].WeaponInstance.Get();
+        UIWeaponHelper* button = SlotButton(int(i));
+        const Game::Weapons::Weapon* weapon = holder->WeaponSet.Slots[i].WeaponInstance.Get();
+        ASSERT_NE(weapon, nullptr);
+        SCOPED_TRACE(weapon->Name);
         ASSERT_NE(weapon->image, nullptr);
         EXPECT_EQ(button->WeaponIcon.Get()->GetSprite(), weapon->image);
+        EXPECT_NE(weapon->image, button->EmptySlotIcon);
         EXPECT_TRUE(button->Button.Get()->Interactable());
         EXPECT_FALSE(button->WaterMark.Get()->ActiveSelf());
         EXPECT_FALSE(button->TryTag.Get()->ActiveSelf());
+        // A shape, neither blank nor filling the square.
+        const engine::Texture2D* picture = weapon->image->GetTexture().get();
+        ASSERT_NE(picture, nullptr);
+        pictures.insert(picture);
+        int shown = 0;
+        for (const engine::Color& c : picture->GetPixels()) shown += c.a > 0.5f;
+        const int all = picture->Width() * picture->Height();
+        EXPECT_GT(shown, all / 20);
+        EXPECT_LT(shown, all * 3 / 4);
     }
+    EXPECT_EQ(pictures.size(), holder->WeaponSet.Slots.size());
 
     Press("ChooseWeaponPanel/Box/Slot1");
     EXPECT_EQ(holder->CurrentSlotIndex(), 1);

@@ -1,11 +1,13 @@
 // The hero fights in the city with the fire button held: his fists punch a body into a
 // ragdoll; the shotgun, chosen on the weapon panel, shoots a second body dead and
 // reloads from the shared reserve; firing the rifle down the street allocates nothing.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "content/animation/HumanoidSkeleton.h"
 #include "content/character/HumanoidBody.h"
 #include "content/scenes/GameScenes.h"
 #include "content/weapons/RangedWeapons.h"
@@ -196,4 +198,54 @@ TEST_F(GunsPlaythrough, TheLaserGunAndTheEyesDrawTheirBeamsOnStamina) {
     EXPECT_GT(a.y - body->GetTransform()->Position().y, 1.4f);
 }
 
+TEST_F(GunsPlaythrough, AimedAndFiringEveryGunHoldsItUpAtTheShoulderPointingAlongTheAim) {
+    auto* aim = Game::Character::TargetManager::Instance();
+    ASSERT_NE(aim, nullptr);
+    const engine::Transform* shoulder =
+        body->GetTransform()->Find(Content::HumanoidSkeleton::Path(Content::BipedBone::RUpperArm));
+    ASSERT_NE(shoulder, nullptr);
+    player->UseFPSAim = false;
+    for (int32_t g = 0; g < RangedWeapons::kGunCount; ++g) {
+        const Gun gun = Gun(g);
+        SCOPED_TRACE(std::string(RangedWeapons::Name(gun)));
+        Game::Weapons::RangedWeapon* weapon = Choose(gun);
+        ASSERT_NE(weapon, nullptr);
+        const engine::Transform* muzzle = weapon->Muzzle.Get();
+        ASSERT_NE(muzzle, nullptr);
+        // Aimed first, then fired: from every frame on the gun is up, between shots and at them.
+        VirtualInput::SetButtonDown("Aim");
+        Frames(25);
+        VirtualInput::SetButtonDown("Fire");
+        float lastShot = weapon->lastAttackTime;
+        int shots = 0;
+        float lowest = 1e9f, highest = -1e9f, worstAngle = 0;
+        for (int i = 0; i < 75; ++i) {
+            Frame();
+            if (weapon->IsRecharging) continue;
+            if (weapon->lastAttackTime != lastShot) ++shots;
+            lastShot = weapon->lastAttackTime;
+            const float above = muzzle->Position().y - shoulder->Position().y;
+            lowest = std::min(lowest, above);
+            highest = std::max(highest, above);
+            // Toward what the crosshair covers, well down the street.
+            const engine::Ray ray = aim->GetCameraScreenPointToRay();
+            const Vector3 toAim = ray.origin + ray.direction * 20.f - muzzle->Position();
+            worstAngle = std::max(worstAngle, Vector3::Angle(muzzle->Forward(), toAim));
+        }
+        VirtualInput::SetButtonUp("Fire");
+        VirtualInput::SetButtonUp("Aim");
+        Frames(20);
+        EXPECT_GE(shots, 2);
+        EXPECT_LT(worstAngle, 12.f);
+        if (gun == Gun::FireEyes) {
+            EXPECT_GT(lowest, 0.1f) << "the eyes, in the head";
+        } else {
+            // Shouldered or held out: about the height of the shoulder, never let down.
+            EXPECT_GT(lowest, -0.3f);
+            EXPECT_LT(highest, 0.15f);
+        }
+    }
+}
+
 }  // namespace
+
