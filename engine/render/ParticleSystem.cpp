@@ -144,9 +144,15 @@ void ParticleSystem::OnDisable() {
     runtime_.mesh->Clear();
 }
 
-float ParticleSystem::EffectiveScale() const {
-    const Vector3 s = GetTransform()->LossyScale();
-    return scale_ * (std::fabs(s.x) + std::fabs(s.y) + std::fabs(s.z)) / 3.0f;
+Vector3 ParticleSystem::EmitScale() const {
+    // Local particles are drawn through the object's matrix, which already scales them.
+    if (main_.simulationSpace == ParticleSimulationSpace::Local) return scale_;
+    return Vector3::Scale(scale_, GetTransform()->LossyScale());
+}
+
+float ParticleSystem::SizeScale() const {
+    const Vector3 s = Vector3::Scale(scale_, GetTransform()->LossyScale());
+    return (std::fabs(s.x) + std::fabs(s.y) + std::fabs(s.z)) / 3.0f;
 }
 
 void ParticleSystem::ReserveForMax() {
@@ -166,7 +172,8 @@ void ParticleSystem::Spawn(int32_t count) {
     // Emitted into without playing (one-shot traces): the room is made on the first emission.
     ReserveForMax();
     const Transform* t = GetTransform();
-    const float scale = EffectiveScale();
+    const Vector3 moveScale = EmitScale();
+    const float sizeScale = SizeScale();
     const bool world = main_.simulationSpace == ParticleSimulationSpace::World;
     for (int32_t i = 0; i < count && int32_t(runtime_.particles.size()) < main_.maxParticles; ++i) {
         Vector3 pos = Vector3::Zero(), dir = Vector3::Forward();
@@ -208,19 +215,18 @@ void ParticleSystem::Spawn(int32_t count) {
             if (shape_.randomDirection) dir = runtime_.random.OnUnitSphere();
         }
         Particle p;
-        // Local particles are drawn through the object's matrix, which already scales positions.
-        const float moveScale = world ? scale : scale_;
-        const float speed = main_.startSpeed.Sample(runtime_.random) * moveScale;
-        pos = pos * moveScale;
+        const float speed = main_.startSpeed.Sample(runtime_.random);
+        pos = Vector3::Scale(pos, moveScale);
+        const Vector3 velocity = Vector3::Scale(dir, moveScale) * speed;
         if (world) {
             p.position = t->Position() + t->Rotation() * pos;
-            p.velocity = t->TransformDirection(dir) * speed;
+            p.velocity = t->Rotation() * velocity;
         } else {
             p.position = pos;
-            p.velocity = dir * speed;
+            p.velocity = velocity;
         }
         p.lifetime = p.remaining = std::max(main_.startLifetime.Sample(runtime_.random), 1e-3f);
-        p.size = main_.startSize.Sample(runtime_.random) * scale;
+        p.size = main_.startSize.Sample(runtime_.random) * sizeScale;
         p.rotation = main_.startRotation.Sample(runtime_.random);
         p.angularVelocity = main_.angularVelocity.Sample(runtime_.random);
         p.color = Color::LerpUnclamped(main_.startColorMin, main_.startColorMax, runtime_.random.Value());

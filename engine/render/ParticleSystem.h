@@ -124,9 +124,11 @@ public:
     std::span<const Particle> Particles() const { return runtime_.particles; }
     float Time() const { return runtime_.time; }
 
-    // Multiplies sizes, speeds and the emitter's shape (on top of the object's scale).
-    float Scale() const { return scale_; }
-    void SetScale(float s) { scale_ = s; }
+    // Multiplies the emitter's shape and the start velocities per axis of the system's own
+    // space, and sizes by the mean of the axes (all on top of the object's scale).
+    const Vector3& Scale() const { return scale_; }
+    void SetScale(const Vector3& s) { scale_ = s; }
+    void SetScale(float s) { scale_ = Vector3(s, s, s); }
     uint32_t RandomSeed() const { return runtime_.seed; }
     void SetRandomSeed(uint32_t seed);
 
@@ -147,7 +149,9 @@ private:
     // them frame by frame.
     void ReserveForMax();
     void RebuildMesh();
-    float EffectiveScale() const;
+    // The scale of emitted positions and velocities in the simulation space, and of sizes.
+    Vector3 EmitScale() const;
+    float SizeScale() const;
     template <typename F>
     void ForSelfAndChildren(bool withChildren, F&& f);
 
@@ -157,7 +161,7 @@ private:
     ColorOverLifetime colorOverLifetime_;
     SizeOverLifetime sizeOverLifetime_;
     RendererSettings renderer_;
-    float scale_ = 1.0f;
+    Vector3 scale_ = Vector3::One();
     // Playback; every system, a copy included, draws its own seed.
     struct Runtime {
         Runtime();

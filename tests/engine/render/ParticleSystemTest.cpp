@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "RenderFixture.h"
 #include "engine/math/Random.h"
 #include "engine/render/DrawList.h"
@@ -130,6 +132,42 @@ TEST_F(Particles, ScaleGrowsSizesAndSpeeds) {
         EXPECT_NEAR(big->Particles()[i].velocity.Magnitude(), 3 * small->Particles()[i].velocity.Magnitude(), 1e-4f);
     }
     EXPECT_EQ(big->BuiltMesh().VertexCount(), 20);
+}
+
+TEST_F(Particles, ScalePerAxisStretchesTheShapeAndVelocitiesInTheSystemsSpace) {
+    // A box emitter of unit size scaled (4, 1, 0.5): local particles spread along x, world
+    // ones along the axis x points to after the object's turn; sizes take the mean.
+    for (bool world : {false, true}) {
+        SCOPED_TRACE(world ? "world" : "local");
+        ParticleSystem* ps = Make(8, false);
+        ps->Main().simulationSpace = world ? ParticleSimulationSpace::World : ParticleSimulationSpace::Local;
+        ps->Main().startSize = 1.0f;
+        ps->Main().startSpeed = 2.0f;
+        ps->Main().maxParticles = 400;
+        ps->Shape().shape = ParticleShape::Box;
+        ps->Shape().randomDirection = true;
+        ps->SetScale(Vector3(4, 1, 0.5f));
+        if (world) ps->GetTransform()->SetRotation(Quaternion::Euler(0, 90, 0));  // local x -> world -z
+        ps->Emit(400);
+        Vector3 most = Vector3::Zero(), fastest = Vector3::Zero();
+        for (const Particle& p : ps->Particles()) {
+            most = Vector3::Max(most, Vector3(std::fabs(p.position.x), std::fabs(p.position.y), std::fabs(p.position.z)));
+            fastest = Vector3::Max(fastest, Vector3(std::fabs(p.velocity.x), std::fabs(p.velocity.y),
+                                                    std::fabs(p.velocity.z)));
+            EXPECT_NEAR(p.size, (4 + 1 + 0.5f) / 3, 1e-5f);
+        }
+        const Vector3 spread = world ? Vector3(most.z, most.y, most.x) : most;
+        const Vector3 speed = world ? Vector3(fastest.z, fastest.y, fastest.x) : fastest;
+        EXPECT_LE(spread.x, 2.0f + 1e-4f);
+        EXPECT_GT(spread.x, 1.8f);
+        EXPECT_LE(spread.y, 0.5f + 1e-4f);
+        EXPECT_GT(spread.y, 0.4f);
+        EXPECT_LE(spread.z, 0.25f + 1e-4f);
+        EXPECT_GT(spread.z, 0.2f);
+        EXPECT_LE(speed.x, 8.0f + 1e-3f);
+        EXPECT_GT(speed.x, 7.0f);
+        EXPECT_LE(speed.z, 1.0f + 1e-3f);
+    }
 }
 
 TEST_F(Particles, WorldSpaceParticlesStayBehindWhenTheEmitterMoves) {
