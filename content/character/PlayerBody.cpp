@@ -8,6 +8,7 @@
 #include "content/audio/WeaponSounds.h"
 #include "content/character/HumanoidBody.h"
 #include "content/character/RopeContent.h"
+#include "content/effects/FlightEffectsContent.h"
 #include "content/ui/UIWidgets.h"
 #include "content/weapons/MeleeWeapons.h"
 #include "content/weapons/RangedWeapons.h"
@@ -119,6 +120,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
         RangedWeapons::AddToSlots(root, *placeholder, *holder);
         RopeContent::Add(root, *hand, *controller);
     }
+    FlightEffects::AddTrails(root);
 
     auto* ik = root.AddComponent<ShootinIKHandler>();
     ik->DoIKAnimation = false;

@@ -14,6 +14,7 @@
 #include "content/character/HumanoidBody.h"
 #include "content/character/PlayerBody.h"
 #include "content/character/RopeContent.h"
+#include "content/effects/FlightEffectsContent.h"
 #include "content/effects/HitEffectsContent.h"
 #include "content/effects/ShotEffectsContent.h"
 #include "content/ui/WeaponHudContent.h"
@@ -153,6 +154,7 @@ void RegisterGameScenes() {
              auto rig = Game::Character::Camera::AddCameraRig(scene, rigOptions);
              if (rig.camera) ConfigureCamera(rig.camera, 1600.0f);
              PlayerCamera::Tune(rig);
+             if (rig.camera) FlightEffects::AddSpeedLines(*rig.camera);
              state->rig = rig;
              Game::UI::AddGameScreen(scene);
              Game::UI::AddBackgroundMusic(scene);

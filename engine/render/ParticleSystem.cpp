@@ -79,6 +79,7 @@ void ParticleSystem::Play(bool withChildren) {
         p.runtime_.time = 0.0f;
         p.runtime_.emitDebt = 0.0f;
         p.runtime_.nextBurst = 0;
+        p.runtime_.hasEmitterPosition = false;
         p.ReserveForMax();
     });
 }
@@ -141,6 +142,7 @@ void ParticleSystem::OnDisable() {
     runtime_.playing = false;
     runtime_.paused = false;
     runtime_.stoppedEmitting = false;
+    runtime_.hasEmitterPosition = false;
     runtime_.mesh->Clear();
 }
 
@@ -168,7 +170,7 @@ void ParticleSystem::ReserveForMax() {
     m.EditTriangles(0).reserve(most * 6);
 }
 
-void ParticleSystem::Spawn(int32_t count) {
+void ParticleSystem::Spawn(int32_t count, const Vector3* from) {
     // Emitted into without playing (one-shot traces): the room is made on the first emission.
     ReserveForMax();
     const Transform* t = GetTransform();
@@ -219,7 +221,9 @@ void ParticleSystem::Spawn(int32_t count) {
         pos = Vector3::Scale(pos, moveScale);
         const Vector3 velocity = Vector3::Scale(dir, moveScale) * speed;
         if (world) {
-            p.position = t->Position() + t->Rotation() * pos;
+            const Vector3 origin =
+                from ? Vector3::Lerp(*from, t->Position(), float(i + 1) / float(count)) : t->Position();
+            p.position = origin + t->Rotation() * pos;
             p.velocity = t->Rotation() * velocity;
         } else {
             p.position = pos;
@@ -264,11 +268,15 @@ void ParticleSystem::Step(float dt) {
     const float start = main_.startDelay;
     if (runtime_.time < start) return;
     const float from = std::max(before, start) - start, to = runtime_.time - start;
+    const Vector3 here = GetTransform()->Position();
+    const Vector3 path = runtime_.hasEmitterPosition ? runtime_.lastEmitterPosition : here;
+    runtime_.lastEmitterPosition = here;
+    runtime_.hasEmitterPosition = true;
     if (emission_.enabled) {
         runtime_.emitDebt += emission_.rateOverTime * QualitySettings::Current().particleBudget * (to - from);
         const int32_t whole = int32_t(runtime_.emitDebt);
         runtime_.emitDebt -= float(whole);
-        Spawn(whole);
+        Spawn(whole, &path);
         while (runtime_.nextBurst < int32_t(emission_.bursts.size()) && emission_.bursts[size_t(runtime_.nextBurst)].time <= to) {
             Spawn(emission_.bursts[size_t(runtime_.nextBurst)].count);
             ++runtime_.nextBurst;

@@ -144,7 +144,9 @@ public:
 
 private:
     void Step(float dt);
-    void Spawn(int32_t count);
+    // With `from`, a world-space system spreads the particles along its path from there to
+    // where it stands now, so a moving emitter leaves a trail rather than a clump per frame.
+    void Spawn(int32_t count, const Vector3* from = nullptr);
     // Room for maxParticles in the particle list and the mesh, so a playing system never grows
     // them frame by frame.
     void ReserveForMax();
@@ -171,6 +173,8 @@ private:
         float time = 0.0f;
         float emitDebt = 0.0f;
         int32_t nextBurst = 0;
+        Vector3 lastEmitterPosition;
+        bool hasEmitterPosition = false;
         bool playing = false;
         bool paused = false;
         bool stoppedEmitting = false;

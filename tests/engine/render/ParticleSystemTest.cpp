@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "RenderFixture.h"
@@ -167,6 +168,43 @@ TEST_F(Particles, ScalePerAxisStretchesTheShapeAndVelocitiesInTheSystemsSpace) {
         EXPECT_LE(speed.x, 8.0f + 1e-3f);
         EXPECT_GT(speed.x, 7.0f);
         EXPECT_LE(speed.z, 1.0f + 1e-3f);
+    }
+}
+
+TEST_F(Particles, AMovingWorldSpaceEmitterSpreadsAFramesParticlesAlongItsPath) {
+    // 600 a second over a frame of 1/60 s: ten particles, laid between where the emitter stood
+    // and where it stands, not heaped on its new place. A local system keeps them at its origin.
+    for (bool world : {true, false}) {
+        SCOPED_TRACE(world ? "world" : "local");
+        ParticleSystem* ps = Make(9, false);
+        ps->Main().simulationSpace = world ? ParticleSimulationSpace::World : ParticleSimulationSpace::Local;
+        ps->Main().startSpeed = 0.0f;
+        ps->Shape().enabled = false;
+        ps->Emission().rateOverTime = 600;
+        ps->Play();
+        Frame();
+        const int32_t before = ps->ParticleCount();
+        ps->GetTransform()->SetPosition({10, 0, 0});
+        Frame();
+        ASSERT_GE(ps->ParticleCount() - before, 9);
+        float lo = 100, hi = -100;
+        for (size_t i = size_t(before); i < size_t(ps->ParticleCount()); ++i) {
+            lo = std::min(lo, ps->Particles()[i].position.x);
+            hi = std::max(hi, ps->Particles()[i].position.x);
+        }
+        if (world) {
+            EXPECT_LT(lo, 1.5f);
+            EXPECT_FLOAT_EQ(hi, 10);
+        } else {
+            EXPECT_FLOAT_EQ(lo, 0);
+            EXPECT_FLOAT_EQ(hi, 0);
+        }
+        // A fresh play starts the path where the emitter is.
+        ps->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+        ps->GetTransform()->SetPosition({-20, 0, 0});
+        ps->Play();
+        Frame();
+        for (const Particle& p : ps->Particles()) EXPECT_FLOAT_EQ(p.position.x, world ? -20 : 0);
     }
 }
 
