@@ -2,6 +2,7 @@
 
 #include "engine/object/Time.h"
 #include "engine/platform/Log.h"
+#include "game/combat/ParticleSystemList.h"
 #include "game/core/GameManager.h"
 
 namespace Game::Effects {
@@ -54,14 +55,10 @@ void AreaVFX::SetAreaRadius(float r) {
         if (engine::ParticleSystem* system = h.Get()) system->SetScale(scale);
 }
 
-void AreaVFX::StopParticleSystems() {
-    for (auto& h : particleSystems)
-        if (engine::ParticleSystem* system = h.Get()) system->Stop();
-}
+void AreaVFX::StopParticleSystems() { StopAll(particleSystems); }
 
 void AreaVFX::StopAndClearParticleSystems() {
-    for (auto& h : particleSystems)
-        if (engine::ParticleSystem* system = h.Get()) system->Stop(true, engine::ParticleStopBehavior::StopEmittingAndClear);
+    StopAll(particleSystems, engine::ParticleStopBehavior::StopEmittingAndClear);
 }
 
 }  // namespace Game::Effects

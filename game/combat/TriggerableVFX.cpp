@@ -1,6 +1,7 @@
 #include "game/combat/TriggerableVFX.h"
 
 #include "engine/platform/Log.h"
+#include "game/combat/ParticleSystemList.h"
 #include "game/core/GameManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
@@ -14,15 +15,9 @@ bool Logs(bool showDebug) { return showDebug && GlobalComponent::GameManager::Sh
 Character::PlayerManager* Players() { return Character::PlayerManager::Instance(); }
 }  // namespace
 
-void TriggerableVFX::PlaySystems() {
-    for (auto& h : ParticleSystems)
-        if (engine::ParticleSystem* ps = h.Get()) ps->Play();
-}
+void TriggerableVFX::PlaySystems() { PlayAll(ParticleSystems); }
 
-void TriggerableVFX::StopSystems() {
-    for (auto& h : ParticleSystems)
-        if (engine::ParticleSystem* ps = h.Get()) ps->Stop();
-}
+void TriggerableVFX::StopSystems() { StopAll(ParticleSystems); }
 
 void TriggerableVFX::Start() {
     StopSystems();
