@@ -9,6 +9,7 @@
 #include "content/character/HumanoidBody.h"
 #include "content/character/RopeContent.h"
 #include "content/character/SuperKickContent.h"
+#include "content/effects/FlightEffectsContent.h"
 #include "content/ui/UIWidgets.h"
 #include "content/weapons/MeleeWeapons.h"
 #include "content/weapons/RangedWeapons.h"
@@ -122,6 +123,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
         SpecialWeapons::AddToSlots(*placeholder, *holder);
         RopeContent::Add(root, *hand, *controller);
     }
+    FlightEffects::AddTrails(root);
 
     auto* ik = root.AddComponent<ShootinIKHandler>();
     ik->DoIKAnimation = false;

@@ -15,6 +15,7 @@
 #include "content/character/PlayerBody.h"
 #include "content/character/RopeContent.h"
 #include "content/character/SuperKickContent.h"
+#include "content/effects/FlightEffectsContent.h"
 #include "content/effects/HitEffectsContent.h"
 #include "content/effects/ShotEffectsContent.h"
 #include "content/ui/ComboMeterContent.h"
@@ -158,6 +159,7 @@ void RegisterGameScenes() {
              auto rig = Game::Character::Camera::AddCameraRig(scene, rigOptions);
              if (rig.camera) ConfigureCamera(rig.camera, 1600.0f);
              PlayerCamera::Tune(rig);
+             if (rig.camera) FlightEffects::AddSpeedLines(*rig.camera);
              state->rig = rig;
              Game::UI::AddGameScreen(scene);
              Game::UI::AddBackgroundMusic(scene);

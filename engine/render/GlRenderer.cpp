@@ -36,6 +36,7 @@ struct Program {
     GLint fogColor = -1, fogParams = -1, shadowParams = -1, softShadows = -1, receiveShadows = -1;
     GLint invViewProj = -1, skyTint = -1, ground = -1, horizon = -1, exposure = -1, sunSize = -1, rotation = -1,
           sunOn = -1, viewProj = -1;
+    GLint timeX = -1, distortion = -1, screenResolution = -1;
 };
 
 struct GlMesh {
@@ -112,6 +113,7 @@ void Locate(Program& p) {
     p.invViewProj = L("uInvViewProj"); p.skyTint = L("uSkyTint"); p.ground = L("uGround"); p.horizon = L("uHorizon");
     p.exposure = L("uExposure"); p.sunSize = L("uSunSize"); p.rotation = L("uRotation"); p.sunOn = L("uSunOn");
     p.viewProj = L("uViewProj");
+    p.timeX = L("uTimeX"); p.distortion = L("uDistortion"); p.screenResolution = L("uScreenResolution");
     glUseProgram(id);
     if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
     if (p.shadowMap >= 0) glUniform1i(p.shadowMap, 1);
@@ -500,6 +502,9 @@ struct GlRenderer::Impl {
             glUniform4f(p.emission, e.r, e.g, e.b, e.a);
         }
         SetVec4(p.texST, m.TextureST(ShaderIds::MainTex()));
+        if (p.timeX >= 0) glUniform1f(p.timeX, m.GetFloat(ShaderIds::TimeX()));
+        if (p.distortion >= 0) glUniform1f(p.distortion, m.GetFloat(ShaderIds::Distortion()));
+        SetVec4(p.screenResolution, m.GetVector(ShaderIds::ScreenResolution()));
         const Texture* main = mainOverride ? mainOverride : m.MainTexture().get();
         BindTexture(0, main);
         currentMainTex = main;

@@ -87,6 +87,9 @@ uniform vec3 uPointColor[8];
 uniform float uPointRange[8];
 uniform int uPointCount;
 uniform vec4 uFogColor;
+uniform float uTimeX;
+uniform float uDistortion;
+uniform vec4 uScreenResolution;
 uniform vec4 uFogParams;    // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
 uniform vec4 uShadowParams; // on, strength, bias, texel size
 uniform int uSoftShadows;
@@ -155,6 +158,20 @@ void main() {
     fragColor = vec4(mix(vec3(1.0), t.rgb * uColor.rgb, fade), 1.0);
 #elif SHADER == 10
     fragColor = texture(uMainTex, vUV);
+#elif SHADER == 11
+    // Pencil on paper: each darker tone adds one more direction of hatching, uDistortion
+    // pixels apart, with a slow wobble over uTimeX.
+    vec3 c = texture(uMainTex, vUV).rgb;
+    float lum = dot(c, vec3(0.299, 0.587, 0.114));
+    vec2 px = vUV * uScreenResolution.xy;
+    float s = max(uDistortion, 1.0) * 4.0;
+    float w = sin(uTimeX * 0.5 + px.y * 0.05) * 0.5;
+    float ink = 1.0;
+    if (lum < 0.85 && mod(px.x + px.y + w, s) < 1.0) ink = 0.6;
+    if (lum < 0.6 && mod(px.x - px.y + w, s) < 1.0) ink = 0.4;
+    if (lum < 0.4 && mod(px.x + px.y - s * 0.5, s) < 1.0) ink = 0.2;
+    if (lum < 0.2 && mod(px.x - px.y - s * 0.5, s) < 1.0) ink = 0.05;
+    fragColor = vec4(mix(vec3(1.0), c, 0.3) * ink, 1.0);
 #else
     fragColor = vec4(1.0, 0.0, 1.0, 1.0);
 #endif

@@ -79,6 +79,7 @@ void ParticleSystem::Play(bool withChildren) {
         p.runtime_.time = 0.0f;
         p.runtime_.emitDebt = 0.0f;
         p.runtime_.nextBurst = 0;
+        p.runtime_.hasEmitterPosition = false;
         p.ReserveForMax();
     });
 }
@@ -141,12 +142,19 @@ void ParticleSystem::OnDisable() {
     runtime_.playing = false;
     runtime_.paused = false;
     runtime_.stoppedEmitting = false;
+    runtime_.hasEmitterPosition = false;
     runtime_.mesh->Clear();
 }
 
-float ParticleSystem::EffectiveScale() const {
-    const Vector3 s = GetTransform()->LossyScale();
-    return scale_ * (std::fabs(s.x) + std::fabs(s.y) + std::fabs(s.z)) / 3.0f;
+Vector3 ParticleSystem::EmitScale() const {
+    // Local particles are drawn through the object's matrix, which already scales them.
+    if (main_.simulationSpace == ParticleSimulationSpace::Local) return scale_;
+    return Vector3::Scale(scale_, GetTransform()->LossyScale());
+}
+
+float ParticleSystem::SizeScale() const {
+    const Vector3 s = Vector3::Scale(scale_, GetTransform()->LossyScale());
+    return (std::fabs(s.x) + std::fabs(s.y) + std::fabs(s.z)) / 3.0f;
 }
 
 void ParticleSystem::ReserveForMax() {
@@ -162,11 +170,12 @@ void ParticleSystem::ReserveForMax() {
     m.EditTriangles(0).reserve(most * 6);
 }
 
-void ParticleSystem::Spawn(int32_t count) {
+void ParticleSystem::Spawn(int32_t count, const Vector3* from) {
     // Emitted into without playing (one-shot traces): the room is made on the first emission.
     ReserveForMax();
     const Transform* t = GetTransform();
-    const float scale = EffectiveScale();
+    const Vector3 moveScale = EmitScale();
+    const float sizeScale = SizeScale();
     const bool world = main_.simulationSpace == ParticleSimulationSpace::World;
     for (int32_t i = 0; i < count && int32_t(runtime_.particles.size()) < main_.maxParticles; ++i) {
         Vector3 pos = Vector3::Zero(), dir = Vector3::Forward();
@@ -208,19 +217,20 @@ void ParticleSystem::Spawn(int32_t count) {
             if (shape_.randomDirection) dir = runtime_.random.OnUnitSphere();
         }
         Particle p;
-        // Local particles are drawn through the object's matrix, which already scales positions.
-        const float moveScale = world ? scale : scale_;
-        const float speed = main_.startSpeed.Sample(runtime_.random) * moveScale;
-        pos = pos * moveScale;
+        const float speed = main_.startSpeed.Sample(runtime_.random);
+        pos = Vector3::Scale(pos, moveScale);
+        const Vector3 velocity = Vector3::Scale(dir, moveScale) * speed;
         if (world) {
-            p.position = t->Position() + t->Rotation() * pos;
-            p.velocity = t->TransformDirection(dir) * speed;
+            const Vector3 origin =
+                from ? Vector3::Lerp(*from, t->Position(), float(i + 1) / float(count)) : t->Position();
+            p.position = origin + t->Rotation() * pos;
+            p.velocity = t->Rotation() * velocity;
         } else {
             p.position = pos;
-            p.velocity = dir * speed;
+            p.velocity = velocity;
         }
         p.lifetime = p.remaining = std::max(main_.startLifetime.Sample(runtime_.random), 1e-3f);
-        p.size = main_.startSize.Sample(runtime_.random) * scale;
+        p.size = main_.startSize.Sample(runtime_.random) * sizeScale;
         p.rotation = main_.startRotation.Sample(runtime_.random);
         p.angularVelocity = main_.angularVelocity.Sample(runtime_.random);
         p.color = Color::LerpUnclamped(main_.startColorMin, main_.startColorMax, runtime_.random.Value());
@@ -258,11 +268,15 @@ void ParticleSystem::Step(float dt) {
     const float start = main_.startDelay;
     if (runtime_.time < start) return;
     const float from = std::max(before, start) - start, to = runtime_.time - start;
+    const Vector3 here = GetTransform()->Position();
+    const Vector3 path = runtime_.hasEmitterPosition ? runtime_.lastEmitterPosition : here;
+    runtime_.lastEmitterPosition = here;
+    runtime_.hasEmitterPosition = true;
     if (emission_.enabled) {
         runtime_.emitDebt += emission_.rateOverTime * QualitySettings::Current().particleBudget * (to - from);
         const int32_t whole = int32_t(runtime_.emitDebt);
         runtime_.emitDebt -= float(whole);
-        Spawn(whole);
+        Spawn(whole, &path);
         while (runtime_.nextBurst < int32_t(emission_.bursts.size()) && emission_.bursts[size_t(runtime_.nextBurst)].time <= to) {
             Spawn(emission_.bursts[size_t(runtime_.nextBurst)].count);
             ++runtime_.nextBurst;

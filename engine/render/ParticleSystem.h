@@ -124,9 +124,11 @@ public:
     std::span<const Particle> Particles() const { return runtime_.particles; }
     float Time() const { return runtime_.time; }
 
-    // Multiplies sizes, speeds and the emitter's shape (on top of the object's scale).
-    float Scale() const { return scale_; }
-    void SetScale(float s) { scale_ = s; }
+    // Multiplies the emitter's shape and the start velocities per axis of the system's own
+    // space, and sizes by the mean of the axes (all on top of the object's scale).
+    const Vector3& Scale() const { return scale_; }
+    void SetScale(const Vector3& s) { scale_ = s; }
+    void SetScale(float s) { scale_ = Vector3(s, s, s); }
     uint32_t RandomSeed() const { return runtime_.seed; }
     void SetRandomSeed(uint32_t seed);
 
@@ -142,12 +144,16 @@ public:
 
 private:
     void Step(float dt);
-    void Spawn(int32_t count);
+    // With `from`, a world-space system spreads the particles along its path from there to
+    // where it stands now, so a moving emitter leaves a trail rather than a clump per frame.
+    void Spawn(int32_t count, const Vector3* from = nullptr);
     // Room for maxParticles in the particle list and the mesh, so a playing system never grows
     // them frame by frame.
     void ReserveForMax();
     void RebuildMesh();
-    float EffectiveScale() const;
+    // The scale of emitted positions and velocities in the simulation space, and of sizes.
+    Vector3 EmitScale() const;
+    float SizeScale() const;
     template <typename F>
     void ForSelfAndChildren(bool withChildren, F&& f);
 
@@ -157,7 +163,7 @@ private:
     ColorOverLifetime colorOverLifetime_;
     SizeOverLifetime sizeOverLifetime_;
     RendererSettings renderer_;
-    float scale_ = 1.0f;
+    Vector3 scale_ = Vector3::One();
     // Playback; every system, a copy included, draws its own seed.
     struct Runtime {
         Runtime();
@@ -167,6 +173,8 @@ private:
         float time = 0.0f;
         float emitDebt = 0.0f;
         int32_t nextBurst = 0;
+        Vector3 lastEmitterPosition;
+        bool hasEmitterPosition = false;
         bool playing = false;
         bool paused = false;
         bool stoppedEmitting = false;

@@ -46,6 +46,8 @@ Table& Shaders() {
         add(ShaderId::ProjectorMultiply, "Projector/Multiply", Q::Transparent - 1, B::Multiply, C::Back, false, false,
             false);
         add(ShaderId::BlitCopy, "Hidden/BlitCopy", Q::Overlay, B::Opaque, C::Off, false, false, false);
+        add(ShaderId::PostEffectDrawingCrosshatch, "PostEffect/Drawing_Crosshatch", Q::Overlay, B::Opaque, C::Off, false,
+            false, false);
         add(ShaderId::Error, "Hidden/InternalErrorShader", Q::Geometry, B::Opaque, C::Back, true, false, false);
 
         const Vector4 white{1, 1, 1, 1};
@@ -73,6 +75,10 @@ Table& Shaders() {
         pr[size_t(ShaderId::ProjectorMultiply)] = {P("_Color", PropertyType::Color, white),
                                                    P("_ShadowTex", PropertyType::Texture, white)};
         pr[size_t(ShaderId::BlitCopy)] = {P("_MainTex", PropertyType::Texture, white)};
+        pr[size_t(ShaderId::PostEffectDrawingCrosshatch)] = {
+            P("_MainTex", PropertyType::Texture, white), P("_TimeX", PropertyType::Float, {1, 0, 0, 0}),
+            P("_Distortion", PropertyType::Float, {2, 0, 0, 0}),
+            P("_ScreenResolution", PropertyType::Vector, {1, 1, 0, 0})};
         pr[size_t(ShaderId::Error)] = {};
         return t;
     }();
@@ -135,6 +141,9 @@ ENGINE_SHADER_ID(SkyTint, "_SkyTint")
 ENGINE_SHADER_ID(GroundColor, "_GroundColor")
 ENGINE_SHADER_ID(SunSize, "_SunSize")
 ENGINE_SHADER_ID(Cutoff, "_Cutoff")
+ENGINE_SHADER_ID(TimeX, "_TimeX")
+ENGINE_SHADER_ID(Distortion, "_Distortion")
+ENGINE_SHADER_ID(ScreenResolution, "_ScreenResolution")
 #undef ENGINE_SHADER_ID
 
 }  // namespace engine

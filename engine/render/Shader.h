@@ -22,6 +22,8 @@ enum class ShaderId : uint8_t {
     GuiText,               // alpha from the font atlas x vertex colour (text meshes)
     ProjectorMultiply,     // blob shadows: multiplies what lies under a projector
     BlitCopy,              // full-screen copy
+    PostEffectDrawingCrosshatch,  // full-screen pencil hatching: _TimeX wobble, _Distortion spacing in
+                                  // pixels, _ScreenResolution (width, height) of the source
     Error,                 // magenta
     Count
 };
@@ -93,6 +95,9 @@ struct ShaderIds {
     static int32_t GroundColor();
     static int32_t SunSize();
     static int32_t Cutoff();
+    static int32_t TimeX();
+    static int32_t Distortion();
+    static int32_t ScreenResolution();
 };
 
 }  // namespace engine

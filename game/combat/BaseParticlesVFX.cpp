@@ -1,6 +1,7 @@
 #include "game/combat/BaseParticlesVFX.h"
 
 #include "engine/object/GameObject.h"
+#include "game/combat/ParticleSystemList.h"
 
 namespace Game::Effects {
 
@@ -14,15 +15,9 @@ void BaseParticlesVFX::StopEffect() {
     DeactivateFX();
 }
 
-void BaseParticlesVFX::ActivateFX() {
-    for (auto& h : ParticleEffects)
-        if (engine::ParticleSystem* ps = h.Get()) ps->Play();
-}
+void BaseParticlesVFX::ActivateFX() { PlayAll(ParticleEffects); }
 
-void BaseParticlesVFX::DeactivateFX() {
-    for (auto& h : ParticleEffects)
-        if (engine::ParticleSystem* ps = h.Get()) ps->Stop();
-}
+void BaseParticlesVFX::DeactivateFX() { StopAll(ParticleEffects); }
 
 void BaseComboVFX::ActivateFX() {
     BaseParticlesVFX::ActivateFX();

@@ -204,11 +204,12 @@ const CopyCase kCases[] = {
          p->Main().duration = 2.0f;
          p->Main().loop = false;
          p->Main().gravityModifier = 0.5f;
-         p->SetScale(3.0f);
+         p->SetScale(Vector3(3.0f, 1.0f, 2.0f));
      },
      [](GameObject& g) {
          auto* p = g.GetComponent<ParticleSystem>();
-         return Join(p->Main().duration, p->Main().loop, p->Main().gravityModifier, p->Scale());
+         return Join(p->Main().duration, p->Main().loop, p->Main().gravityModifier, p->Scale().x, p->Scale().y,
+                     p->Scale().z);
      }},
     {"Canvas",
      [](GameObject& g) {

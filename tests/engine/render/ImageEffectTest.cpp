@@ -8,6 +8,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
 
 using namespace engine;
 using rendertest::RenderTest;
@@ -113,6 +115,49 @@ TEST_F(GlImageEffects, TheEffectsOutputIsWhatReachesTheTarget) {
     ASSERT_TRUE(render_->GetRenderer().ReadPixels(rt.get(), 0, 0, 64, 32, pixels));
     EXPECT_EQ(pixels.pixels[0], 0);
     EXPECT_EQ(pixels.pixels[2], 255);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CrosshatchShader, IsOnTheFixedListWithItsProperties) {
+    const Shader* s = Shader::Find("PostEffect/Drawing_Crosshatch");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Id(), ShaderId::PostEffectDrawingCrosshatch);
+    for (const char* name : {"_MainTex", "_TimeX", "_Distortion", "_ScreenResolution"})
+        EXPECT_NE(s->FindProperty(Shader::PropertyToID(name)), nullptr) << name;
+    Material m("PostEffect/Drawing_Crosshatch");
+    EXPECT_EQ(&m.GetShader(), s);
+    EXPECT_FLOAT_EQ(m.GetFloat("_TimeX"), 1);
+}
+
+TEST_F(GlImageEffects, CrosshatchLeavesPaperWhiteAndHatchesDarkTones) {
+    // Left half white, right half black, blitted through the shader at a spacing of 8 pixels.
+    auto source = std::make_shared<Texture2D>(64, 32);
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 64; ++x) source->SetPixel(x, y, x < 32 ? Color::White() : Color::Black());
+    source->Apply();
+    auto rt = std::make_shared<RenderTexture>(64, 32);
+    Material m("PostEffect/Drawing_Crosshatch");
+    m.SetFloat("_Distortion", 2);
+    m.SetVector("_ScreenResolution", Vector4(64, 32, 0, 0));
+    Graphics::Blit(source.get(), rt.get(), &m);
+    ImageData pixels;
+    ASSERT_TRUE(render_->GetRenderer().ReadPixels(rt.get(), 0, 0, 64, 32, pixels));
+    int paper = 0, ink = 0, white = 0;
+    for (int32_t y = 2; y < 30; ++y)
+        for (int32_t x = 2; x < 62; ++x) {
+            const int v = pixels.pixels[(size_t(y) * 64 + size_t(x)) * 4];
+            if (x < 30) white += v == 255;
+            if (x > 34) {
+                paper += v > 150;
+                ink += v < 120;
+            }
+        }
+    EXPECT_EQ(white, 28 * 28);
+    EXPECT_GT(paper, 200);  // the gaps between the hatching
+    EXPECT_GT(ink, 200);    // the crossing lines
 }
 
 }  // namespace

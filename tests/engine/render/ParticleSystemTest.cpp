@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "RenderFixture.h"
 #include "engine/math/Random.h"
 #include "engine/render/DrawList.h"
@@ -130,6 +133,79 @@ TEST_F(Particles, ScaleGrowsSizesAndSpeeds) {
         EXPECT_NEAR(big->Particles()[i].velocity.Magnitude(), 3 * small->Particles()[i].velocity.Magnitude(), 1e-4f);
     }
     EXPECT_EQ(big->BuiltMesh().VertexCount(), 20);
+}
+
+TEST_F(Particles, ScalePerAxisStretchesTheShapeAndVelocitiesInTheSystemsSpace) {
+    // A box emitter of unit size scaled (4, 1, 0.5): local particles spread along x, world
+    // ones along the axis x points to after the object's turn; sizes take the mean.
+    for (bool world : {false, true}) {
+        SCOPED_TRACE(world ? "world" : "local");
+        ParticleSystem* ps = Make(8, false);
+        ps->Main().simulationSpace = world ? ParticleSimulationSpace::World : ParticleSimulationSpace::Local;
+        ps->Main().startSize = 1.0f;
+        ps->Main().startSpeed = 2.0f;
+        ps->Main().maxParticles = 400;
+        ps->Shape().shape = ParticleShape::Box;
+        ps->Shape().randomDirection = true;
+        ps->SetScale(Vector3(4, 1, 0.5f));
+        if (world) ps->GetTransform()->SetRotation(Quaternion::Euler(0, 90, 0));  // local x -> world -z
+        ps->Emit(400);
+        Vector3 most = Vector3::Zero(), fastest = Vector3::Zero();
+        for (const Particle& p : ps->Particles()) {
+            most = Vector3::Max(most, Vector3(std::fabs(p.position.x), std::fabs(p.position.y), std::fabs(p.position.z)));
+            fastest = Vector3::Max(fastest, Vector3(std::fabs(p.velocity.x), std::fabs(p.velocity.y),
+                                                    std::fabs(p.velocity.z)));
+            EXPECT_NEAR(p.size, (4 + 1 + 0.5f) / 3, 1e-5f);
+        }
+        const Vector3 spread = world ? Vector3(most.z, most.y, most.x) : most;
+        const Vector3 speed = world ? Vector3(fastest.z, fastest.y, fastest.x) : fastest;
+        EXPECT_LE(spread.x, 2.0f + 1e-4f);
+        EXPECT_GT(spread.x, 1.8f);
+        EXPECT_LE(spread.y, 0.5f + 1e-4f);
+        EXPECT_GT(spread.y, 0.4f);
+        EXPECT_LE(spread.z, 0.25f + 1e-4f);
+        EXPECT_GT(spread.z, 0.2f);
+        EXPECT_LE(speed.x, 8.0f + 1e-3f);
+        EXPECT_GT(speed.x, 7.0f);
+        EXPECT_LE(speed.z, 1.0f + 1e-3f);
+    }
+}
+
+TEST_F(Particles, AMovingWorldSpaceEmitterSpreadsAFramesParticlesAlongItsPath) {
+    // 600 a second over a frame of 1/60 s: ten particles, laid between where the emitter stood
+    // and where it stands, not heaped on its new place. A local system keeps them at its origin.
+    for (bool world : {true, false}) {
+        SCOPED_TRACE(world ? "world" : "local");
+        ParticleSystem* ps = Make(9, false);
+        ps->Main().simulationSpace = world ? ParticleSimulationSpace::World : ParticleSimulationSpace::Local;
+        ps->Main().startSpeed = 0.0f;
+        ps->Shape().enabled = false;
+        ps->Emission().rateOverTime = 600;
+        ps->Play();
+        Frame();
+        const int32_t before = ps->ParticleCount();
+        ps->GetTransform()->SetPosition({10, 0, 0});
+        Frame();
+        ASSERT_GE(ps->ParticleCount() - before, 9);
+        float lo = 100, hi = -100;
+        for (size_t i = size_t(before); i < size_t(ps->ParticleCount()); ++i) {
+            lo = std::min(lo, ps->Particles()[i].position.x);
+            hi = std::max(hi, ps->Particles()[i].position.x);
+        }
+        if (world) {
+            EXPECT_LT(lo, 1.5f);
+            EXPECT_FLOAT_EQ(hi, 10);
+        } else {
+            EXPECT_FLOAT_EQ(lo, 0);
+            EXPECT_FLOAT_EQ(hi, 0);
+        }
+        // A fresh play starts the path where the emitter is.
+        ps->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+        ps->GetTransform()->SetPosition({-20, 0, 0});
+        ps->Play();
+        Frame();
+        for (const Particle& p : ps->Particles()) EXPECT_FLOAT_EQ(p.position.x, world ? -20 : 0);
+    }
 }
 
 TEST_F(Particles, WorldSpaceParticlesStayBehindWhenTheEmitterMoves) {
