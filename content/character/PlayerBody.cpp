@@ -10,6 +10,7 @@
 #include "content/character/RopeContent.h"
 #include "content/ui/UIWidgets.h"
 #include "content/weapons/MeleeWeapons.h"
+#include "content/weapons/Launchers.h"
 #include "content/weapons/RangedWeapons.h"
 #include "game/combat/MeleeWeapon.h"
 #include "engine/audio/AudioClip.h"
@@ -117,6 +118,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
         holder->WeaponSet.Slots[0].WeaponInstance = MeleeWeapons::BuildFists(root, *placeholder);
         holder->WeaponSet.Slots[1].WeaponInstance = MeleeWeapons::BuildBat(*placeholder);
         RangedWeapons::AddToSlots(root, *placeholder, *holder);
+        Launchers::AddToSlots(*placeholder, *holder);
         RopeContent::Add(root, *hand, *controller);
     }
 
@@ -183,6 +185,7 @@ int32_t PlayerBody::ObstacleLayers() {
 void PlayerBody::RegisterTemplates() {
     HumanoidBody::RegisterTemplates();
     RangedWeapons::RegisterTemplates();
+    Launchers::RegisterTemplates();
     RegisterSounds();
     if (engine::Templates::IsRegistered(kTemplateName)) return;
     engine::Templates::Register(std::string(kTemplateName), [](GameObject& root) { BuildPlayer(root, {}); });

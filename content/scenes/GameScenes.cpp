@@ -14,6 +14,7 @@
 #include "content/character/HumanoidBody.h"
 #include "content/character/PlayerBody.h"
 #include "content/character/RopeContent.h"
+#include "content/effects/ExplosionContent.h"
 #include "content/effects/HitEffectsContent.h"
 #include "content/effects/ShotEffectsContent.h"
 #include "content/ui/WeaponHudContent.h"
@@ -159,6 +160,7 @@ void RegisterGameScenes() {
              // After the game screen: blood reads the review switch of its GameManager.
              AddHitEffects();
              AddShotEffects();
+             ExplosionContent::AddExplosionSFX();
              BodySounds::Register();
              SoundScene::Add(*layout);
              state->city = std::make_unique<CityBuilder>(layout);

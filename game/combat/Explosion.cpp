@@ -81,7 +81,9 @@ void Explosion::ExplosionProcess(std::span<engine::GameObject* const> ignore) {
         return;
     }
     if (hits.size() < kMaxBlastColliders) hits.resize(kMaxBlastColliders);
-    const int32_t count = engine::Physics::OverlapSphereNonAlloc(centre, ExplosionRange, hits, AffectedLayerMask);
+    // Trigger volumes (sensors, zones) are no bodies: a wide one would take the blast from below.
+    const int32_t count = engine::Physics::OverlapSphereNonAlloc(centre, ExplosionRange, hits, AffectedLayerMask,
+                                                                 engine::QueryTriggerInteraction::Ignore);
     for (int32_t i = 0; i < count; ++i) {
         engine::Collider* collider = hits[size_t(i)];
         // A victim's reaction (a ragdoll swap, a pool return) may take later colliders away.
@@ -122,7 +124,8 @@ void Explosion::ExplosionProcess(std::span<engine::GameObject* const> ignore) {
 
 bool Explosion::Shielded() const {
     return ExplosionBlockerLayerMask != 0 &&
-           engine::Physics::Linecast(GetTransform()->Position(), currentTargetPos, ExplosionBlockerLayerMask);
+           engine::Physics::Linecast(GetTransform()->Position(), currentTargetPos, ExplosionBlockerLayerMask,
+                                     engine::QueryTriggerInteraction::Ignore);
 }
 
 bool Explosion::Protected(const engine::GameObject& object) const {

@@ -70,7 +70,8 @@ TEST_F(RangedWeaponsTest, EveryGunHasItsMeshAndTheMuzzleAtTheEndOfItsBarrel) {
 TEST_F(RangedWeaponsTest, ThePlayersSlotsHoldACopyOfEachGunInHandAndTheEyesOnTheHead) {
     Spawn();
     Game::Weapons::WeaponController* holder = Holder();
-    ASSERT_EQ(holder->WeaponSet.Slots.size(), size_t(2 + RangedWeapons::kGunCount));
+    // The fists and the bat, the guns, the two launchers.
+    ASSERT_EQ(holder->WeaponSet.Slots.size(), size_t(2 + RangedWeapons::kGunCount + 2));
     const engine::Transform* head = player->GetTransform()->Find(Content::HumanoidSkeleton::Path(Content::BipedBone::Head));
     const engine::Transform* hand = player->GetTransform()->Find(Content::HumanoidSkeleton::Path(Content::BipedBone::RHand));
     for (int32_t i = 0; i < RangedWeapons::kGunCount; ++i) {

@@ -70,10 +70,14 @@ TEST_F(Blasts, DamageAndPushFallOffLinearlyToTheClosestBoundsPoint) {
         EXPECT_EQ(t->hits[0].type, DamageType::Explosion);
         EXPECT_NEAR(part->Velocity().y, c.speed, 1.5f) << c.distance;
     }
-    // A big wall beside the blast: its nearest face counts, not its centre 6.7 m away.
+    // A big wall beside the blast: its nearest face counts, not its centre 6.7 m away. A body's
+    // wide sensor volume is no part of it.
     Target* wall = Body("Wall", Vector3(6, 0, 3), Vector3(20, 2, 2));
+    Target* sensor = Body("Sensor", Vector3(0, 1, 0), Vector3(4, 4, 4));
+    sensor->GetComponent<engine::Collider>()->SetIsTrigger(true);
     FixedSteps(1);
     Blast(templ, Vector3::Zero());
+    EXPECT_TRUE(sensor->hits.empty());
     ASSERT_EQ(wall->hits.size(), 1u);
     EXPECT_NEAR(wall->hits[0].damage, 80, 0.1f);
     EXPECT_LT(Vector3::Distance(wall->hits[0].at, Vector3(0, 0, 2)), 1e-3f);
