@@ -5,6 +5,7 @@
 
 #include "content/city/MeshBuilder.h"
 #include "content/effects/ExplosionContent.h"
+#include "content/effects/HitEffectsContent.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/object/GameObject.h"
@@ -110,25 +111,35 @@ MeshBuilder GrenadeMesh() {
     return m;
 }
 
-// Grey smoke puffs left in the air along the flight; they stay where they were made.
-void BuildSmokeTrail(GameObject& root) {
-    auto* ps = root.AddComponent<engine::ParticleSystem>();
+// A looping emitter in world space whose puffs stay where they were made, fading and growing.
+engine::ParticleSystem* Haze(GameObject& go, const Look& look, int32_t maxParticles, float rate, float radius,
+                             float growTo) {
+    auto* ps = go.AddComponent<engine::ParticleSystem>();
     auto& main = ps->Main();
-    main.playOnAwake = false;
     main.loop = true;
     main.simulationSpace = engine::ParticleSimulationSpace::World;
-    main.maxParticles = 300;
-    main.startLifetime = {1.2f, 2.2f};
-    main.startSpeed = {0.1f, 0.5f};
-    main.startSize = {0.25f, 0.45f};
-    main.startColorMin = Color(0.55f, 0.55f, 0.55f, 0.6f);
-    main.startColorMax = Color(0.8f, 0.8f, 0.78f, 0.7f);
-    main.gravityModifier = -0.05f;
-    ps->Emission().rateOverTime = 90.0f;
+    main.maxParticles = maxParticles;
+    main.startLifetime = look.lifetime;
+    main.startSpeed = look.speed;
+    main.startSize = look.size;
+    main.startColorMin = look.from;
+    main.startColorMax = look.to;
+    main.gravityModifier = look.gravity;
+    ps->Emission().rateOverTime = rate;
     ps->Shape().shape = engine::ParticleShape::Sphere;
-    ps->Shape().radius = 0.05f;
+    ps->Shape().radius = radius;
     ps->ColorOverLifetimeModule() = {true, Color::White(), Color(1, 1, 1, 0)};
-    ps->SizeOverLifetimeModule() = {true, 0.6f, 2.2f};
+    ps->SizeOverLifetimeModule() = {true, 0.6f, growTo};
+    return ps;
+}
+
+// Grey smoke puffs left in the air along the flight.
+void BuildSmokeTrail(GameObject& root) {
+    engine::ParticleSystem* ps = Haze(root,
+                                      {{1.2f, 2.2f}, {0.1f, 0.5f}, {0.25f, 0.45f}, Color(0.55f, 0.55f, 0.55f, 0.6f),
+                                       Color(0.8f, 0.8f, 0.78f, 0.7f), -0.05f},
+                                      300, 90, 0.05f, 2.2f);
+    ps->Main().playOnAwake = false;
 }
 
 GameObject* FlameTrail(GameObject& root, float width, const Color& hot) {
@@ -188,23 +199,11 @@ void BuildGasArea(GameObject& root) {
     using L = Game::GameLayers;
     area->AffectedLayers = L::Mask({L::Character, L::Vehicle, L::SmallDynamic, L::BigDynamic});
     GameObject* cloud = Child(root.GetTransform(), "Cloud");
-    auto* ps = cloud->AddComponent<engine::ParticleSystem>();
-    auto& main = ps->Main();
-    main.loop = true;
-    main.duration = Launchers::kGasDuration;
-    main.simulationSpace = engine::ParticleSimulationSpace::World;
-    main.maxParticles = 200;
-    main.startLifetime = {1.0f, 1.8f};
-    main.startSpeed = {0.3f, 1.2f};
-    main.startSize = {0.8f, 1.6f};
-    main.startColorMin = Color(0.55f, 0.8f, 0.15f, 0.45f);
-    main.startColorMax = Color(1.0f, 0.55f, 0.1f, 0.55f);
-    main.gravityModifier = -0.03f;
-    ps->Emission().rateOverTime = 60.0f;
-    ps->Shape().shape = engine::ParticleShape::Sphere;
-    ps->Shape().radius = 2.5f;
-    ps->ColorOverLifetimeModule() = {true, Color::White(), Color(1, 1, 1, 0)};
-    ps->SizeOverLifetimeModule() = {true, 0.7f, 1.6f};
+    engine::ParticleSystem* ps = Haze(*cloud,
+                                      {{1.0f, 1.8f}, {0.3f, 1.2f}, {0.8f, 1.6f}, Color(0.55f, 0.8f, 0.15f, 0.45f),
+                                       Color(1.0f, 0.55f, 0.1f, 0.55f), -0.03f},
+                                      200, 60, 2.5f, 1.6f);
+    ps->Main().duration = Launchers::kGasDuration;
 }
 
 void BuildGrenade(GameObject& root) {

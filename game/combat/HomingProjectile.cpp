@@ -29,10 +29,9 @@ void HomingProjectile::Init(Character::HitEntity* owner, float, float projectile
     ShowTrail(true);
     startPosition = GetTransform()->Position();
     currentOwner = owner;
-    HitDamageType = damageType;
-    DefenceIgnorance = damageReduction;
-    // -1 keeps the template's damage here too: taken as is it would heal whoever is struck.
-    if (projectileDamage != -1) ProjectileDamage = projectileDamage;
+    // The explosion keeps its damage; -1 keeps the template's hit damage here too: taken as is it
+    // would heal whoever is struck.
+    TakeValues(-1, projectileDamage, damageType, damageReduction);
     currentTargetPos = startPosition + FirstPoint;
     homingStep = 0;
     havePosition = homingToFirstPos = isSimple = true;
@@ -42,10 +41,7 @@ void HomingProjectile::Init(Character::HitEntity* owner, float, float projectile
 void HomingProjectile::GuidedInit(Character::HitEntity* owner, float explosionMaxDamage, float projectileDamage,
                                   Character::DamageType damageType, float damageReduction) {
     currentOwner = owner;
-    HitDamageType = damageType;
-    DefenceIgnorance = damageReduction;
-    if (explosionMaxDamage != -1) ExplosionDamage = explosionMaxDamage;
-    if (projectileDamage != -1) ProjectileDamage = projectileDamage;
+    TakeValues(explosionMaxDamage, projectileDamage, damageType, damageReduction);
     FindParts();
     ShowTrail(true);
     const engine::Transform* t = GetTransform();

@@ -25,6 +25,14 @@ void Projectile::ShowTrail(bool show) {
     if (GameObject* trail = Trail.Get(); trail && trail->ActiveSelf() != show) trail->SetActive(show);
 }
 
+void Projectile::TakeValues(float explosionMaxDamage, float projectileDamage, Character::DamageType damageType,
+                            float damageReduction) {
+    HitDamageType = damageType;
+    DefenceIgnorance = damageReduction;
+    if (explosionMaxDamage != -1) ExplosionDamage = explosionMaxDamage;
+    if (projectileDamage != -1) ProjectileDamage = projectileDamage;
+}
+
 void Projectile::ReturnToPool(GameObject* object) {
     // The pool runs the before-return callbacks while the object is still active.
     PoolManager* pool = PoolManager::Existing();
@@ -51,10 +59,7 @@ void BallisticProjectile::Init(Character::HitEntity* owner) { Init(owner, 0, -1,
 void BallisticProjectile::Init(Character::HitEntity* owner, float explosionMaxDamage, float projectileDamage,
                                Character::DamageType damageType, float damageReduction) {
     currentOwner = owner;
-    HitDamageType = damageType;
-    DefenceIgnorance = damageReduction;
-    if (explosionMaxDamage != -1) ExplosionDamage = explosionMaxDamage;
-    if (projectileDamage != -1) ProjectileDamage = projectileDamage;
+    TakeValues(explosionMaxDamage, projectileDamage, damageType, damageReduction);
     finalExplosionDamage = ExplosionDamage;
     finalExplosionForce = ExplosionForce;
     if (dynamic_cast<Character::Player*>(owner)) {

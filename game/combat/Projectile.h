@@ -46,6 +46,9 @@ public:
 
 protected:
     void ShowTrail(bool show);
+    // The kind and reduction of the direct hit, and the damages unless -1.
+    void TakeValues(float explosionMaxDamage, float projectileDamage, Character::DamageType damageType,
+                    float damageReduction);
     // A pooled explosion at the projectile's position.
     void Explode(Character::HitEntity* owner, float damage, float range, const float* force);
     static void ReturnToPool(engine::GameObject* object);

@@ -17,6 +17,7 @@
 #include "game/player/Player.h"
 #include "game/player/TargetManager.h"
 #include "game/vehicles/VehicleSource.h"
+#include "tests/game/combat/AimFixture.h"
 #include "tests/game/combat/BlastFixture.h"
 
 namespace blasttest {
@@ -31,19 +32,9 @@ class Projectiles : public BlastTest {
 protected:
     void SetUp() override {
         BlastTest::SetUp();
-        engine::Screen::SetSize(1280, 720);
-        camera = GameObject::Create("Camera")->AddComponent<engine::Camera>();
-        camera->GetTransform()->SetPosition(Vector3(0, 1.5f, -3));
-        camera->SetFarClipPlane(300);
-        GameObject* aimGo = GameObject::Create("TargetManager");
-        aimGo->SetActive(false);
-        aim = aimGo->AddComponent<Game::Character::TargetManager>();
-        aim->Camera = camera;
-        GameObject* start = GameObject::Create("CrosshairStart");
-        engine::RectTransform::Of(start);
-        start->GetTransform()->SetPosition(Vector3(640, 360, 0));
-        aim->CrosshairStart = engine::RectTransform::Find(start);
-        aimGo->SetActive(true);
+        const aimtest::Aim a = aimtest::AddAim(Vector3(0, 1.5f, -3));
+        camera = a.camera;
+        aim = a.targets;
         owner = GameObject::Create("Shooter")->AddComponent<HitEntity>();
         blast = BlastTemplate(5, 100, 1000);
         Frames(2);
