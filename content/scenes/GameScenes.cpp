@@ -23,6 +23,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "content/scenes/CitySectors.h"
+#include "content/ui/DeadScreenContent.h"
 #include "content/ui/GameScreenContent.h"
 #include "content/ui/MenuContent.h"
 #include "content/ui/MusicContent.h"
@@ -176,6 +177,8 @@ void RegisterGameScenes() {
              state->city->BuildSubways();
              state->city->BuildPoints();
              PlacePlayer();
+             // After the points and the game screen: the death manager respawns at them.
+             Game::UI::AddDeadScreen();
              // After the player: the energy reserve reads the player's stamina.
              RangedWeapons::AddAmmoManager();
              if (GameObject* player = GameObject::FindWithTag(Game::GameTags::Player))

@@ -168,6 +168,8 @@ void Human::VelocityCheck() {
     if (speed > MinVelocityToFall && !rdCollInvul) ReplaceOnRagdoll(true, false);
 }
 
+void Human::KeepSpeedCheckPosition() { lastPosition = GetTransform()->Position(); }
+
 void Human::OnHit(DamageType damageType, HitEntity* owner, float damage, const Vector3& hitPos,
                   const Vector3& hitVector, float defenceReduction) {
     HitEntity::OnHit(damageType, owner, damage, hitPos, hitVector, defenceReduction);

@@ -113,6 +113,9 @@ public:
     virtual void DropPickup();
     virtual void OnCollisionSpecific(const engine::Collision& collision);
     virtual void VelocityCheck();
+    // Keeps the speed test's last position current while the test is skipped, so that the next
+    // test measures from now, not from where the skipping began.
+    void KeepSpeedCheckPosition();
 
     engine::Transform* GetHips();
     static engine::Transform* GetHipsTransform(engine::GameObject* model);

@@ -579,7 +579,9 @@ void Player::OnCollisionSpecific(const engine::Collision&) {
 
 void Player::VelocityCheck() {
     const AnimationController* c = animController.Get();
+    // A flight or a rope pull covers metres the test would read as the speed of one step.
     if (c && c->NeedSpeedCheckInCurrentState()) Human::VelocityCheck();
+    else KeepSpeedCheckPosition();
 }
 
 void Player::ReplaceOnRagdoll(bool canWakeUp, engine::GameObject*& ragdoll, bool isDrowning) {

@@ -1,5 +1,11 @@
 #include "game/player/PlayerInteractionsManager.h"
 
+#include "engine/platform/Log.h"
+#include "game/camera/CameraManager.h"
+#include "game/core/GameManager.h"
+#include "game/player/Human.h"
+#include "game/player/PlayerDieManager.h"
+
 namespace Game::Character {
 
 GlobalComponent::SceneSlot<PlayerInteractionsManager> PlayerInteractionsManager::instance{"PlayerInteractionsManager"};
@@ -9,5 +15,46 @@ PlayerInteractionsManager* PlayerInteractionsManager::Instance() { return instan
 void PlayerInteractionsManager::Awake() { instance.Claim(this); }
 
 void PlayerInteractionsManager::OnDestroy() { instance.Release(this); }
+
+void PlayerInteractionsManager::DieInCar() {
+    if (!inVehicle) return;
+    if (PlayerDieManager* die = PlayerDieManager::Instance()) {
+        die->dieInCar = true;
+        die->OnPlayerDie();
+    }
+    if (Camera::CameraManager* cams = Camera::CameraManager::Instance()) cams->SetMode(Camera::Type::Dead, false);
+    const auto* human = dynamic_cast<const Human*>(Player.Get());
+    if (human && human->IsTransformer) InstantExitVehicle();
+}
+
+void PlayerInteractionsManager::SwitchInOutVehicleButtons(bool vehicleIn, bool vehicleOut, bool wait, bool hasDrive) {
+    const auto* human = dynamic_cast<const Human*>(Player.Get());
+    if (human && human->IsTransformer) return;
+    engine::GameObject* in = GetInVehicleButton.Get();
+    engine::GameObject* out = GetOutVehicleButton.Get();
+    if (!in || !out) {
+        engine::Log::Warning("GetOutButton or GetInButton is not set");
+        return;
+    }
+    currentStateForGetInButton = vehicleIn;
+    if (wait || outFromCar) {
+        if (!GetGameObject()->ActiveInHierarchy()) return;
+        StartRoutine(SetButtonAfterWait(GetInVehicleButton, false, false));
+        StartRoutine(SetButtonAfterWait(GetOutVehicleButton, vehicleOut, true));
+        return;
+    }
+    const GlobalComponent::GameManager* game = GlobalComponent::GameManager::Instance();
+    const bool review = game && game->ToExamineVersion;
+    in->SetActive(vehicleIn && !(review && hasDrive));
+    out->SetActive(vehicleOut);
+}
+
+// The get-in button takes the state asked for last; the get-out one its own, and ends the wait.
+engine::Routine PlayerInteractionsManager::SetButtonAfterWait(engine::Handle<engine::GameObject> button, bool show,
+                                                              bool isGetOut) {
+    co_await engine::WaitForSeconds{ButtonWaitTime};
+    if (engine::GameObject* b = button.Get()) b->SetActive(isGetOut ? show : currentStateForGetInButton);
+    if (isGetOut) outFromCar = false;
+}
 
 }  // namespace Game::Character

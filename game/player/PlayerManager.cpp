@@ -11,6 +11,7 @@
 #include "game/camera/CameraMode.h"
 #include "game/combat/WeaponController.h"
 #include "game/core/BaseProfile.h"
+#include "game/core/PlayerLocation.h"
 #include "game/economy/IQuitWeaponRelease.h"
 #include "game/npc/DriverStatus.h"
 #include "game/npc/RagdollStatus.h"
@@ -44,11 +45,18 @@ PlayerManager* PlayerManager::Instance() { return instance.Get(); }
 
 void PlayerManager::Awake() {
     instance.Claim(this);
+    GlobalComponent::PlayerLocation::Source = []() -> std::optional<engine::Vector3> {
+        const PlayerManager* pm = Instance();
+        const Character::Player* player = pm ? pm->ActivePlayer() : nullptr;
+        if (!player) return std::nullopt;
+        return player->GetTransform()->Position();
+    };
     GlobalComponent::IQuitWeaponRelease::Install(&quitRelease);
 }
 
 void PlayerManager::OnDestroy() {
     instance.Release(this);
+    if (!instance.Get()) GlobalComponent::PlayerLocation::Source = nullptr;
     if (!instance.Get() && GlobalComponent::IQuitWeaponRelease::Current() == &quitRelease)
         GlobalComponent::IQuitWeaponRelease::Install(nullptr);
 }

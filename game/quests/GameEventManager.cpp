@@ -1,10 +1,14 @@
 #include "game/quests/GameEventManager.h"
 
 #include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/platform/Log.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/NewGameWipe.h"
 #include "game/core/NotInitializedException.h"
 #include "game/economy/Achievement.h"
+#include "game/player/HitEntity.h"
+#include "game/player/PlayerManager.h"
 #include "game/quests/QwestProfileList.h"
 
 namespace Game::GlobalComponent::Qwest {
@@ -195,6 +199,18 @@ void GameEventManager::CollectAchievements() {
     }
     for (const engine::Handle<Achievement>& a : allAchievements)
         if (!a->achiveParams.rewardDone) activeAchievements.push_back(a);
+}
+
+void GameEventManager::RestartQwest() {}
+
+void GameEventManager::UpdatePlayerPoint(const Qwest& data) {
+    const Character::PlayerManager* players = Character::PlayerManager::Instance();
+    Character::HitEntity* player = players ? players->Player.Get() : nullptr;
+    if (!player) {
+        engine::Log::Warning("GameEventManager: no player to put at the quest's point");
+        return;
+    }
+    player->GetTransform()->SetPosition(data.PlayerPosition);
 }
 
 void GameEventManager::Awake() {

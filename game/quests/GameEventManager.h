@@ -90,6 +90,8 @@ public:
     std::vector<std::shared_ptr<Qwest>> ActiveQwests;
     // The running timed quest, or none.
     std::shared_ptr<Qwest> CurrentTimeQwest;
+    // The quest about to run, or none.
+    std::shared_ptr<Qwest> WillQwest;
     // Every achievement below the manager's object, and those whose reward is not yet taken.
     std::vector<engine::Handle<Achievement>> allAchievements;
     std::vector<engine::Handle<Achievement>> activeAchievements;
@@ -105,6 +107,13 @@ public:
     static GameEventManager* Existing();
 
     bool TimeQwestActive() const { return CurrentTimeQwest != nullptr; }
+
+    Qwest* GetWillQwest() const { return WillQwest.get(); }
+    // After a death. Restarting a quest comes with the quest lifecycle; without a running
+    // quest there is nothing to restart.
+    void RestartQwest();
+    // Puts the player at the quest's player point.
+    void UpdatePlayerPoint(const Qwest& data);
 
     // Collects the achievements below the manager's object, starts each fresh, and puts those
     // whose reward is not yet taken in play.

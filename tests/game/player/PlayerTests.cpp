@@ -275,6 +275,37 @@ TEST_F(PlayerTest, FallsHurtAboveTenExceptInWaterOrAsASuperhero) {
     }
 }
 
+// The speed test is off in flight: the metres flown are no speed of the first step after it.
+TEST_F(PlayerTest, LandingAfterALongFlightDoesNotFloorHim) {
+    Spawn();
+    auto* c = player->GetComponent<Game::Character::AnimationController>();
+    c->UseSuperFly = true;
+    // Past the quiet time after the spawn, so the test runs on every slow step.
+    Frames(200);
+    ASSERT_LE(player->CheckSpeedTimer(), 0);
+    auto toggleFlight = [&] {
+        Slot(InputType::Fly, true);
+        Frames(1);
+        Release(InputType::Fly);
+        Frames(30);
+    };
+    toggleFlight();
+    ASSERT_TRUE(c->IsSuperFlying);
+    // 60 m along the street in two seconds, as a flight covers them.
+    engine::Rigidbody* rb = player->rigidbody.Get();
+    for (int i = 0; i < 120; ++i) {
+        const Vector3 at = player->GetTransform()->Position() + Vector3(0, 0, 0.5f);
+        player->GetTransform()->SetPosition(at);
+        rb->SetPosition(at);
+        Frames(1);
+    }
+    toggleFlight();
+    ASSERT_FALSE(c->IsSuperFlying);
+    Frames(150);
+    EXPECT_TRUE(c->AnimOnGround);
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+}
+
 TEST_F(PlayerTest, AJumpOnTheStreetNeitherHurtsNorFloorsHim) {
     Spawn();
     Frames(20);

@@ -1,7 +1,8 @@
 // The hero fights in the city with the fire button held: his fists punch a body into a
-// ragdoll; the shotgun, chosen as the weapon panel chooses it, shoots a second body dead and
+// ragdoll; the shotgun, chosen on the weapon panel, shoots a second body dead and
 // reloads from the shared reserve; firing the rifle down the street allocates nothing.
 #include <cstdio>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,10 @@
 #include "content/scenes/GameScenes.h"
 #include "content/weapons/RangedWeapons.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/ui/Button.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Objects.h"
+#include "engine/object/Time.h"
 #include "engine/object/Transform.h"
 #include "game/combat/AmmoManager.h"
 #include "game/combat/LaserTracer.h"
@@ -75,6 +78,16 @@ protected:
         const GameObject* rd = h->CurrentRagdoll();
         return rd && rd->ActiveInHierarchy();
     }
+    static void Press(const std::string& path) {
+        GameObject* canvas = GameObject::Find("UI/Canvas");
+        ASSERT_NE(canvas, nullptr);
+        engine::Transform* t = canvas->GetTransform()->Find(path);
+        ASSERT_NE(t, nullptr) << path;
+        ASSERT_TRUE(t->GetGameObject()->ActiveInHierarchy()) << path;
+        auto* button = t->GetGameObject()->GetComponent<engine::Button>();
+        ASSERT_NE(button, nullptr) << path;
+        button->Press();
+    }
     // The shared profile keeps what earlier runs spent: a full reserve of the gun's kind first.
     Game::Weapons::RangedWeapon* Choose(Gun gun) {
         const auto* chosen = dynamic_cast<const Game::Weapons::RangedWeapon*>(
@@ -82,7 +95,12 @@ protected:
         auto* ammo = Game::Weapons::AmmoManager::Instance();
         if (chosen && ammo)
             if (Game::Weapons::JointAmmoContainer* reserve = ammo->GetContainer(chosen->AmmoType)) reserve->SetAmmoCount(100);
-        holder->ChooseSlot(2 + int32_t(gun));
+        // As the player does: the HUD's weapon button opens the paused panel, the slot's button picks it.
+        Press("Game/Weapon/WeaponButton");
+        EXPECT_EQ(engine::Time::TimeScale(), 0.0f) << "the weapon panel pauses the game";
+        Frames(2);
+        Press("ChooseWeaponPanel/Box/Slot" + std::to_string(2 + int32_t(gun)));
+        EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
         Frames(10);
         return dynamic_cast<Game::Weapons::RangedWeapon*>(holder->CurrentWeapon());
     }

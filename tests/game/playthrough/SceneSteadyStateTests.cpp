@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "content/scenes/GameScenes.h"
+#include "engine/backend/ScriptHost.h"
+#include "engine/input/InputScript.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
+#include "engine/render/RenderModule.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/BaseProfile.h"
+#include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/player/Rope.h"
 #include "tests/game/core/GameScenesFixture.h"
 #include "tests/game/playthrough/PlayerSceneFixture.h"
 #include "tests/support/AllocationCounter.h"
@@ -62,6 +67,51 @@ TEST_F(PlayerSteadyState, ARunningFrameAllocatesNothing) {
     engine::VirtualInput::SetAxis("Vertical", 0);
     EXPECT_GT((body->GetTransform()->Position() - before).Magnitude(), 2.0f) << "he ran";
     EXPECT_FALSE(player->Dead);
+}
+
+}  // namespace
+
+namespace {
+
+// The rope out in the city, its line built and listed for drawing every frame, allocates
+// nothing either: the crosshair on the building face across the street, the rope key, and the
+// frames of the pull across.
+using RopeSteadyState = playthroughtest::KeyboardSceneTest;
+
+TEST_F(RopeSteadyState, AFrameWithTheRopeOutAllocatesNothing) {
+    Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
+    ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
+    engine::RenderModule* render = engine::RenderModule::Current();
+    ASSERT_NE(render, nullptr);
+    render->SetPrepareWithoutDrawing(true);
+    Frames(600);
+    engine::GameObject* body = engine::GameObject::Find("Player");
+    ASSERT_NE(body, nullptr);
+    auto* c = body->GetComponent<Game::Character::AnimationController>();
+    ASSERT_NE(c, nullptr);
+    // The aim of the moves play-through's rope stage.
+    engine::InputScript aim;
+    std::string error;
+    ASSERT_TRUE(engine::InputScript::Parse("move 0 0\nframes 30\nmove 2 0\nframes 30\nmove 2 9\nframes 40\nkey Tab\n",
+                                           aim, error))
+        << error;
+    ASSERT_TRUE(engine::RunInputScript(aim, E(), 1.0 / 60.0, error)) << error;
+    Game::Character::Rope* rope = c->rope.Get();
+    ASSERT_NE(rope, nullptr);
+    bool flying = false;
+    for (int i = 0; i < 120 && !flying; ++i) {
+        Frames(1);
+        flying = c->ropeState == Game::Character::RopeShootState::Flying &&
+                 rope->state == Game::Character::Rope::State::decreasing;
+    }
+    ASSERT_TRUE(flying) << "the rope took the hero";
+    Frames(3);
+    testsupport::AllocationCounter counter;
+    Frames(15);
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(c->ropeState, Game::Character::RopeShootState::Flying) << "still on the way";
+    EXPECT_TRUE(rope->RopeEnabled());
+    render->SetPrepareWithoutDrawing(false);
 }
 
 }  // namespace
