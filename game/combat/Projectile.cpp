@@ -25,12 +25,20 @@ void Projectile::ShowTrail(bool show) {
     if (GameObject* trail = Trail.Get(); trail && trail->ActiveSelf() != show) trail->SetActive(show);
 }
 
+void Projectile::Awake() {
+    ownExplosionDamage = ExplosionDamage;
+    ownProjectileDamage = ProjectileDamage;
+    ownValuesKept = true;
+}
+
 void Projectile::TakeValues(float explosionMaxDamage, float projectileDamage, Character::DamageType damageType,
                             float damageReduction) {
+    if (!ownValuesKept) Awake();
     HitDamageType = damageType;
     DefenceIgnorance = damageReduction;
-    if (explosionMaxDamage != -1) ExplosionDamage = explosionMaxDamage;
-    if (projectileDamage != -1) ProjectileDamage = projectileDamage;
+    // -1 means the template's value, not whatever the last launch of this pooled copy left.
+    ExplosionDamage = explosionMaxDamage != -1 ? explosionMaxDamage : ownExplosionDamage;
+    ProjectileDamage = projectileDamage != -1 ? projectileDamage : ownProjectileDamage;
 }
 
 void Projectile::ReturnToPool(GameObject* object) {

@@ -44,6 +44,9 @@ public:
                       Character::DamageType damageType, float damageReduction) = 0;
     virtual void DeInit() = 0;
 
+    // Keeps the template's damages: what one launch gives serves that flight only.
+    void Awake() override;
+
 protected:
     void ShowTrail(bool show);
     // The kind and reduction of the direct hit, and the damages unless -1.
@@ -52,6 +55,11 @@ protected:
     // A pooled explosion at the projectile's position.
     void Explode(Character::HitEntity* owner, float damage, float range, const float* force);
     static void ReturnToPool(engine::GameObject* object);
+
+private:
+    float ownExplosionDamage = 0;
+    float ownProjectileDamage = 0;
+    bool ownValuesKept = false;
 };
 
 class BallisticProjectile : public Projectile {

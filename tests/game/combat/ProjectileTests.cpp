@@ -188,6 +188,20 @@ TEST_F(Projectiles, ThePlayersBlastsAreScaledByItsStatsAndAnNpcsAreNot) {
     }
 }
 
+TEST_F(Projectiles, ValuesGivenToOneLaunchDoNotStayOnThePooledProjectile) {
+    BallisticProjectile* templ = ProjectileTemplate("Rocket");
+    auto* rocket = pool->GetFromPool<BallisticProjectile>(templ, Vector3(0, 50, 0), engine::Quaternion::Identity());
+    // The plain form gives the blast no damage and keeps the hit's.
+    rocket->Init(owner);
+    EXPECT_EQ(rocket->ExplosionDamage, 0);
+    EXPECT_EQ(rocket->ProjectileDamage, 30);
+    rocket->Init(owner, 70, 5, DamageType::Explosion, 0);
+    EXPECT_EQ(rocket->finalExplosionDamage, 70);
+    rocket->Init(owner, -1, -1, DamageType::Explosion, 0);
+    EXPECT_EQ(rocket->ExplosionDamage, 100);
+    EXPECT_EQ(rocket->ProjectileDamage, 30);
+}
+
 TEST_F(Projectiles, ARocketFliesPastTheUnattackableLayerAndVehiclesOwnColliders) {
     BallisticProjectile* templ = ProjectileTemplate("Rocket");
     GameObject* glass = GameObject::Create("Glass");
