@@ -12,6 +12,7 @@
 #include "content/effects/FlightEffectsContent.h"
 #include "content/ui/UIWidgets.h"
 #include "content/weapons/MeleeWeapons.h"
+#include "content/weapons/Launchers.h"
 #include "content/weapons/RangedWeapons.h"
 #include "content/weapons/SpecialWeapons.h"
 #include "game/combat/MeleeWeapon.h"
@@ -120,6 +121,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
         holder->WeaponSet.Slots[0].WeaponInstance = MeleeWeapons::BuildFists(root, *placeholder);
         holder->WeaponSet.Slots[1].WeaponInstance = MeleeWeapons::BuildBat(*placeholder);
         RangedWeapons::AddToSlots(root, *placeholder, *holder);
+        Launchers::AddToSlots(*placeholder, *holder);
         SpecialWeapons::AddToSlots(*placeholder, *holder);
         RopeContent::Add(root, *hand, *controller);
     }
@@ -193,6 +195,7 @@ int32_t PlayerBody::ObstacleLayers() {
 void PlayerBody::RegisterTemplates() {
     HumanoidBody::RegisterTemplates();
     RangedWeapons::RegisterTemplates();
+    Launchers::RegisterTemplates();
     RegisterSounds();
     if (engine::Templates::IsRegistered(kTemplateName)) return;
     engine::Templates::Register(std::string(kTemplateName), [](GameObject& root) { BuildPlayer(root, {}); });

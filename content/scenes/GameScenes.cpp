@@ -15,6 +15,7 @@
 #include "content/character/PlayerBody.h"
 #include "content/character/RopeContent.h"
 #include "content/character/SuperKickContent.h"
+#include "content/effects/ExplosionContent.h"
 #include "content/effects/FlightEffectsContent.h"
 #include "content/effects/HitEffectsContent.h"
 #include "content/effects/ShotEffectsContent.h"
@@ -166,6 +167,7 @@ void RegisterGameScenes() {
              // After the game screen: blood reads the review switch of its GameManager.
              AddHitEffects();
              AddShotEffects();
+             ExplosionContent::AddExplosionSFX();
              BodySounds::Register();
              SoundScene::Add(*layout);
              state->city = std::make_unique<CityBuilder>(layout);

@@ -13,7 +13,7 @@ namespace {
 
 using L = GameLayers;
 
-constexpr std::array<LayerEntry, 17> kLayers{{
+constexpr std::array<LayerEntry, 18> kLayers{{
     {L::Default, "Default"},
     {L::Terrain, "Terrain"},
     {L::Character, "Character"},
@@ -31,16 +31,18 @@ constexpr std::array<LayerEntry, 17> kLayers{{
     {L::MiniMap, "MiniMap"},
     {L::TrafficPseudoObstacles, "TrafficPseudoObstacles"},
     {L::AmbiantSound, "AmbiantSound"},
+    {L::CantAttack, "Can'tAttack"},
 }};
 
 // The map plane and its icons are drawn by the map camera only and must never be hit.
 // Traffic-light blockers are seen by the traffic drivers' look-ahead sensors but must
 // not stop anything physically.
-constexpr std::array<int32_t, 16> kAllNamed{L::Default,  L::Terrain, L::Character, L::Vehicle,
+constexpr std::array<int32_t, 17> kAllNamed{L::Default,  L::Terrain, L::Character, L::Vehicle,
                                             L::Item,     L::SmallDynamic, L::BigDynamic,
                                             L::SimpleStaticObject, L::ComplexStaticObject,
                                             L::Walls,    L::Floor,   L::Water,     L::FlyingObstacles,
-                                            L::CollisionSensor, L::TrafficPseudoObstacles, L::AmbiantSound};
+                                            L::CollisionSensor, L::TrafficPseudoObstacles, L::AmbiantSound,
+                                            L::CantAttack};
 constexpr std::array<int32_t, 12> kSolidForBlockers{L::Terrain,  L::Character,          L::Vehicle,
                                                     L::Item,     L::SmallDynamic,       L::BigDynamic,
                                                     L::SimpleStaticObject, L::ComplexStaticObject, L::Walls,

@@ -45,6 +45,8 @@ public:
     static constexpr int32_t MiniMap = 21;
     static constexpr int32_t TrafficPseudoObstacles = 22;
     static constexpr int32_t AmbiantSound = 23;
+    // Projectiles fly through what lies on it.
+    static constexpr int32_t CantAttack = 24;
 
     // Every named layer, in number order.
     static std::span<const LayerEntry> Table();

@@ -70,7 +70,7 @@ TEST_F(RangedWeaponsTest, EveryGunHasItsMeshAndTheMuzzleAtTheEndOfItsBarrel) {
 TEST_F(RangedWeaponsTest, ThePlayersSlotsHoldACopyOfEachGunInHandAndTheEyesOnTheHead) {
     Spawn();
     Game::Weapons::WeaponController* holder = Holder();
-    // The fists and the bat before the guns; the special weapons after them.
+    // The fists and the bat before the guns; the launchers and the special weapons after them.
     ASSERT_GE(holder->WeaponSet.Slots.size(), size_t(2 + RangedWeapons::kGunCount));
     const engine::Transform* head = player->GetTransform()->Find(Content::HumanoidSkeleton::Path(Content::BipedBone::Head));
     const engine::Transform* hand = player->GetTransform()->Find(Content::HumanoidSkeleton::Path(Content::BipedBone::RHand));

@@ -23,6 +23,7 @@
 #include "game/player/HitEntity.h"
 #include "game/player/TargetManager.h"
 #include "game/quests/GameEventManager.h"
+#include "tests/game/combat/AimFixture.h"
 #include "tests/game/core/CoreTestFixture.h"
 
 namespace {
@@ -64,20 +65,8 @@ protected:
         CoreTest::SetUp();
         UseDefaultModules();
         Game::GameLayers::Apply();
-        engine::Screen::SetSize(1280, 720);
         // The camera 3 m behind the shooter, both looking down +z.
-        auto* camera = GameObject::Create("Camera")->AddComponent<engine::Camera>();
-        camera->GetTransform()->SetPosition(Vector3(0, 1.5f, -3));
-        camera->SetFarClipPlane(300);
-        GameObject* aimGo = GameObject::Create("TargetManager");
-        aimGo->SetActive(false);
-        aim = aimGo->AddComponent<Game::Character::TargetManager>();
-        aim->Camera = camera;
-        GameObject* start = GameObject::Create("CrosshairStart");
-        engine::RectTransform::Of(start);
-        start->GetTransform()->SetPosition(Vector3(640, 360, 0));
-        aim->CrosshairStart = engine::RectTransform::Find(start);
-        aimGo->SetActive(true);
+        aim = aimtest::AddAim(Vector3(0, 1.5f, -3)).targets;
 
         owner = GameObject::Create("Shooter")->AddComponent<HitEntity>();
         GameObject* effects = GameObject::Create("WeaponManager");

@@ -27,7 +27,7 @@ TEST(GameLayers, OneNameOneNumberWithTheFixedNumbersInPlace) {
     // Every layer the game resolves by name.
     for (const char* name : {"Character", "Vehicle", "Item", "SimpleStaticObject", "ComplexStaticObject", "Walls",
                              "Floor", "Water", "FlyingObstacles", "CollisionSensor", "TrafficPseudoObstacles",
-                             "AmbiantSound"})
+                             "AmbiantSound", "Can'tAttack"})
         EXPECT_GE(GameLayers::NameToLayer(name), 0) << name;
     EXPECT_EQ(GameLayers::NameToLayer("Ambient"), -1);
     EXPECT_EQ(GameLayers::LayerToName(31), "");
