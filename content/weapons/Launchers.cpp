@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "content/audio/WeaponSounds.h"
 #include "content/city/MeshBuilder.h"
 #include "content/effects/ExplosionContent.h"
 #include "content/effects/HitEffectsContent.h"
+#include "content/weapons/WeaponIcons.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/object/GameObject.h"
@@ -258,6 +260,9 @@ void BuildLauncher(GameObject& root, const LauncherData& d, const MeshBuilder& m
     w->ProjectileSpeedRate = d.speed;
     w->CurveRate = d.curve;
     w->Muzzle = Child(grip->GetTransform(), "Muzzle", d.muzzle)->GetTransform();
+    w->image = WeaponIcons::Profile(std::string(d.name) + "Icon", mesh);
+    // The synthesised shot, hit and reload of its kind.
+    WeaponSounds::Apply(*w);
 }
 
 const LauncherData kRocketLauncher{Launchers::kRocketLauncherName, Launchers::kRocketTemplate,

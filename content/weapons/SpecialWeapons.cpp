@@ -4,6 +4,7 @@
 
 #include "content/effects/HitEffectsContent.h"
 #include "content/weapons/MeleeWeapons.h"
+#include "content/weapons/WeaponIcons.h"
 #include "engine/math/Color.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Objects.h"
@@ -107,6 +108,7 @@ Game::Weapons::MeleeWeapon* SpecialWeapons::BuildPlasmaBlades(engine::Transform&
     blades->SetDamage(kPlasmaBladesDamage);
     if (engine::Transform* bat = go->GetTransform()->Find("BatModel")) engine::DestroyImmediate(bat->GetGameObject());
     AddBladeLooks(*go);
+    blades->image = WeaponIcons::PlasmaBlade();
 
     auto* controller = go->AddComponent<Game::Weapons::SpecialWeaponComboController>();
     controller->LinkedWeapon = engine::Handle<Game::Weapons::Weapon>(blades);

@@ -135,6 +135,13 @@ std::shared_ptr<engine::Sprite> WeaponIcons::Bat() {
                                   {{0.45f, 0.45f}, {0.84f, 0.84f}, 0.032f, 0.075f}});
 }
 
+std::shared_ptr<engine::Sprite> WeaponIcons::PlasmaBlade() {
+    // Corner to corner like the bat: the hilt low left, a cross guard, a long thin blade.
+    return Silhouette("PlasmaBladeIcon", {{{0.12f, 0.12f}, {0.28f, 0.28f}, 0.04f, 0.04f},
+                                          {{0.20f, 0.40f}, {0.40f, 0.20f}, 0.025f, 0.025f},
+                                          {{0.32f, 0.32f}, {0.86f, 0.86f}, 0.035f, 0.02f}});
+}
+
 std::shared_ptr<engine::Sprite> WeaponIcons::EyeBeams() {
     // Two eyes up left, each with its dark pupil, throwing beams that widen down to the right.
     return Silhouette("EyeBeamsIcon", {{{0.22f, 0.72f}, {0.74f, 0.14f}, 0.015f, 0.06f},

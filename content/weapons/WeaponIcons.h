@@ -32,6 +32,8 @@ public:
     static std::shared_ptr<engine::Sprite> Profile(std::string_view name, const MeshBuilder& mesh);
     static std::shared_ptr<engine::Sprite> Fists();
     static std::shared_ptr<engine::Sprite> Bat();
+    // A glowing blade over its hilt and guard.
+    static std::shared_ptr<engine::Sprite> PlasmaBlade();
     // Two eyes throwing their beams.
     static std::shared_ptr<engine::Sprite> EyeBeams();
     // A faint ring: a slot with nothing in it.

@@ -171,7 +171,7 @@ TEST_F(PlayerWeaponSounds, ThePlayersWeaponsSoundFromTheBody) {
         if (!gun) continue;
         ++guns;
         EXPECT_STREQ(n.hit, WeaponSounds::BulletHit);
-        // A gun with a magazine clicks a new one in; the laser and the eyes never reload.
+        // A gun or launcher with a magazine clicks a new one in; the laser and the eyes never reload.
         const bool magazine = !dynamic_cast<const Game::Weapons::EnergyAmmoRangedWeapon*>(gun) &&
                               gun->RangedWeaponType != Game::Weapons::RangedWeaponType::FireEyes;
         magazines += magazine;
@@ -182,8 +182,9 @@ TEST_F(PlayerWeaponSounds, ThePlayersWeaponsSoundFromTheBody) {
         ASSERT_NE(prefab, nullptr);
         EXPECT_TRUE(same(prefab->SoundAttack, n.attack));
     }
-    EXPECT_EQ(guns, 6);
-    EXPECT_EQ(magazines, 4);
+    // Six guns and the two launchers; all but the laser and the eyes reload.
+    EXPECT_EQ(guns, 8);
+    EXPECT_EQ(magazines, 6);
 }
 
 }  // namespace
