@@ -20,22 +20,23 @@ std::shared_ptr<Material> Textured(const char* name, std::shared_ptr<engine::Tex
     return m;
 }
 
-std::shared_ptr<Material> Plain(const char* name, const Color& c, float gloss = 0.2f) {
-    auto m = Material::Create("Standard");
-    m->SetName(name);
-    m->SetMainColor(c);
-    m->SetFloat("_Glossiness", gloss);
-    return m;
-}
 
 std::shared_ptr<Material> Glowing(const char* name, const Color& c, const Color& emission) {
-    auto m = Plain(name, c, 0.6f);
+    auto m = CityMaterials::Plain(name, c, 0.6f);
     m->EnableKeyword("_EMISSION");
     m->SetColor("_EmissionColor", emission);
     return m;
 }
 
 }  // namespace
+
+std::shared_ptr<Material> CityMaterials::Plain(const char* name, const Color& c, float gloss) {
+    auto m = Material::Create("Standard");
+    m->SetName(name);
+    m->SetMainColor(c);
+    m->SetFloat("_Glossiness", gloss);
+    return m;
+}
 
 CityMaterials::CityMaterials() {
     using S = SurfaceTexture;

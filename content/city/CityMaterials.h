@@ -14,6 +14,7 @@
 
 namespace engine {
 class Material;
+struct Color;
 }
 
 namespace Content {
@@ -21,6 +22,9 @@ namespace Content {
 class CityMaterials {
 public:
     CityMaterials();
+
+    // An untextured lit material of one colour; the weapons and props share it.
+    static std::shared_ptr<engine::Material> Plain(const char* name, const engine::Color& c, float gloss = 0.2f);
 
     // In GroundSurface order.
     const std::vector<std::shared_ptr<engine::Material>>& Ground() const { return ground_; }

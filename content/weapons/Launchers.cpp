@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/audio/WeaponSounds.h"
+#include "content/city/CityMaterials.h"
 #include "content/city/MeshBuilder.h"
 #include "content/effects/ExplosionContent.h"
 #include "content/effects/HitEffectsContent.h"
@@ -41,14 +42,6 @@ constexpr int32_t kSides = 12;
 // The hand pose of the guns: the barrel (+z) along the hand's -y, the top along its +z.
 const Quaternion kInHand = Quaternion::Euler(90, 0, 0);
 const Vector3 kGripInHand(0, -0.07f, -0.01f);
-
-std::shared_ptr<engine::Material> Standard(const char* name, const Color& c, float gloss) {
-    auto m = engine::Material::Create("Standard");
-    m->SetName(name);
-    m->SetMainColor(c);
-    m->SetFloat("_Glossiness", gloss);
-    return m;
-}
 
 // A cylinder along +z from z0 to z1 around the line through (x, y).
 void Tube(MeshBuilder& m, int32_t submesh, float x, float y, float z0, float z1, float radius) {
@@ -169,7 +162,8 @@ void Body(GameObject& root, float mass, bool gravity) {
 void BuildRocket(GameObject& root) {
     root.SetLayer(Game::GameLayers::SmallDynamic);
     Drawn(root.GetTransform(), "Model", RocketMesh(),
-          {Standard("RocketBody", Color(0.3f, 0.34f, 0.22f), 0.3f), Standard("Warhead", Color(0.2f, 0.2f, 0.2f), 0.5f)});
+          {CityMaterials::Plain("RocketBody", Color(0.3f, 0.34f, 0.22f), 0.3f),
+           CityMaterials::Plain("Warhead", Color(0.2f, 0.2f, 0.2f), 0.5f)});
     auto* shape = root.AddComponent<engine::CapsuleCollider>();
     shape->SetRadius(0.05f);
     shape->SetHeight(0.45f);
@@ -211,7 +205,8 @@ void BuildGasArea(GameObject& root) {
 void BuildGrenade(GameObject& root) {
     root.SetLayer(Game::GameLayers::SmallDynamic);
     Drawn(root.GetTransform(), "Model", GrenadeMesh(),
-          {Standard("GrenadeShell", Color(0.25f, 0.3f, 0.15f), 0.3f), Standard("Band", Color(0.8f, 0.7f, 0.1f), 0.4f)});
+          {CityMaterials::Plain("GrenadeShell", Color(0.25f, 0.3f, 0.15f), 0.3f),
+           CityMaterials::Plain("Band", Color(0.8f, 0.7f, 0.1f), 0.4f)});
     root.AddComponent<engine::SphereCollider>()->SetRadius(0.05f);
     Body(root, 0.5f, true);
     auto* grenade = root.AddComponent<Game::Weapons::EffectAreaProjectile>();
@@ -239,7 +234,8 @@ void BuildLauncher(GameObject& root, const LauncherData& d, const MeshBuilder& m
     GameObject* grip = Child(root.GetTransform(), "Grip", kGripInHand);
     grip->GetTransform()->SetLocalRotation(kInHand);
     Drawn(grip->GetTransform(), "Model", mesh,
-          {Standard("LauncherBody", Color(0.28f, 0.32f, 0.2f), 0.3f), Standard("LauncherTrim", Color(0.1f, 0.1f, 0.1f), 0.5f)});
+          {CityMaterials::Plain("LauncherBody", Color(0.28f, 0.32f, 0.2f), 0.3f),
+           CityMaterials::Plain("LauncherTrim", Color(0.1f, 0.1f, 0.1f), 0.5f)});
     auto* w = root.AddComponent<RangeWeaponProjectile>();
     w->Name = d.name;
     w->Type = Game::Weapons::WeaponTypes::Heavy;

@@ -6,6 +6,7 @@
 
 #include "content/animation/CombatClips.h"
 #include "content/animation/HumanoidSkeleton.h"
+#include "content/city/CityMaterials.h"
 #include "content/weapons/WeaponIcons.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mathf.h"
@@ -148,14 +149,6 @@ std::shared_ptr<engine::Mesh> Lathe(const char* name, const std::vector<Ring>& r
     return mesh;
 }
 
-std::shared_ptr<engine::Material> Plain(const char* name, const engine::Color& c, float gloss) {
-    auto m = engine::Material::Create("Standard");
-    m->SetName(name);
-    m->SetMainColor(c);
-    m->SetFloat("_Glossiness", gloss);
-    return m;
-}
-
 // A wooden bat with a taped grip and a knob: thin handle, long taper, fat rounded barrel.
 void AddBatLooks(engine::GameObject& bat) {
     constexpr int32_t kWood = 0, kTape = 1;
@@ -166,8 +159,8 @@ void AddBatLooks(engine::GameObject& bat) {
         {L - 0.03f, 0.034f, kWood}, {L - 0.01f, 0.030f, kWood}, {L, 0.022f, kWood},
     };
     const std::vector<std::shared_ptr<engine::Material>> materials = {
-        Plain("BatWood", engine::Color(0.78f, 0.58f, 0.34f), 0.35f),
-        Plain("BatTape", engine::Color(0.08f, 0.08f, 0.09f), 0.1f)};
+        CityMaterials::Plain("BatWood", engine::Color(0.78f, 0.58f, 0.34f), 0.35f),
+        CityMaterials::Plain("BatTape", engine::Color(0.08f, 0.08f, 0.09f), 0.1f)};
     engine::GameObject* look = Child(*bat.GetTransform(), "BatModel");
     look->AddComponent<engine::MeshFilter>()->SetSharedMesh(Lathe("Bat", rings, 14, 2));
     auto* renderer = look->AddComponent<engine::MeshRenderer>();

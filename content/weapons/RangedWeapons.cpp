@@ -8,6 +8,7 @@
 
 #include "content/animation/HumanoidSkeleton.h"
 #include "content/audio/WeaponSounds.h"
+#include "content/city/CityMaterials.h"
 #include "content/city/MeshBuilder.h"
 #include "content/weapons/WeaponIcons.h"
 #include "engine/math/Color.h"
@@ -195,19 +196,12 @@ MeshBuilder EyesMesh() {
     return m;
 }
 
-std::shared_ptr<engine::Material> Standard(const char* name, const Color& c, float gloss) {
-    auto m = engine::Material::Create("Standard");
-    m->SetName(name);
-    m->SetMainColor(c);
-    m->SetFloat("_Glossiness", gloss);
-    return m;
-}
-
 std::vector<std::shared_ptr<engine::Material>> Materials(const GunData& d) {
-    auto glow = Standard("Glow", d.glow, 0.8f);
+    auto glow = CityMaterials::Plain("Glow", d.glow, 0.8f);
     glow->EnableKeyword("_EMISSION");
     glow->SetColor("_EmissionColor", d.glow * 2.0f);
-    return {Standard("GunMetal", Color(0.1f, 0.1f, 0.11f), 0.5f), Standard("GunTrim", d.second, 0.4f), glow};
+    return {CityMaterials::Plain("GunMetal", Color(0.1f, 0.1f, 0.11f), 0.5f),
+            CityMaterials::Plain("GunTrim", d.second, 0.4f), glow};
 }
 
 GameObject* Drawn(const char* name, engine::Transform* parent, const MeshBuilder& mesh,
