@@ -32,6 +32,7 @@
 #include "game/combat/WeaponController.h"
 #include "game/core/GameLayers.h"
 #include "game/economy/StatBar.h"
+#include "content/character/UpgradeListContent.h"
 #include "game/economy/StatsManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
@@ -98,6 +99,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
 
     auto* player = root.GetComponent<Player>();
     player->stats = root.AddComponent<Game::Shop::StatsManager>();
+    player->stats->upgradeValues = PlayerUpgradeList();
     auto* controller = root.GetComponent<AnimationController>();
     controller->isPlayer = true;
     controller->jumpPower = PlayerBody::kJumpPower;

@@ -16,7 +16,8 @@ class StatsManager : public engine::Behaviour {
 public:
     int32_t TimeForFullStaminaRegeneration = 60;
     Character::Stats::CharacterStat stamina{"Stamina", 100, 0};
-    UpgradeList upgradeValues = UpgradeList::BuiltIn();
+    // Authored with the player; empty here, so every stat reads 0 until it is set.
+    UpgradeList upgradeValues;
 
     // The player's manager, or none.
     static StatsManager* Instance();

@@ -29,9 +29,6 @@ public:
     UpgradeList() = default;
     explicit UpgradeList(std::vector<StatsMas> entries) { m_Details = std::move(entries); }
 
-    // The game's own tables, one entry per stat.
-    static UpgradeList BuiltIn();
-
     // The first entry of that stat, or none.
     StatsMas* GetStatMas(StatsList stat);
     const StatsMas* GetStatMas(StatsList stat) const;

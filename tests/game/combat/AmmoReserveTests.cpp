@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/character/UpgradeListContent.h"
 #include "engine/ui/Text.h"
 #include "game/combat/AmmoManager.h"
 #include "game/core/BaseProfile.h"
@@ -136,6 +137,7 @@ TEST_F(AmmoTest, AnAmmunitionItemMakesTheReserveOfItsKindOnce) {
 
 TEST_F(AmmoTest, EnergyContainerCountsThePlayersStaminaDown) {
     auto* stats = GameObject::Create("Stats")->AddComponent<Game::Shop::StatsManager>();
+    stats->upgradeValues = Content::PlayerUpgradeList();
     stats->stamina.Current = 35.9f;
     GameObject* go = GameObject::Create("Energy");
     go->SetActive(false);

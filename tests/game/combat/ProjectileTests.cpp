@@ -3,6 +3,7 @@
 // the homing missile's legs.
 #include <gtest/gtest.h>
 
+#include "content/character/UpgradeListContent.h"
 #include "engine/input/Screen.h"
 #include "engine/object/Time.h"
 #include "engine/physics/Collision.h"
@@ -159,6 +160,7 @@ TEST_F(Projectiles, TheLaunchFollowsTheAimAddsTheCarrierAndNeverGoesBackwards) {
 
 TEST_F(Projectiles, ThePlayersBlastsAreScaledByItsStatsAndAnNpcsAreNot) {
     auto* stats = GameObject::Create("Stats")->AddComponent<Game::Shop::StatsManager>();
+    stats->upgradeValues = Content::PlayerUpgradeList();
     Game::Shop::StatsManager::SaveStat(Game::Shop::StatsList::ExplosionDamageMult, 5);
     Game::Shop::StatsManager::SaveStat(Game::Shop::StatsList::ExplosionForceMult, 2);
     const float damageMult = stats->GetPlayerStat(Game::Shop::StatsList::ExplosionDamageMult);

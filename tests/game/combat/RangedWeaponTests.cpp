@@ -2,6 +2,7 @@
 // cost, and the energy gun's shots counted in stamina.
 #include <gtest/gtest.h>
 
+#include "content/character/UpgradeListContent.h"
 #include "engine/math/Random.h"
 #include "game/combat/RangedWeaponVariants.h"
 #include "game/economy/StatsManager.h"
@@ -106,6 +107,7 @@ TEST_F(WeaponTest, AReloadWithoutDelayReportsDoneAtOnce) {
 
 TEST_F(WeaponTest, ThePlayersEnergyGunCountsShotsInStamina) {
     auto* stats = GameObject::Create("Stats")->AddComponent<Game::Shop::StatsManager>();
+    stats->upgradeValues = Content::PlayerUpgradeList();
     Arm();
     stats->stamina.Current = 35;
     auto* gunTemplate = Template<PlainGun>("Laser");
@@ -148,6 +150,7 @@ TEST_F(WeaponTest, AFriendInTheLineOfFireHoldsTheShot) {
 
 TEST_F(WeaponTest, TheEnergyGunShootsOnStaminaAndNeverReloads) {
     auto* stats = GameObject::Create("Stats")->AddComponent<Game::Shop::StatsManager>();
+    stats->upgradeValues = Content::PlayerUpgradeList();
     Arm();
     stats->stamina.Current = 35;
     auto* gunTemplate = Template<PlainEnergyGun>("Beam", 0);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/character/UpgradeListContent.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Text.h"
 #include "game/core/BaseProfile.h"
@@ -238,6 +239,7 @@ TEST_F(WeaponTest, TheRequestDispatchesByItsMethod) {
 
 TEST_F(WeaponTest, MeleeHitsOfThePlayerTakeTheDamageStat) {
     auto* stats = GameObject::Create("Stats")->AddComponent<Game::Shop::StatsManager>();
+    stats->upgradeValues = Content::PlayerUpgradeList();
     Game::Shop::StatsMas* melee = stats->upgradeValues.GetStatMas(Game::Shop::StatsList::MeleeWeaponDamage);
     ASSERT_NE(melee, nullptr);
     melee->values = {1.5f, 1.5f, 1.5f, 1.5f, 1.5f, 1.5f};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/character/UpgradeListContent.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -26,11 +27,12 @@ using StatsTest = coretest::CoreTest;
 
 TEST_F(StatsTest, StoredLevelsPickTheTableValueAndOnesOutsideTheTableAreClamped) {
     auto* stats = engine::GameObject::Create("Player")->AddComponent<StatsManager>();
+    stats->upgradeValues = Content::PlayerUpgradeList();
     struct Case {
         const char* label;
         std::optional<int32_t> stored;
         int32_t level;
-        float stamina;  // the built-in table: 100, 120, ... 200
+        float stamina;  // the player's table: 100, 120, ... 200
         std::optional<int32_t> storedAfter;
         int errors;
     };
@@ -63,6 +65,7 @@ TEST_F(StatsTest, StoredLevelsPickTheTableValueAndOnesOutsideTheTableAreClamped)
 
 TEST_F(StatsTest, SavingALevelRefillsStaminaToTheNewMaximumAndBonusesAddOnTop) {
     auto* stats = engine::GameObject::Create("Player")->AddComponent<StatsManager>();
+    stats->upgradeValues = Content::PlayerUpgradeList();
     StatsManager::SaveStat(StatsList::Stamina, 2);
     EXPECT_EQ(StatsManager::Instance(), stats);
     stats->stamina.Change(-70);
@@ -81,7 +84,7 @@ TEST_F(StatsTest, SavingALevelRefillsStaminaToTheNewMaximumAndBonusesAddOnTop) {
     EXPECT_FLOAT_EQ(stats->GetPlayerStat(StatsList::MeleeWeaponDamage), 1.25f);
     stats->upgradeValues.ResetBonusValues();
     EXPECT_FLOAT_EQ(stats->GetPlayerStat(StatsList::MeleeWeaponDamage), 1);
-    // Every stat the game reads is in the built-in tables; one the tables lack reads 0.
+    // Every stat the game reads is in the player's tables; one the tables lack reads 0.
     for (const auto& [stat, name] : Game::Shop::StatsListNames) {
         if (stat == StatsList::none) continue;
         EXPECT_NE(stats->upgradeValues.GetStatMas(stat), nullptr) << name;

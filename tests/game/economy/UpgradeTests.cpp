@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/character/UpgradeListContent.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -31,6 +32,7 @@ protected:
         coretest::CoreTest::SetUp();
         engine::GameObject::Create("PlayerInfoManager")->AddComponent<PlayerInfoManager>();
         stats = engine::GameObject::Create("Player")->AddComponent<StatsManager>();
+        stats->upgradeValues = Content::PlayerUpgradeList();
         stats->Init();
         manager = engine::GameObject::Create("UpgradeScreen")->AddComponent<UpgradeManager>();
     }

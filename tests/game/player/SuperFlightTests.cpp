@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/character/UpgradeListContent.h"
 #include "engine/math/Mathf.h"
 #include "engine/object/Objects.h"
 #include "engine/object/Transform.h"
@@ -124,6 +125,7 @@ TEST_F(SuperFlightTest, TheFlightButtonsToggleOncePerCoolDownAndComeBackAfterIt)
 
 TEST_F(SuperFlightTest, SpeedsComeFromTheStatAndTheStickFliesWhereTheCameraLooks) {
     auto* stats = GameObject::Create("Stats")->AddComponent<FixedStats>();
+    stats->upgradeValues = Content::PlayerUpgradeList();
     stats->Init();
     c->UpdatePlayerStats();
     EXPECT_FLOAT_EQ(c->SuperFlySpeed, 15);
