@@ -8,6 +8,7 @@
 #include "content/ui/CrosshairContent.h"
 #include "content/ui/PlayerCountersContent.h"
 #include "content/ui/UIPalette.h"
+#include "content/ui/UpgradeScreenContent.h"
 #include "content/ui/UIWidgets.h"
 #include "content/ui/WantedMeterContent.h"
 #include "engine/object/GameObject.h"
@@ -323,6 +324,11 @@ engine::GameObject* AddGameScreen(engine::Scene& scene) {
     W::MakeButton("CreditsButton", pausePanel, "制作人员", {0.5f, 0.5f}, {0, -180}, {320, 72}, kPanel,
                   [pm, creditsH] {
                       if (auto* p = pm.Get()) p->OpenPanel(creditsH.Get());
+                  });
+    engine::Handle<engine::GameObject> upgradeH(AddUpgradeScreen(canvas, pm, pauseH));
+    W::MakeButton("UpgradeButton", pausePanel, "技能升级", {0.5f, 0.5f}, {0, -280}, {320, 72}, kButton,
+                  [pm, upgradeH] {
+                      if (auto* p = pm.Get()) p->OpenPanel(upgradeH.Get());
                   });
 
     AddDangerBanner(hud);
