@@ -107,6 +107,8 @@ void AddRow(engine::GameObject* group, const Group& g, const Row& r, float y) {
     element->stat = r.stat;
     element->progressBar = W::MakeSlider("Level", row, {0, 0.5f}, {370, 0}, {220, 22}, kGold);
     element->progressBar->SetInteractable(false);
+    // A gauge, not a control: no handle.
+    if (engine::RectTransform* handle = element->progressBar->HandleRect()) handle->GetGameObject()->SetActive(false);
     element->tips = RowText(row, "Tips", "0/5", 26, kSoft, TextAnchor::MiddleCenter, {0.5f, 0.5f}, 520, 80);
     element->valueText = RowText(row, "Value", "", 26, kGold, TextAnchor::MiddleCenter, {0.5f, 0.5f}, 620, 100);
     engine::Handle<Shop::UpgradeElement> e(element);
