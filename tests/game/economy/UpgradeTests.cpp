@@ -11,6 +11,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/BaseProfile.h"
 #include "game/economy/PlayerInfoManager.h"
+#include "game/economy/StatIconList.h"
 #include "game/economy/StatsManager.h"
 #include "game/economy/UpgradeElement.h"
 #include "game/economy/UpgradeManager.h"
@@ -141,6 +142,18 @@ TEST_F(Upgrades, SwitchingShowsTheChosenGroupAndHidesTheOthers) {
     EXPECT_TRUE(manager->Panels[0].OffState->ActiveSelf());
     EXPECT_TRUE(manager->Panels[1].OnState->ActiveSelf());
     EXPECT_FALSE(manager->Panels[1].OffState->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StatIconList, AStatReadsItsFirstEntryAndOneWithoutAnEntryReadsEmpty) {
+    using Game::Shop::StatIconList;
+    const StatIconList list({{nullptr, StatsList::Stamina, "体力"}, {nullptr, StatsList::Stamina, "second"}});
+    EXPECT_EQ(list.GetDefinition(StatsList::Stamina).ShowedName(), "体力");
+    EXPECT_EQ(list.GetDefinition(StatsList::Health).StatType(), StatsList::none);
+    EXPECT_EQ(list.GetDefinition(StatsList::Health).ShowedName(), "");
 }
 
 }  // namespace
