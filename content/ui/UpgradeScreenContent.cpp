@@ -34,35 +34,34 @@ struct Row {
 
 struct Group {
     PanelsList type;
-    const char* name;
     const char* tab;
     std::vector<Row> rows;
 };
 
 // The three spare stats carry no effect yet, so they get no row.
 const std::array<Group, 7> kGroups{{
-    {PanelsList::Personage, "Personage", "角色",
+    {PanelsList::Personage, "角色",
      {{StatsList::Health, "生命"},
       {StatsList::HealthRegeneration, "生命恢复"},
       {StatsList::Stamina, "体力"},
       {StatsList::StaminaRegeneration, "体力恢复"}}},
-    {PanelsList::MeleeWeapon, "MeleeWeapon", "近战",
+    {PanelsList::MeleeWeapon, "近战",
      {{StatsList::MeleeWeaponDamage, "近战伤害"}, {StatsList::MeleeWeaponAttackSpeed, "近战攻速"}}},
-    {PanelsList::RangeWeapon, "RangeWeapon", "射击",
+    {PanelsList::RangeWeapon, "射击",
      {{StatsList::ScatterBullets, "子弹散布"},
       {StatsList::SpecialWeaponDamage, "能量武器伤害"},
       {StatsList::SpecialWeaponStaminaCost, "能量武器消耗"}}},
-    {PanelsList::Fly, "Fly", "飞行",
+    {PanelsList::Fly, "飞行",
      {{StatsList::SuperFlySpeedMult, "飞行速度"}, {StatsList::SuperFlySprintStaminaCost, "飞行冲刺消耗"}}},
-    {PanelsList::Car, "Car", "车辆",
+    {PanelsList::Car, "车辆",
      {{StatsList::DrivingMaxSpeed, "最高车速"},
       {StatsList::CarAcceleration, "车辆加速"},
       {StatsList::CarHealth, "车辆耐久"}}},
-    {PanelsList::Defence, "Defence", "防御",
+    {PanelsList::Defence, "防御",
      {{StatsList::BulletsDefence, "子弹防御"},
       {StatsList::EnergyDefence, "能量防御"},
       {StatsList::ExplosionsDefence, "爆炸防御"}}},
-    {PanelsList::Special, "Special", "特殊",
+    {PanelsList::Special, "特殊",
      {{StatsList::ExplosionDamageMult, "爆炸伤害"}, {StatsList::ExplosionForceMult, "爆炸冲击力"}}},
 }};
 
@@ -140,14 +139,15 @@ engine::GameObject* AddUpgradeScreen(engine::GameObject* canvas,
     engine::GameObject* groups = W::MakeRect("Groups", screen, {0, 1}, {0, 1}, {0, 1}, {260, -110}, {860, 560});
     float tabY = 0;
     for (const Group& g : kGroups) {
-        engine::GameObject* group = W::MakeRect(g.name, groups, {0, 1}, {0, 1}, {0, 1}, {0, 0}, {860, 560});
+        const std::string name(Shop::PanelsListNames[size_t(int32_t(g.type) + 1)].second);
+        engine::GameObject* group = W::MakeRect(name, groups, {0, 1}, {0, 1}, {0, 1}, {0, 0}, {860, 560});
         float rowY = 0;
         for (const Row& r : g.rows) {
             AddRow(group, g, r, rowY);
             rowY -= 96;
         }
         const PanelsList type = g.type;
-        engine::Button* tab = W::MakeButton(std::string(g.name) + "Tab", tabs, g.tab, {0, 1}, {100, tabY - 32},
+        engine::Button* tab = W::MakeButton(name + "Tab", tabs, g.tab, {0, 1}, {100, tabY - 32},
                                             {200, 64}, kButton, [m, type] {
                                                 if (auto* um = m.Get()) um->SwitchBackground(type);
                                             });
@@ -155,7 +155,7 @@ engine::GameObject* AddUpgradeScreen(engine::GameObject* canvas,
         engine::GameObject* off = W::MakePanel("Off", tab->GetGameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0},
                                                {0, 0}, Color(0, 0, 0, 0.55f));
         off->GetComponent<engine::Image>()->SetRaycastTarget(false);
-        manager->Panels.push_back({g.name, g.type, group, off});
+        manager->Panels.push_back({name, g.type, group, off});
         tabY -= 76;
     }
     manager->SwitchBackground(PanelsList::Personage);

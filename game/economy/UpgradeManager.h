@@ -1,8 +1,11 @@
 #pragma once
 // The upgrade screen's manager: spends upgrade points on stat levels, gated by the player's
 // level, and switches the screen's stat groups.
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/object/Behaviour.h"
@@ -24,6 +27,17 @@ enum class PanelsList : int32_t {
     Defence = 5,
     Special = 6,
 };
+
+inline constexpr std::array<std::pair<PanelsList, std::string_view>, 8> PanelsListNames{{
+    {PanelsList::none, "none"},
+    {PanelsList::MeleeWeapon, "MeleeWeapon"},
+    {PanelsList::RangeWeapon, "RangeWeapon"},
+    {PanelsList::Fly, "Fly"},
+    {PanelsList::Personage, "Personage"},
+    {PanelsList::Car, "Car"},
+    {PanelsList::Defence, "Defence"},
+    {PanelsList::Special, "Special"},
+}};
 
 struct UpgradePanel {
     std::string name;
