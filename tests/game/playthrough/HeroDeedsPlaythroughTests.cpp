@@ -1,9 +1,9 @@
-// The hero's deeds in the city in one run, by keyboard and mouse: the plasma blades, chosen on the
-// weapon panel opened from the HUD's weapon button, cut down three strangers one after another and
-// the combo meter shows; the kick key throws a fourth across the street; the rocket launcher fires
-// into the building face under the crosshair and the blast goes off at the wall; then, worn out in
-// the bay, he drowns, turns the revive offer down by its button, and after the dead panel and the
-// black screen stands at the nearest port.
+// The hero's deeds in the city in one run, by keyboard and mouse: the kick key throws a stranger
+// across the street; the plasma blades, chosen on the weapon panel opened from the HUD's weapon
+// button, cut down three more one after another and the combo meter shows; the rocket launcher,
+// aimed by the right button, fires into the building face under the crosshair and the blast goes
+// off at the wall; then, worn out in the bay, he drowns, turns the revive offer down by its
+// button, and after the dead panel and the black screen stands at the nearest port.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -103,15 +103,6 @@ protected:
         EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
         Frames(10);
     }
-    Human* Stranger(const Vector3& at, const Vector3& facing) {
-        Content::HumanoidBody::RegisterTemplates();
-        GameObject* original = engine::Templates::Get(Content::HumanoidBody::kTemplateName).Get();
-        GameObject* go = engine::Instantiate(original, at, engine::Quaternion::LookRotation(facing));
-        go->SetName("Stranger");
-        auto* human = go->GetComponent<Human>();
-        human->Faction = Game::GlobalComponent::Faction::Gang;
-        return human;
-    }
     // Holds the left mouse button (fire) in the middle of the street view until p holds.
     template <typename P>
     bool FireUntil(P p, int frames) {
@@ -132,7 +123,7 @@ protected:
     }
 };
 
-TEST_F(HeroDeedsPlaythrough, CombosAKickARocketAtAWallAndADrowningInTheCity) {
+TEST_F(HeroDeedsPlaythrough, AKickCombosARocketAtAWallAndADrowningInTheCity) {
     Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
     ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
     Frames(300);
@@ -149,45 +140,15 @@ TEST_F(HeroDeedsPlaythrough, CombosAKickARocketAtAWallAndADrowningInTheCity) {
     };
 
     {
-        SCOPED_TRACE("three kills with the plasma blades");
-        GameObject* meter = combos->ComboPanel.Get()->GetGameObject();
-        EXPECT_FALSE(meter->ActiveSelf());
-        ChooseSlot(holder->WeaponSet.Slots.size() - 1);
-        ASSERT_NE(holder->CurrentWeapon(), nullptr);
-        ASSERT_EQ(holder->CurrentWeapon()->WeaponNameInList, Game::Shop::WeaponNameList::PlasmaBlades);
-        middle();
-        for (int kill = 1; kill <= 3; ++kill) {
-            SCOPED_TRACE(kill);
-            Human* stranger = Stranger(t->Position() + t->Forward() * 0.8f, -t->Forward());
-            Frames(10);
-            stranger->Health.Current = 20;
-            ASSERT_TRUE(FireUntil([&] { return stranger->Dead; }, 400)) << "health " << stranger->Health.Current;
-            Frames(20);
-        }
-        EXPECT_TRUE(meter->ActiveSelf());
-        EXPECT_EQ(combos->ComboMeterText.Get()->GetText(), "X3 COMBO with PlasmaBlades");
-        // The window passes; the meter hides before the next deed.
-        const float lastKill = combos->previousKillTime;
-        ASSERT_TRUE(Until([&] { return engine::Time::GetTime() > lastKill + combos->maxTimeBetweenKills + 0.5f; },
-                          60 * kSecond));
-        EXPECT_FALSE(meter->ActiveSelf());
-    }
-
-    {
         SCOPED_TRACE("a kick across the street");
         auto* kick = body->GetComponentInChildren<Game::Character::SuperKick>();
         ASSERT_NE(kick, nullptr);
         GameObject* button = kick->SuperKickButton.Get();
         ASSERT_NE(button, nullptr);
-        // Away from the bodies at his feet first: the kick would take a corpse's limb.
-        const Vector3 from = t->Position();
-        Input::InjectKey(KeyCode::S, true);
-        Until([&] { return Vector3::Distance(t->Position(), from) > 8; }, 4 * kSecond);
-        Input::InjectKey(KeyCode::S, false);
-        Frames(kSecond);
-        ASSERT_GT(Vector3::Distance(t->Position(), from), 6) << "walked on";
+        // First, down the open street ahead of the start, with no bodies at his feet yet (the
+        // kick takes the first thing within reach, a corpse's limb as well).
         const Vector3 at = t->Position() + t->Forward() * 2.0f;
-        Human* stranger = Stranger(at, -t->Forward());
+        Human* stranger = playthroughtest::Stranger(at, -t->Forward());
         ASSERT_TRUE(Until([&] { return button->ActiveSelf(); }, kSecond)) << "the kick button shows";
         Input::InjectKey(KeyCode::V, true);
         Frame();
@@ -208,6 +169,31 @@ TEST_F(HeroDeedsPlaythrough, CombosAKickARocketAtAWallAndADrowningInTheCity) {
         }
         std::printf("the kicked body flew %.1f m\n", farthest);
         EXPECT_GT(farthest, 10) << "across the street";
+    }
+
+    {
+        SCOPED_TRACE("three kills with the plasma blades");
+        GameObject* meter = combos->ComboPanel.Get()->GetGameObject();
+        EXPECT_FALSE(meter->ActiveSelf());
+        ChooseSlot(holder->WeaponSet.Slots.size() - 1);
+        ASSERT_NE(holder->CurrentWeapon(), nullptr);
+        ASSERT_EQ(holder->CurrentWeapon()->WeaponNameInList, Game::Shop::WeaponNameList::PlasmaBlades);
+        middle();
+        for (int kill = 1; kill <= 3; ++kill) {
+            SCOPED_TRACE(kill);
+            Human* stranger = playthroughtest::Stranger(t->Position() + t->Forward() * 0.8f, -t->Forward());
+            Frames(10);
+            stranger->Health.Current = 20;
+            ASSERT_TRUE(FireUntil([&] { return stranger->Dead; }, 400)) << "health " << stranger->Health.Current;
+            Frames(20);
+        }
+        EXPECT_TRUE(meter->ActiveSelf());
+        EXPECT_EQ(combos->ComboMeterText.Get()->GetText(), "X3 COMBO with PlasmaBlades");
+        // The window passes; the meter hides before the next deed.
+        const float lastKill = combos->previousKillTime;
+        ASSERT_TRUE(Until([&] { return engine::Time::GetTime() > lastKill + combos->maxTimeBetweenKills + 0.5f; },
+                          60 * kSecond));
+        EXPECT_FALSE(meter->ActiveSelf());
     }
 
     {
