@@ -22,6 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/combat/BaseParticlesVFX.h"
 #include "game/combat/DamageOverTimeArea.h"
 #include "game/combat/Projectile.h"
 #include "game/combat/RangeWeaponProjectile.h"
@@ -200,6 +201,11 @@ void BuildGasArea(GameObject& root) {
                                        Color(1.0f, 0.55f, 0.1f, 0.55f), -0.03f},
                                       200, 60, 2.5f, 1.6f);
     ps->Main().duration = Launchers::kGasDuration;
+    // The area plays the cloud while it burns and stops it when it ends.
+    ps->Main().playOnAwake = false;
+    auto* fx = cloud->AddComponent<Game::Effects::BaseParticlesVFX>();
+    fx->ParticleEffects.emplace_back(ps);
+    area->VisualEffects = fx;
 }
 
 void BuildGrenade(GameObject& root) {

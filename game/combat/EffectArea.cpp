@@ -10,6 +10,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Log.h"
+#include "game/combat/BaseFX.h"
 #include "game/player/HitEntity.h"
 
 namespace Game::Effects {
@@ -34,6 +35,10 @@ void EffectArea::Awake() {
         trigger->SetEnabled(false);
     } else {
         engine::Log::Errorf("{}: an effect area needs a trigger collider", GetGameObject()->Name());
+    }
+    if (BaseFX* fx = VisualEffects.Get()) {
+        fx->EffectDuration = EffectDuration;
+        fx->StartEffect();
     }
 }
 
@@ -62,6 +67,7 @@ void EffectArea::Activate() {
         for (engine::Collider* c : CheckTrigger(trigger)) AddCollider(c);
     }
     StartEffect();
+    if (BaseFX* fx = VisualEffects.Get()) fx->StartEffect();
 }
 
 void EffectArea::Deactivate() {
@@ -70,6 +76,7 @@ void EffectArea::Deactivate() {
     affectedColliders.clear();
     effectIsActive = false;
     StopEffect();
+    if (BaseFX* fx = VisualEffects.Get()) fx->StopEffect();
 }
 
 void EffectArea::StartEffect() {

@@ -15,6 +15,8 @@ class HitEntity;
 
 namespace Game::Effects {
 
+class BaseFX;
+
 class EffectArea : public engine::Behaviour {
 public:
     // Below this a duration means a permanent area.
@@ -24,6 +26,8 @@ public:
     engine::Handle<engine::Collider> TriggerCollider;
     float EffectDuration = 0;
     int32_t AffectedLayers = 0;
+    // What the area shows while it works; it lasts as long as the area.
+    engine::Handle<BaseFX> VisualEffects;
     std::vector<engine::Handle<engine::Collider>> affectedColliders;
     bool effectIsActive = false;
     std::vector<engine::Handle<engine::Collider>> ignoreColliders;

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/object/Time.h"
+#include "content/weapons/Launchers.h"
+#include "engine/object/Objects.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/combat/BaseParticlesVFX.h"
 #include "game/combat/DamageOverTimeArea.h"
 #include "game/npc/BodyPartDamageReciever.h"
 #include "tests/game/combat/BlastFixture.h"
@@ -128,6 +132,43 @@ TEST_F(DamageAreas, AGrowingAreaWidensWhileActiveAndStartsSmallAgain) {
     area->Deactivate();
     area->Activate();
     EXPECT_FLOAT_EQ(sphere->Radius(), 1);
+}
+
+}  // namespace
+}  // namespace blasttest
+
+namespace blasttest {
+namespace {
+
+// The area-grenade's gas: the cloud burns while the area works and stops when it ends,
+// by time or stopped early, and burns again on the pooled copy's next use.
+TEST_F(DamageAreas, TheGasCloudShowsWhileItsAreaWorks) {
+    Content::Launchers::RegisterTemplates();
+    GameObject* original = engine::Templates::Get(Content::Launchers::kGasAreaTemplate).Get();
+    ASSERT_NE(original, nullptr);
+    GameObject* go = engine::Instantiate(original, Vector3::Zero(), engine::Quaternion::Identity());
+    auto* area = go->GetComponent<DamageOverTimeArea>();
+    ASSERT_NE(area, nullptr);
+    auto* fx = dynamic_cast<Game::Effects::BaseParticlesVFX*>(area->VisualEffects.Get());
+    ASSERT_NE(fx, nullptr) << "the gas has its cloud";
+    ASSERT_FALSE(fx->ParticleEffects.empty());
+    engine::ParticleSystem* cloud = fx->ParticleEffects.front().Get();
+    ASSERT_NE(cloud, nullptr);
+    EXPECT_FLOAT_EQ(fx->EffectDuration, area->EffectDuration);
+
+    for (bool early : {false, true}) {
+        SCOPED_TRACE(early ? "stopped early" : "to its end");
+        area->Activate();
+        Seconds(0.5f);
+        EXPECT_TRUE(cloud->IsEmitting());
+        EXPECT_TRUE(fx->IsActive());
+        if (early) area->Deactivate();
+        else Seconds(Content::Launchers::kGasDuration);
+        FixedSteps(1);
+        EXPECT_FALSE(area->IsActive());
+        EXPECT_FALSE(cloud->IsEmitting());
+        EXPECT_FALSE(fx->IsActive());
+    }
 }
 
 }  // namespace

@@ -56,16 +56,8 @@ protected:
         VirtualInput::SetButtonUp("Fire");
         PlayerSceneTest::TearDown();
     }
-    // A plain hostile body standing at a spot, not taken for the player.
-    Human* Stranger(const Vector3& at) {
-        Content::HumanoidBody::RegisterTemplates();
-        GameObject* original = engine::Templates::Get(Content::HumanoidBody::kTemplateName).Get();
-        GameObject* go = engine::Instantiate(original, at, engine::Quaternion::LookRotation(body->GetTransform()->Position() - at));
-        go->SetName("Stranger");
-        auto* human = go->GetComponent<Human>();
-        human->Faction = Game::GlobalComponent::Faction::Gang;
-        return human;
-    }
+    // Facing the hero.
+    Human* Stranger(const Vector3& at) { return playthroughtest::Stranger(at, body->GetTransform()->Position() - at); }
     // Holds fire until the predicate holds or the frames run out.
     template <typename P>
     bool FireUntil(P p, int frames) {

@@ -10,9 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "content/animation/ControllerGenerator.h"
+#include "content/character/HumanoidBody.h"
 #include "engine/input/KeyBindings.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Objects.h"
 #include "engine/platform/Platform.h"
 #include "tests/content/city/SharedCityFolder.h"
+#include "game/player/Human.h"
 #include "tests/game/core/GameScenesFixture.h"
 
 namespace playthroughtest {
@@ -33,6 +37,17 @@ protected:
     }
     std::filesystem::path dataDir_;
 };
+
+// A plain hostile body standing at a spot and facing a way, not taken for the player.
+inline Game::Character::Human* Stranger(const engine::Vector3& at, const engine::Vector3& facing) {
+    Content::HumanoidBody::RegisterTemplates();
+    engine::GameObject* original = engine::Templates::Get(Content::HumanoidBody::kTemplateName).Get();
+    engine::GameObject* go = engine::Instantiate(original, at, engine::Quaternion::LookRotation(facing));
+    go->SetName("Stranger");
+    auto* human = go->GetComponent<Game::Character::Human>();
+    human->Faction = Game::GlobalComponent::Faction::Gang;
+    return human;
+}
 
 // The folder of the play-through scripts.
 inline std::filesystem::path ScriptsDir() { return std::filesystem::path(__FILE__).parent_path(); }
