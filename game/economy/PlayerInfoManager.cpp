@@ -213,14 +213,33 @@ void PlayerInfoManager::CallChangeEvents(PlayerInfoType type, bool save) {
     if (it == infoEvents.end()) return;
     const int32_t value = item.currentValue;
     // By index: a listener may register another one on the same counter.
-    for (size_t i = 0; i < it->second.size(); ++i) {
-        OnInfoValueChanged listener = it->second[i];
+    std::vector<Listener>& listeners = it->second;
+    for (size_t i = 0; i < listeners.size();) {
+        if (!listeners[i].Alive()) {
+            listeners.erase(listeners.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        OnInfoValueChanged listener = listeners[i].call;
+        ++i;
         if (listener) listener(value);
     }
 }
 
 void PlayerInfoManager::AddOnValueChangedEvent(PlayerInfoType type, OnInfoValueChanged listener) {
-    infoEvents[type].push_back(std::move(listener));
+    infoEvents[type].push_back({std::move(listener), {}});
+}
+
+void PlayerInfoManager::AddOnValueChangedEvent(PlayerInfoType type, const engine::Object& owner,
+                                               OnInfoValueChanged listener) {
+    std::vector<Listener>& listeners = infoEvents[type];
+    std::erase_if(listeners, [](const Listener& l) { return !l.Alive(); });
+    listeners.push_back({std::move(listener), owner.Id()});
+}
+
+size_t PlayerInfoManager::ListenerCount(PlayerInfoType type) const {
+    auto it = infoEvents.find(type);
+    return it == infoEvents.end() ? 0 : size_t(std::count_if(it->second.begin(), it->second.end(),
+                                                              [](const Listener& l) { return l.Alive(); }));
 }
 
 void PlayerInfoManager::AddSpendMoney(int32_t money) {

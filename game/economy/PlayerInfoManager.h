@@ -129,6 +129,10 @@ public:
     void SetInfoValue(PlayerInfoType type, int32_t value, bool save);
     void ChangeInfoValue(PlayerInfoType type, int32_t amount);
     void AddOnValueChangedEvent(PlayerInfoType type, OnInfoValueChanged listener);
+    // The same, dropped once its owner is destroyed: screens rebuilt with each scene do not
+    // pile up listeners on this manager, which outlives them.
+    void AddOnValueChangedEvent(PlayerInfoType type, const engine::Object& owner, OnInfoValueChanged listener);
+    size_t ListenerCount(PlayerInfoType type) const;
     void AddSpendMoney(int32_t money);
     // Writes every counter whose save flag is set and every counter changed since its last
     // write, so rises below the save step reach the store at pause, quit and scene change.
@@ -153,7 +157,12 @@ private:
     static std::optional<int32_t> ReadStored(PlayerInfoType type);
 
     std::map<PlayerInfoType, InfoItem> InfoItems;
-    std::map<PlayerInfoType, std::vector<OnInfoValueChanged>> infoEvents;
+    struct Listener {
+        OnInfoValueChanged call;
+        engine::HandleId owner;  // null: kept for the manager's life
+        bool Alive() const { return owner.IsNull() || engine::HandleTable::Resolve(owner) != nullptr; }
+    };
+    std::map<PlayerInfoType, std::vector<Listener>> infoEvents;
     // The value last written to the store per counter (none: never written since loading).
     std::map<PlayerInfoType, int32_t> written_;
     struct Runtime {

@@ -68,7 +68,7 @@ void UpgradeElement::Start() {
     ShowLevel(StatsManager::GetStat(stat));
     if (PlayerInfoManager* info = PlayerInfoManager::Instance()) {
         const engine::Handle<UpgradeElement> self(this);
-        info->AddOnValueChangedEvent(GlobalComponent::PlayerInfoType::UpgradePoints, [self](int32_t) {
+        info->AddOnValueChangedEvent(GlobalComponent::PlayerInfoType::UpgradePoints, *this, [self](int32_t) {
             if (UpgradeElement* e = self.Get()) e->UpdateButton();
         });
     }

@@ -16,7 +16,7 @@ void PlayerInfoDisplayBase::Start() {
         return;
     }
     engine::Handle<PlayerInfoDisplayBase> self(this);
-    m->AddOnValueChangedEvent(GetInfoType(), [self](int32_t v) {
+    m->AddOnValueChangedEvent(GetInfoType(), *this, [self](int32_t v) {
         if (PlayerInfoDisplayBase* d = self.Get()) d->OnChanged(v);
     });
     OnChanged(m->GetInfoValue(GetInfoType()));
@@ -50,7 +50,7 @@ void LevelUpedButton::Start() {
         return;
     }
     engine::Handle<LevelUpedButton> self(this);
-    m->AddOnValueChangedEvent(GlobalComponent::PlayerInfoType::UpgradePoints, [self](int32_t v) {
+    m->AddOnValueChangedEvent(GlobalComponent::PlayerInfoType::UpgradePoints, *this, [self](int32_t v) {
         if (LevelUpedButton* b = self.Get()) b->Refresh(v);
     });
     Refresh(m->GetInfoValue(GlobalComponent::PlayerInfoType::UpgradePoints));

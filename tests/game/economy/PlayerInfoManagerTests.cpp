@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/object/GameObject.h"
+#include "engine/object/Objects.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/BaseProfile.h"
 #include "game/economy/LevelManager.h"
@@ -117,6 +118,27 @@ TEST_F(PlayerInfoTest, ClampingAndListenersInOrder) {
     m->ChangeInfoValue(PlayerInfoType::Gems, -3000000);
     EXPECT_EQ(calls, (std::vector<std::string>{"a1000000", "b1000000", "a0", "b0"}));
     EXPECT_EQ(m->Item(PlayerInfoType::Gems).GetLastValueChange(), -3000000);
+}
+
+// Screens rebuilt with each scene listen through their owner: a destroyed owner's listener is
+// never called and no longer kept, so the manager, which outlives them, does not fill up.
+TEST_F(PlayerInfoTest, AnOwnedListenerGoesWithItsOwner) {
+    auto* m = MakeManager();
+    std::vector<std::string> calls;
+    for (int round = 0; round < 3; ++round) {
+        engine::GameObject* screen = engine::GameObject::Create("Screen");
+        m->AddOnValueChangedEvent(PlayerInfoType::Money, *screen, [&calls, round](int32_t v) {
+            calls.push_back(std::to_string(round) + ":" + std::to_string(v));
+        });
+        EXPECT_EQ(m->ListenerCount(PlayerInfoType::Money), size_t(1)) << round;
+        m->ChangeInfoValue(PlayerInfoType::Money, 1);
+        engine::DestroyImmediate(screen);
+        m->ChangeInfoValue(PlayerInfoType::Money, 1);
+        EXPECT_EQ(m->ListenerCount(PlayerInfoType::Money), size_t(0));
+    }
+    const int32_t start = m->GetInfoValue(PlayerInfoType::Money) - 6;
+    EXPECT_EQ(calls, (std::vector<std::string>{"0:" + std::to_string(start + 1), "1:" + std::to_string(start + 3),
+                                               "2:" + std::to_string(start + 5)}));
 }
 
 TEST_F(PlayerInfoTest, BookkeepingListenersOfPlayScenes) {
