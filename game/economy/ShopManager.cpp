@@ -21,6 +21,8 @@ std::map<int32_t, int32_t> ShopManager::BoughtItemsGems;
 std::map<int32_t, int32_t> ShopManager::BoughtItemsTry;
 std::map<int32_t, ShopManager::ItemTimeLimit> ShopManager::BoughtItemsTryTime;
 bool ShopManager::biLoaded = false;
+engine::Delegate<void()> ShopManager::ShopOpeningEvent;
+engine::Delegate<void()> ShopManager::ShopCloseningEvent;
 
 namespace {
 // The tables are class-wide: they outlive any shop object.
@@ -52,6 +54,8 @@ struct ShopTables final : GlobalComponent::ProcessState {
         ShopManager::BoughtItemsTry.clear();
         ShopManager::BoughtItemsTryTime.clear();
         ShopManager::biLoaded = false;
+        ShopManager::ShopOpeningEvent.Clear();
+        ShopManager::ShopCloseningEvent.Clear();
     }
 } shopTables;
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <map>
 
+#include "engine/object/Delegate.h"
+
 namespace Game::Items {
 class GameItem;
 }
@@ -17,6 +19,10 @@ public:
         uint64_t startTime = 0;
         uint64_t ContinuedTime = 0;
     };
+
+    // Raised when the shop screen opens and closes (power-ups pause meanwhile).
+    static engine::Delegate<void()> ShopOpeningEvent;
+    static engine::Delegate<void()> ShopCloseningEvent;
 
     // Item ID to amount held: items priced in money, items priced in gems, items on trial.
     static std::map<int32_t, int32_t> BoughtItemsCoins;
