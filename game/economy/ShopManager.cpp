@@ -440,6 +440,18 @@ void ShopManager::Exchange() {
     Buy(nullptr);
 }
 
+void ShopManager::Enable() {
+    isOpen = true;
+    ShopOpeningEvent();
+    // Selecting the first category comes with the shop screens.
+}
+
+void ShopManager::Disable() {
+    isOpen = false;
+    ShopCloseningEvent();
+    CloseExchangePanel();
+}
+
 void ShopManager::SelectItem(ShopItem* entry) {
     if (!entry) return;
     currentItem = entry;

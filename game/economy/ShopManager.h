@@ -55,6 +55,7 @@ public:
     int32_t gems = 0;
     int32_t money = 0;
     bool inited = false;
+    bool isOpen = false;
     engine::Delegate<void()> OnShopUpdateEvent;
 
     // The scene's shop, found by type on first use; none without one.
@@ -100,6 +101,11 @@ public:
     void OpenExchangePanel();
     void CloseExchangePanel();
     void Exchange();
+
+    // The shop screen was shown / hidden.
+    void Enable();
+    void Disable();
+    bool IsOpen() const { return isOpen; }
 
     void SelectItem(ShopItem* entry);
     void UpdateInfo();

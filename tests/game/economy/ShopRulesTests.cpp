@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/economy/GameItemAmmo.h"
 #include "game/economy/GameItemBonus.h"
+#include "game/economy/GameItemPowerUp.h"
 #include "game/economy/ItemsManager.h"
 #include "game/economy/PlayerInfoManager.h"
 #include "game/economy/SalesManager.h"
@@ -257,6 +258,22 @@ TEST_F(ShopRulesTest, AnExpiredTrialEndsWhenItsEntryIsShownAndARunningOneCountsD
     Frames(300, 1.0 / 60.0);
     EXPECT_FALSE(capeEntry->Trying);
     EXPECT_FALSE(ShopManager::BoughtItemsTry.contains(102));
+}
+
+TEST_F(ShopRulesTest, OpeningTheShopPausesEveryPowerUpAndClosingItHidesTheExchange) {
+    auto* speed = Item<GameItemPowerUp>(111, 10);
+    auto* giant = Item<GameItemPlayerChanger>(112, 10);
+    OpenShop();
+    links->ExchangePanel->SetActive(true);
+    shop->Enable();
+    EXPECT_TRUE(shop->IsOpen());
+    EXPECT_TRUE(speed->Paused);
+    EXPECT_TRUE(giant->Paused);
+    shop->Disable();
+    EXPECT_FALSE(shop->IsOpen());
+    EXPECT_FALSE(speed->Paused);
+    EXPECT_FALSE(giant->Paused);
+    EXPECT_FALSE(links->ExchangePanel->ActiveSelf());
 }
 
 }  // namespace
