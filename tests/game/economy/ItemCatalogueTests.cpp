@@ -8,6 +8,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/combat/MeleeWeapon.h"
+#include "game/economy/GameItemAbility.h"
 #include "game/economy/GameItemAmmo.h"
 #include "game/economy/GameItemBonus.h"
 #include "game/economy/GameItemPowerUp.h"
@@ -16,6 +17,9 @@
 #include "game/economy/ItemsManager.h"
 #include "game/economy/PlayerInfoManager.h"
 #include "game/economy/ShopManager.h"
+#include "game/player/AnimationController.h"
+#include "game/player/HitEntity.h"
+#include "game/player/PlayerManager.h"
 #include "tests/game/core/CoreTestFixture.h"
 
 using namespace Game::Items;
@@ -202,6 +206,59 @@ TEST_F(PowerUpTest, ActivatingASecondPlayerChangerEndsTheFirst) {
     EXPECT_TRUE(robot->isActive);
     ASSERT_EQ(GameItemPowerUp::ActivePowerUps.size(), 1u);
     EXPECT_EQ(GameItemPowerUp::ActivePowerUps[0].Get(), robot);
+}
+
+TEST_F(ItemCatalogueTest, PowersSwitchTheirOwnFlagOfThePlayerController) {
+    auto* players = engine::GameObject::Create("PlayerManager")->AddComponent<Game::Character::PlayerManager>();
+    auto* body = engine::GameObject::Create("Player");
+    body->SetActive(false);
+    auto* controller = body->AddComponent<Game::Character::AnimationController>();
+    players->DefaulAnimationController = controller;
+    auto* button = engine::GameObject::Create("FlyButton");
+    button->SetActive(false);
+
+    auto* fly = Item<GameItemFly>(60, "Fly");
+    fly->FlyButton = button;
+    auto* armour = Item<GameItemFly>(61, "FlyArmour");
+    armour->ExplosionInvulnerInFly = armour->CollisionInvulnerInFly = true;
+    auto* shield = Item<GameItemFly>(62, "FlyShield");
+    shield->CollisionInvulnerInFly = true;
+    auto* rope = Item<GameItemRope>(63, "Rope");
+    auto* flyingRope = Item<GameItemRope>(64, "FlyingRope");
+    flyingRope->UseInFly = true;
+    auto* climb = Item<GameItemWallClimb>(65, "Climb");
+
+    const struct {
+        GameItemAbility* power;
+        bool Game::Character::AnimationController::*flag;
+    } cases[] = {
+        {fly, &Game::Character::AnimationController::UseSuperFly},
+        {armour, &Game::Character::AnimationController::RDExpInvulOnFly},
+        {shield, &Game::Character::AnimationController::RDCollInvulOnFly},
+        {rope, &Game::Character::AnimationController::useRope},
+        {flyingRope, &Game::Character::AnimationController::UseRopeWhileFlying},
+        {climb, &Game::Character::AnimationController::EnableClimbWalls},
+    };
+    const auto flags = [&] {
+        std::vector<bool> on;
+        for (const auto& c : cases) on.push_back(controller->*c.flag);
+        return on;
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].power->GetGameObject()->Name());
+        cases[i].power->Enable();
+        std::vector<bool> expected(std::size(cases), false);
+        expected[i] = true;
+        EXPECT_EQ(flags(), expected) << "only its own flag";
+        EXPECT_EQ(button->ActiveSelf(), i == 0);
+        cases[i].power->Disable();
+        EXPECT_EQ(flags(), std::vector<bool>(std::size(cases), false));
+        EXPECT_FALSE(button->ActiveSelf());
+    }
+    // The powers belong to the default model.
+    EXPECT_TRUE(fly->CanBeEquiped());
+    players->Player = engine::GameObject::Create("Robot")->AddComponent<Game::Character::HitEntity>();
+    EXPECT_FALSE(fly->CanBeEquiped());
 }
 
 }  // namespace
