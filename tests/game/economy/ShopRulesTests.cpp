@@ -182,8 +182,11 @@ TEST_F(ShopRulesTest, AVideoTrialGoesToTheItemTheVideoWasAskedFor) {
     shop->SelectItem(wingsEntry);
     EXPECT_TRUE(links->TryButton->GetGameObject()->ActiveSelf());
     EXPECT_EQ(Text(links->TryButtonText), "试用");
+    EXPECT_EQ(Text(links->TryCountText), "");
     shop->Try();
-    shop->SelectItem(Entry(hat, 60));
+    shop->SelectItem(Entry(hat, 60, 3));
+    EXPECT_EQ(Text(links->TryCountText), "今日剩余3次");
+    EXPECT_TRUE(links->TryButton->Interactable());
     auto held = native->HeldProxies();
     ASSERT_EQ(held.size(), 1u);
     ASSERT_TRUE(native->Release(held[0], true, ""));
