@@ -68,7 +68,7 @@ void JointAmmoContainer::SaveAmmo() const {
 void JointAmmoContainer::UpdateAmmo() {
     const Items::GameItemAmmo* item = GameItemAmmo.Get();
     if (!item) return;
-    ammoCount = ShopManager::GetBIValue(item->ID, false);
+    ammoCount = ShopManager::GetBIValue(item->ID, item->ShopVariables.gemPrice);
     RangedWeapon* gun = PlayersRangedWeapon();
     if (gun && gun->AmmoContainer.Get() == this) PlayersHolder()->UpdateAmmoText(gun);
 }

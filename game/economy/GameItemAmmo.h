@@ -17,6 +17,10 @@ public:
 
     // Makes the shared reserve of its kind unless the scene has one.
     void Init() override;
+    bool SameParametrWithOther(ItemParameters p) const override {
+        const auto* kind = ParameterAt<Weapons::AmmoTypes>(p, 0);
+        return kind && *kind == AmmoType;
+    }
 };
 
 }  // namespace Game::Items

@@ -25,6 +25,10 @@ public:
     GameItemWeapon() { Type = ItemsTypes::Weapon; }
 
     void Init() override;
+    bool SameParametrWithOther(ItemParameters p) const override {
+        const auto* weapon = ParameterAt<engine::Handle<Weapons::Weapon>>(p, 0);
+        return weapon && *weapon == Weapon;
+    }
 };
 
 }  // namespace Game::Items
