@@ -7,7 +7,6 @@
 #include "content/audio/Synth.h"
 #include "content/city/CityMaterials.h"
 #include "content/city/MeshBuilder.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
@@ -54,7 +53,6 @@ T* Template(GameObject& holder, const std::string& name, GameObject*& center) {
     trigger->SetRadius(PickupContent::TriggerRadius);
     trigger->SetCenter(Vector3(0, 0.5f, 0));
     trigger->SetIsTrigger(true);
-    root->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
     center = GameObject::Create("RotateCenter");
     center->GetTransform()->SetParent(root->GetTransform(), false);
     center->GetTransform()->SetLocalPosition(Vector3(0, 0.5f, 0));

@@ -22,7 +22,10 @@
 #include "game/vehicles/VehicleStatus.h"
 #include "game/world/CollectionPickUpsManager.h"
 #include "game/world/PickUpManager.h"
+#include "game/core/GameLayers.h"
+#include "tests/game/core/CoreTestFixture.h"
 #include "tests/game/player/PlayerFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace Game::PickUps;
 using engine::GameObject;
@@ -293,6 +296,30 @@ TEST_F(PickupTest, ACollectionPieceCountsOnceAndAnUnknownOneIsLogged) {
     ASSERT_NE(stray, piece);
     EXPECT_FALSE(collections->ElementWasTaken(stray->GetGameObject()));
     EXPECT_EQ(collections->collectinBools, (std::vector<bool>{false, false, true}));
+}
+
+// Lying pickups on their own, with nothing else in the world that allocates.
+class LyingPickupsTest : public coretest::CoreTest {};
+
+TEST_F(LyingPickupsTest, SpinAndCheckTheirSectorWithoutAllocating) {
+    UseDefaultModules();
+    Game::GameLayers::Apply();
+    GameObject::Create("Player")->SetTag(std::string(Game::GameTags::Player));
+    auto& pool = *GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+    GameObject::Create("SectorManager")->AddComponent<Game::GlobalComponent::SectorManager>();
+    PickUpManager* pickups = Content::PickupContent::Build();
+    for (int i = 0; i < 20; ++i) pickups->GenerateMoneyOnPoint(Vector3(float(i), 0, 30), 5);
+    // The pool tops itself up with spare copies first.
+    for (int i = 0; i < 3000 && !pool.FillRequests().empty(); ++i) Frame();
+    ASSERT_TRUE(pool.FillRequests().empty());
+    Frames(2);
+    auto* first = pickups->DropedPickups().front().Get();
+    const float before = first->RotateCenter->GetTransform()->EulerAngles().y;
+    testsupport::AllocationCounter counter;
+    Frames(150);  // past the next sector checks
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(pickups->DropedPickups().size(), 20u);
+    EXPECT_NE(first->RotateCenter->GetTransform()->EulerAngles().y, before);
 }
 
 }  // namespace
