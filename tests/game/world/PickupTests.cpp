@@ -296,6 +296,13 @@ TEST_F(PickupTest, ACollectionPieceCountsOnceAndAnUnknownOneIsLogged) {
     ASSERT_NE(stray, piece);
     EXPECT_FALSE(collections->ElementWasTaken(stray->GetGameObject()));
     EXPECT_EQ(collections->collectinBools, (std::vector<bool>{false, false, true}));
+    // A weapon placed by a collection point counts in the flags only.
+    auto* weapon = Pool().GetFromPool(Template<WeaponPickup>(), Vector3(7, 0, 5), engine::Quaternion::Identity());
+    collections->OnPickupCreate(0, weapon->GetGameObject());
+    weapon->TakePickUp();
+    EXPECT_EQ(collections->collectinBools, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(PlayerInfoManager::Money(), CollectionPickup::Reward);
+    EXPECT_FALSE(Live(weapon));
 }
 
 // Lying pickups on their own, with nothing else in the world that allocates.
