@@ -1,4 +1,5 @@
 #include "content/scenes/GameScenes.h"
+#include "content/pickups/PickupContent.h"
 
 #include <memory>
 
@@ -187,6 +188,8 @@ void RegisterGameScenes() {
              Game::UI::AddDeadScreen();
              // After the player: the energy reserve reads the player's stamina.
              RangedWeapons::AddAmmoManager();
+             // What NPC deaths drop and respawn points place.
+             PickupContent::Build();
              if (GameObject* player = GameObject::FindWithTag(Game::GameTags::Player))
                  PlayerCamera::Follow(state->rig, player->GetTransform());
          },

@@ -1,6 +1,7 @@
 #pragma once
 // The weapons' vocabulary beside the archetype and the attack record's enumerations.
 #include <cstdint>
+#include <string_view>
 
 #include "game/combat/AttackState.h"
 #include "game/combat/WeaponArchetype.h"
@@ -27,5 +28,12 @@ enum class AmmoTypes : int32_t {
     电池 = 8,
     高压电池 = 9,
 };
+// The value's own name ("None" for None and for values outside the list).
+constexpr std::string_view ToString(AmmoTypes type) {
+    constexpr std::string_view names[]{"手枪子弹", "马格南子弹", "北约制式子弹", "步枪子弹", "霰弹枪子弹",
+                                       "火箭弹",   "跟踪导弹",   "榴弹",         "电池",     "高压电池"};
+    const int32_t i = int32_t(type);
+    return i >= 0 && i < 10 ? names[i] : std::string_view("None");
+}
 
 }  // namespace Game::Weapons

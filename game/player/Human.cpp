@@ -263,7 +263,7 @@ void Human::OnDieSpecific() {
 }
 
 void Human::DropPickup() {
-    Managers::PickUpManager* pickups = Managers::PickUpManager::Instance();
+    PickUps::PickUpManager* pickups = PickUps::PickUpManager::Existing();
     if (!pickups) return;
     const engine::Transform* t = GetTransform();
     // A kind without a template throws; the death goes on without that drop.
@@ -276,9 +276,10 @@ void Human::DropPickup() {
         const PlayerManager* pm = PlayerManager::Instance();
         const HitEntity* player = pm ? pm->Player.Get() : nullptr;
         if (player && player->Health.Current <= MinPlayerHealthToHealthPack)
-            pickups->GenerateHealthPackOnPoint(t->Position() + t->Forward(), engine::Random::Range(0, 3));
+            pickups->GenerateHealthPackOnPoint(t->Position() + t->Forward(),
+                                              PickUps::HealthPackType(engine::Random::Range(0, 3)));
         else if (GetWeaponType() == WeaponArchetype::Ranged)
-            pickups->GenerateBulletsOnPoint(t->Position() + t->Forward(), int32_t(GetRangedWeaponType()));
+            pickups->GenerateBulletsOnPoint(t->Position() + t->Forward(), Weapons::AmmoTypes(int32_t(GetRangedWeaponType())));
     } catch (const std::exception& e) {
         engine::Log::Error(e.what());
     }
