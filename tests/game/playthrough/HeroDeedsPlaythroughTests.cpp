@@ -14,6 +14,7 @@
 #include "content/character/HumanoidBody.h"
 #include "content/city/CityLayout.h"
 #include "content/city/CityMetrics.h"
+#include "content/effects/ExplosionContent.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -206,7 +207,8 @@ TEST_F(HeroDeedsPlaythrough, AKickCombosARocketAtAWallAndADrowningInTheCity) {
         ChooseSlot(rocketSlot);
         ASSERT_NE(holder->CurrentWeapon(), nullptr);
         Frames(kSecond);
-        // Turned by the mouse until the crosshair rests on a building face near enough to hit.
+        // Turned by the mouse until the crosshair rests on a building face near enough to hit and
+        // far enough for the blast to spare him.
         auto* aim = Game::Character::TargetManager::Instance();
         ASSERT_NE(aim, nullptr);
         const engine::LayerMask walls = body->GetComponent<Game::Character::AnimationController>()->WallsLayerMask;
@@ -215,7 +217,8 @@ TEST_F(HeroDeedsPlaythrough, AKickCombosARocketAtAWallAndADrowningInTheCity) {
         for (int turn = 0; turn < 72 && !onWall; ++turn) {
             const engine::Ray ray = aim->GetCameraScreenPointToRay();
             onWall = engine::Physics::Raycast(ray, wall, 45, walls, engine::QueryTriggerInteraction::Ignore) &&
-                     std::abs(wall.normal.y) < 0.2f && wall.distance > 8;
+                     std::abs(wall.normal.y) < 0.2f &&
+                     wall.distance > Content::ExplosionContent::kRange + 4;  // out of the blast's reach
             if (onWall) break;
             Input::InjectMouseDelta(40, 0);
             Frames(6);
@@ -260,8 +263,9 @@ TEST_F(HeroDeedsPlaythrough, AKickCombosARocketAtAWallAndADrowningInTheCity) {
         ASSERT_FALSE(blasts.empty()) << "the rocket went off";
         const Vector3 blast = blasts.front();
         std::printf("the blast at %.1f %.1f %.1f\n", blast.x, blast.y, blast.z);
-        // At the face the crosshair was on (a grazing face meets the muzzle's line a little nearer).
-        EXPECT_LT(Vector3::Distance(blast, wall.point), 6.0f);
+        // At the face the crosshair was on (a grazing face meets the muzzle's line a little nearer,
+        // the more so the farther it is).
+        EXPECT_LT(Vector3::Distance(blast, wall.point), 6.0f + 0.1f * wall.distance);
         engine::RaycastHit back;
         ASSERT_TRUE(engine::Physics::Raycast(engine::Ray(blast + wall.normal, -wall.normal), back, 2.5f, walls,
                                              engine::QueryTriggerInteraction::Ignore))
@@ -272,6 +276,8 @@ TEST_F(HeroDeedsPlaythrough, AKickCombosARocketAtAWallAndADrowningInTheCity) {
         Frames(2 * kSecond);
         for (auto* r : engine::FindObjectsOfType<Game::Weapons::Projectile>())
             EXPECT_FALSE(r->GetGameObject()->ActiveInHierarchy()) << "nothing flies on past the wall";
+        EXPECT_EQ(player->CurrentRagdoll(), nullptr) << "the blast out of his reach leaves him standing";
+        EXPECT_FALSE(player->Dead);
     }
 
     {
