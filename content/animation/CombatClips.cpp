@@ -139,6 +139,9 @@ HumanoidPose Aim(float recoil, bool pistol, bool crouch = false) {
 
 HumanoidPose Launcher(float recoil) {
     HumanoidPose pose = Aim(0, false);
+    // The tube rests on top of the shoulder, not in the rifle's pocket.
+    pose[B::LClavicle] = {0, 0, 0};
+    pose[B::RHand] = {0, 0, 0};
     pose[B::RUpperArm] = {-95 - recoil, 0, -25};
     pose[B::RForearm] = {-130, 0, 0};
     pose[B::LUpperArm] = {-88 - recoil, 0, 30};

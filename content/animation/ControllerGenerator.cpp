@@ -170,8 +170,8 @@ Json UpperBody(const char* assistant) {
         const char* reload;
         std::initializer_list<int> types;  // ranged weapon types
     };
-    const Style styles[] = {{"AimPistol", "ShootPistol", "ReloadPistol", {0, 1, 6}},
-                            {"AimRifle", "ShootRifle", "ReloadRifle", {2, 3, 4, 8}},
+    const Style styles[] = {{"AimPistol", "ShootPistol", "ReloadPistol", {0, 1}},
+                            {"AimRifle", "ShootRifle", "ReloadRifle", {2, 3, 4, 6, 8}},
                             {nullptr, "ShootLauncher", "ReloadLauncher", {5, 7}},
                             {nullptr, "ShootEyes", nullptr, {9}}};
     constexpr int kNoGun = -1, kLastType = 9;

@@ -38,12 +38,15 @@ HumanoidPose HumanoidPoses::GaitPose(float p, const Gait& g) {
 void HumanoidPoses::AimArms(HumanoidPose& pose, float recoil) {
     pose[B::Spine1].y += 12;
     pose[B::Neck].y -= 10;
-    // Elbow down, forearm level at the chest: the gun in the hand lies along the forearm.
-    pose[B::RUpperArm] = {-60 - recoil, 0, 0};
-    pose[B::RForearm] = {-30 - recoil * 0.5f, 0, 0};
-    pose[B::RHand] = {0, 0, 0};
-    pose[B::LUpperArm] = {-78 - recoil, 0, 24};
-    pose[B::LForearm] = {-18, 0, 0};
+    // Shouldered: the left shoulder drawn forward so the left hand reaches the fore-end; the
+    // elbow bent hard and the wrist cocked, so the hand is 0.16 m ahead of the shoulder, the
+    // stock's butt in its pocket and the barrel along the aim.
+    pose[B::LClavicle] = {0, 39, 0};
+    pose[B::RUpperArm] = {-33 - recoil, 0, -14};
+    pose[B::RForearm] = {-140 - recoil * 0.5f, 0, -25};
+    pose[B::RHand] = {85, 0, 10};
+    pose[B::LUpperArm] = {-70 - recoil, 0, 40};
+    pose[B::LForearm] = {-40, 0, 0};
     pose[B::LHand] = {0, 0, 0};
 }
 

@@ -137,7 +137,7 @@ MeshBuilder RifleMesh() {
     Barrel(m, kDark, 0, 0.015f, 0.58f, 0.62f, 0.016f);                    // flash hider
     TiltedBox(m, kDark, {-0.014f, -0.2f, 0.1f}, {0.014f, -0.02f, 0.17f}, 18);  // curved magazine
     TiltedBox(m, kDark, {-0.015f, -0.1f, -0.05f}, {0.015f, -0.02f, 0.0f}, -15);  // grip
-    Box(m, kDark, {-0.02f, -0.06f, -0.4f}, {0.02f, 0.04f, -0.1f});        // stock
+    Box(m, kDark, {-0.02f, -0.06f, -0.3f}, {0.02f, 0.04f, -0.1f});        // stock
     Box(m, kSecond, {-0.008f, 0.05f, -0.02f}, {0.008f, 0.08f, 0.12f});    // sight rail
     Box(m, kDark, {-0.004f, 0.04f, 0.42f}, {0.004f, 0.08f, 0.44f});       // front sight post
     return m;
@@ -148,9 +148,9 @@ MeshBuilder ShotgunMesh() {
     Box(m, kDark, {-0.025f, -0.02f, -0.08f}, {0.025f, 0.045f, 0.16f});    // receiver
     Barrel(m, kDark, 0, 0.025f, 0.16f, 0.72f, 0.014f);                    // barrel
     Barrel(m, kDark, 0, -0.008f, 0.16f, 0.62f, 0.012f);                   // tube magazine
-    Box(m, kSecond, {-0.03f, -0.032f, 0.3f}, {0.03f, 0.018f, 0.5f});      // pump
+    Box(m, kSecond, {-0.03f, -0.032f, 0.18f}, {0.03f, 0.018f, 0.38f});     // pump
     TiltedBox(m, kSecond, {-0.016f, -0.1f, -0.07f}, {0.016f, -0.02f, 0.0f}, -20);  // grip
-    Box(m, kSecond, {-0.022f, -0.09f, -0.46f}, {0.022f, 0.035f, -0.08f}); // stock
+    Box(m, kSecond, {-0.022f, -0.09f, -0.31f}, {0.022f, 0.035f, -0.08f}); // stock
     return m;
 }
 
@@ -249,12 +249,13 @@ W* AddWeapon(GameObject& root, const GunData& d) {
     return w;
 }
 
-// Where the left hand holds a two-handed gun (the fore-end), and the elbow's side below it.
+// Where the left hand holds a two-handed gun (the fore-end, within reach of the shouldered
+// hold), and the elbow's side below it.
 void AddLeftHandGrip(engine::Transform& model, Gun gun) {
     Vector3 at;
     switch (gun) {
-        case Gun::AssaultRifle: at = {0, -0.03f, 0.36f}; break;
-        case Gun::Shotgun: at = {0, -0.04f, 0.4f}; break;
+        case Gun::AssaultRifle: at = {0, -0.03f, 0.27f}; break;
+        case Gun::Shotgun: at = {0, -0.04f, 0.27f}; break;
         case Gun::LaserGun: at = {0, -0.035f, 0.2f}; break;
         case Gun::Minigun: at = {-0.09f, 0.02f, 0.05f}; break;
         default: return;  // held in one hand

@@ -31,9 +31,7 @@ TEST_F(GunGripTest, TwoHandedGunsPutTheLeftHandOnTheirForeEnd) {
     ASSERT_NE(ik->leftIKHandTarget.Get(), nullptr);
     const engine::Transform* leftHand =
         player->GetTransform()->Find(Content::HumanoidSkeleton::Path(Content::BipedBone::LHand));
-    const engine::Transform* shoulder =
-        player->GetTransform()->Find(Content::HumanoidSkeleton::Path(Content::BipedBone::LUpperArm));
-    ASSERT_TRUE(leftHand && shoulder);
+    ASSERT_NE(leftHand, nullptr);
     struct Case {
         Gun gun;
         bool twoHanded;
@@ -65,10 +63,14 @@ TEST_F(GunGripTest, TwoHandedGunsPutTheLeftHandOnTheirForeEnd) {
             EXPECT_LT(Vector3::Distance(ik->leftIKHandTarget.Get()->Position(), point), 1e-4f);
             EXPECT_LT(Vector3::Distance(ik->leftIKHandHint.Get()->Position(), grip->LeftHandHintOnWeapon.Get()->Position()),
                       1e-4f);
-            // On the line from the shoulder to the grip: there, or as far toward it as the arm reaches.
-            const float viaHand = Vector3::Distance(shoulder->Position(), leftHand->Position()) +
-                                  Vector3::Distance(leftHand->Position(), point);
-            EXPECT_LT(viaHand - Vector3::Distance(shoulder->Position(), point), 0.005f);
+            // The shouldered hold brings the fore-end within the arm's reach: the hand closes on it,
+            // aimed and through the recoil of firing.
+            EXPECT_LT(Vector3::Distance(leftHand->Position(), grip->GetTransform()->Position()), 0.03f);
+            Slot(playertest::InputType::Fire, true);
+            for (int i = 0; i < 12; ++i) {
+                Frames(1);
+                EXPECT_LT(Vector3::Distance(leftHand->Position(), grip->GetTransform()->Position()), 0.03f) << "frame " << i;
+            }
         }
         Release(playertest::InputType::Aim);
         Release(playertest::InputType::Fire);
