@@ -28,9 +28,13 @@ void ShootingAssistant::OnStateEnter(engine::Animator& animator, const engine::A
     shooted = false;
 }
 
-void ShootingAssistant::OnStateUpdate(engine::Animator&, const engine::AnimatorStateInfo& state, int32_t) {
+void ShootingAssistant::OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& state,
+                                      int32_t layer) {
     if (engine::Time::TimeScale() == 0) return;
     if (!shooted) {
+        // Not while the layer still blends in from the lowered arms: a rocket would leave a
+        // muzzle pointing at the road at his feet.
+        if (animator.IsInTransition(layer)) return;
         if (WeaponController* holder = weaponController.Get()) holder->AttackWithWeapon();
         shooted = true;
     }

@@ -9,21 +9,26 @@
 
 #include "content/animation/HumanoidSkeleton.h"
 #include "content/character/HumanoidBody.h"
+#include "content/effects/ExplosionContent.h"
 #include "content/scenes/GameScenes.h"
 #include "content/weapons/RangedWeapons.h"
+#include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Objects.h"
 #include "engine/object/Time.h"
 #include "engine/object/Transform.h"
 #include "game/combat/AmmoManager.h"
+#include "game/combat/ExplosionSFX.h"
 #include "game/combat/LaserTracer.h"
 #include "game/combat/RangedWeapon.h"
 #include "game/combat/WeaponController.h"
 #include "game/combat/WeaponManager.h"
 #include "game/core/BaseProfile.h"
 #include "game/economy/StatsManager.h"
+#include "game/player/AnimationController.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
 #include "game/player/TargetManager.h"
@@ -83,9 +88,10 @@ protected:
         button->Press();
     }
     // The shared profile keeps what earlier runs spent: a full reserve of the gun's kind first.
-    Game::Weapons::RangedWeapon* Choose(Gun gun) {
-        const auto* chosen = dynamic_cast<const Game::Weapons::RangedWeapon*>(
-            holder->WeaponSet.Slots[size_t(2 + int32_t(gun))].WeaponInstance.Get());
+    Game::Weapons::RangedWeapon* Choose(Gun gun) { return ChooseSlot(2 + int32_t(gun)); }
+    Game::Weapons::RangedWeapon* ChooseSlot(int32_t index) {
+        const auto* chosen =
+            dynamic_cast<const Game::Weapons::RangedWeapon*>(holder->WeaponSet.Slots[size_t(index)].WeaponInstance.Get());
         auto* ammo = Game::Weapons::AmmoManager::Instance();
         if (chosen && ammo)
             if (Game::Weapons::JointAmmoContainer* reserve = ammo->GetContainer(chosen->AmmoType)) reserve->SetAmmoCount(100);
@@ -93,7 +99,7 @@ protected:
         Press("Game/Weapon/WeaponButton");
         EXPECT_EQ(engine::Time::TimeScale(), 0.0f) << "the weapon panel pauses the game";
         Frames(2);
-        Press("ChooseWeaponPanel/Box/Slot" + std::to_string(2 + int32_t(gun)));
+        Press("ChooseWeaponPanel/Box/Slot" + std::to_string(index));
         EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
         Frames(10);
         return dynamic_cast<Game::Weapons::RangedWeapon*>(holder->CurrentWeapon());
@@ -241,3 +247,57 @@ TEST_F(GunsPlaythrough, AimedAndFiringEveryGunHoldsItUpAtTheShoulderPointingAlon
 
 }  // namespace
 
+
+namespace {
+
+// Fired from the hip, the launcher shoots once it is up: the rocket flies to the wall under the
+// crosshair, not into the road at his feet.
+TEST_F(GunsPlaythrough, ARocketFiredFromTheHipBurstsAtTheWallNotAtHisFeet) {
+    Game::Weapons::RangedWeapon* launcher = ChooseSlot(2 + RangedWeapons::kGunCount);
+    ASSERT_NE(launcher, nullptr);
+    ASSERT_EQ(launcher->RangedWeaponType, Game::Weapons::RangedWeaponType::RocketLauncher);
+    launcher->AmmoOutOfCartridgeCount = 10;
+    Frames(30);
+    auto* aim = Game::Character::TargetManager::Instance();
+    ASSERT_NE(aim, nullptr);
+    const engine::LayerMask walls = body->GetComponent<Game::Character::AnimationController>()->WallsLayerMask;
+    // A building face under the crosshair beyond the blast's reach, the view turned until one is.
+    engine::RaycastHit wall;
+    bool onWall = false;
+    for (int turn = 0; turn < 72 && !onWall; ++turn) {
+        onWall = engine::Physics::Raycast(aim->GetCameraScreenPointToRay(), wall, 45, walls,
+                                          engine::QueryTriggerInteraction::Ignore) &&
+                 std::abs(wall.normal.y) < 0.2f && wall.distance > Content::ExplosionContent::kRange + 4;
+        if (!onWall) {
+            engine::Input::InjectMouseDelta(40, 0);
+            Frames(6);
+        }
+    }
+    ASSERT_TRUE(onWall);
+    Game::Effects::ExplosionSFX* sfx = Game::Effects::ExplosionSFX::Instance();
+    ASSERT_NE(sfx, nullptr);
+    const float health = player->Health.Current;
+    bool blasted = false;
+    Vector3 blast;
+    VirtualInput::SetButtonDown("Fire");
+    for (int i = 0; i < 240 && !blasted; ++i) {
+        Frame();
+        for (const auto& h : sfx->emmiters)
+            if (h.Get() && h.Get()->ParticleCount() > 0) {
+                blasted = true;
+                blast = sfx->GetTransform()->Position();
+            }
+    }
+    VirtualInput::SetButtonUp("Fire");
+    ASSERT_TRUE(blasted) << "the rocket went off";
+    std::printf("the wall %.1f m off, the blast %.1f m from the hero\n", wall.distance,
+                Vector3::Distance(blast, body->GetTransform()->Position()));
+    EXPECT_GT(Vector3::Distance(blast, body->GetTransform()->Position()), Content::ExplosionContent::kRange)
+        << "not at his feet";
+    EXPECT_LT(Vector3::Distance(blast, wall.point), 6.0f + 0.1f * wall.distance);
+    Frames(30);
+    EXPECT_EQ(player->CurrentRagdoll(), nullptr);
+    EXPECT_FLOAT_EQ(player->Health.Current, health) << "unhurt";
+}
+
+}  // namespace
