@@ -258,22 +258,10 @@ TEST_F(GunsPlaythrough, ARocketFiredFromTheHipBurstsAtTheWallNotAtHisFeet) {
     ASSERT_EQ(launcher->RangedWeaponType, Game::Weapons::RangedWeaponType::RocketLauncher);
     launcher->AmmoOutOfCartridgeCount = 10;
     Frames(30);
-    auto* aim = Game::Character::TargetManager::Instance();
-    ASSERT_NE(aim, nullptr);
     const engine::LayerMask walls = body->GetComponent<Game::Character::AnimationController>()->WallsLayerMask;
-    // A building face under the crosshair beyond the blast's reach, the view turned until one is.
+    // A building face under the crosshair beyond the blast's reach.
     engine::RaycastHit wall;
-    bool onWall = false;
-    for (int turn = 0; turn < 72 && !onWall; ++turn) {
-        onWall = engine::Physics::Raycast(aim->GetCameraScreenPointToRay(), wall, 45, walls,
-                                          engine::QueryTriggerInteraction::Ignore) &&
-                 std::abs(wall.normal.y) < 0.2f && wall.distance > Content::ExplosionContent::kRange + 4;
-        if (!onWall) {
-            engine::Input::InjectMouseDelta(40, 0);
-            Frames(6);
-        }
-    }
-    ASSERT_TRUE(onWall);
+    ASSERT_TRUE(TurnToAWall(walls, Content::ExplosionContent::kRange + 4, wall));
     Game::Effects::ExplosionSFX* sfx = Game::Effects::ExplosionSFX::Instance();
     ASSERT_NE(sfx, nullptr);
     const float health = player->Health.Current;

@@ -213,17 +213,7 @@ TEST_F(HeroDeedsPlaythrough, AKickCombosARocketAtAWallAndADrowningInTheCity) {
         ASSERT_NE(aim, nullptr);
         const engine::LayerMask walls = body->GetComponent<Game::Character::AnimationController>()->WallsLayerMask;
         engine::RaycastHit wall;
-        bool onWall = false;
-        for (int turn = 0; turn < 72 && !onWall; ++turn) {
-            const engine::Ray ray = aim->GetCameraScreenPointToRay();
-            onWall = engine::Physics::Raycast(ray, wall, 45, walls, engine::QueryTriggerInteraction::Ignore) &&
-                     std::abs(wall.normal.y) < 0.2f &&
-                     wall.distance > Content::ExplosionContent::kRange + 4;  // out of the blast's reach
-            if (onWall) break;
-            Input::InjectMouseDelta(40, 0);
-            Frames(6);
-        }
-        ASSERT_TRUE(onWall) << "a wall under the crosshair";
+        ASSERT_TRUE(TurnToAWall(walls, Content::ExplosionContent::kRange + 4, wall)) << "a wall under the crosshair";
         // Aimed first (the right button), the launcher up on the shoulder and the view over it.
         Input::InjectMouseButton(1, true);
         Frames(25);

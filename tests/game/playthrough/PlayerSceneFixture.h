@@ -1,6 +1,7 @@
 #pragma once
 // The real game scene with the animator controllers written to a data folder as the build
 // writes them, so that the player's body moves by its clips.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,12 +12,15 @@
 
 #include "content/animation/ControllerGenerator.h"
 #include "content/character/HumanoidBody.h"
+#include "engine/input/Input.h"
 #include "engine/input/KeyBindings.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Objects.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
 #include "tests/content/city/SharedCityFolder.h"
 #include "game/player/Human.h"
+#include "game/player/TargetManager.h"
 #include "tests/game/core/GameScenesFixture.h"
 
 namespace playthroughtest {
@@ -34,6 +38,21 @@ protected:
         engine::Platform::SetDataPath("");
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
+    }
+    // Turns the view with the mouse, a step at a time, until the crosshair rests on a building
+    // face (on `walls`) farther than `beyond` and within 45 m.
+    bool TurnToAWall(const engine::LayerMask& walls, float beyond, engine::RaycastHit& wall) {
+        auto* aim = Game::Character::TargetManager::Instance();
+        if (!aim) return false;
+        for (int turn = 0; turn < 72; ++turn) {
+            if (engine::Physics::Raycast(aim->GetCameraScreenPointToRay(), wall, 45, walls,
+                                         engine::QueryTriggerInteraction::Ignore) &&
+                std::abs(wall.normal.y) < 0.2f && wall.distance > beyond)
+                return true;
+            engine::Input::InjectMouseDelta(40, 0);
+            Frames(6);
+        }
+        return false;
     }
     std::filesystem::path dataDir_;
 };
