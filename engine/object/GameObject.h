@@ -77,6 +77,9 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <typename T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // The same components handed to f one by one, with nothing allocated (per-frame callers).
+    template <typename T, typename F>
+    void ForEachComponentInChildren(bool includeInactive, F&& f) const;
     template <typename T>
     T* GetComponentInParent() const;
 
@@ -135,17 +138,22 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     return found;
 }
 
+template <typename T, typename F>
+void GameObject::ForEachComponentInChildren(bool includeInactive, F&& f) const {
+    if (!includeInactive && !activeInHierarchy_ && !IsTemplate()) return;
+    auto visit = [&](const GameObject* g) {
+        for (auto& c : g->components_)
+            if (c && !c->IsDestroyed())
+                if (auto* t = dynamic_cast<T*>(c.get())) f(t);
+        return true;
+    };
+    Walk(this, includeInactive, visit);
+}
+
 template <typename T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy_ && !IsTemplate()) return out;
-    auto f = [&](const GameObject* g) {
-        for (auto& c : g->components_)
-            if (c && !c->IsDestroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        return true;
-    };
-    Walk(this, includeInactive, f);
+    ForEachComponentInChildren<T>(includeInactive, [&](T* t) { out.push_back(t); });
     return out;
 }
 

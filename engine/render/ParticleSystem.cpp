@@ -64,7 +64,7 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
         f(*this);
         return;
     }
-    for (ParticleSystem* p : GetGameObject()->GetComponentsInChildren<ParticleSystem>(false)) f(*p);
+    GetGameObject()->ForEachComponentInChildren<ParticleSystem>(false, [&](ParticleSystem* p) { f(*p); });
 }
 
 void ParticleSystem::Play(bool withChildren) {

@@ -86,6 +86,32 @@ TEST_F(Particles, FillingUpToTheCapAllocatesNothingOncePlayingOrEmittedInto) {
     }
 }
 
+// Effects restart their systems with their children at every shot or blast: the walk over the
+// hierarchy allocates nothing, and skips an inactive child.
+TEST_F(Particles, PlayStopAndClearReachTheActiveChildrenAndAllocateNothing) {
+    ParticleSystem* root = Make(4, false);
+    ParticleSystem* child = Make(5, false);
+    ParticleSystem* hidden = Make(6, false);
+    child->GetTransform()->SetParent(root->GetTransform(), false);
+    hidden->GetTransform()->SetParent(child->GetTransform(), false);
+    hidden->GetGameObject()->SetActive(false);
+    root->Play();
+    Frames(2);
+    root->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+    testsupport::AllocationCounter counter;
+    for (int i = 0; i < 5; ++i) {
+        root->Play();
+        EXPECT_TRUE(child->IsPlaying());
+        root->Clear();
+        root->Stop();
+        EXPECT_FALSE(child->IsEmitting());
+    }
+    EXPECT_EQ(counter.Count(), 0);
+    root->Play();
+    EXPECT_TRUE(root->IsPlaying());
+    EXPECT_FALSE(hidden->IsPlaying());
+}
+
 TEST_F(Particles, StopLetsParticlesDieAndClearRemovesThemAtOnce) {
     ParticleSystem* ps = Make(2);
     Frames(30);
