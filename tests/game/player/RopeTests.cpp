@@ -571,14 +571,18 @@ TEST_F(RopeTest, DraggedPropsNpcsRagdollBonesAndVehiclesComeTowardThePlayer) {
     });
     GameObject* npcGo = Box("Npc", Vector3(0, 1.0f, 8), Vector3(0.6f, 1.8f, 0.6f), GameLayers::Character);
     auto* root = npcGo->AddComponent<Game::NPC::BaseNPC>();
-    GameObject* brain = GameObject::Create("Smart");
-    brain->GetTransform()->SetParent(npcGo->GetTransform(), false);
-    auto* smart = brain->AddComponent<Game::NPC::SmartHumanoidController>();
+    engine::Templates::Register("Prefab/Test/NpcSmart",
+                                [](GameObject& brain) { brain.AddComponent<Game::NPC::SmartHumanoidController>(); });
+    root->Controllers.push_back({Game::NPC::NPCControllerType::Smart,
+                                 engine::Templates::Get("Prefab/Test/NpcSmart")
+                                     .Get()
+                                     ->GetComponent<Game::NPC::SmartHumanoidController>()});
     auto* status = npcGo->AddComponent<Game::NPC::HumanoidStatusNPC>();
     status->BaseNPC = root;
     status->RagdollPrefab = engine::Templates::Get("Prefab/Test/NpcRagdoll");
     fire(Vector3(0, 1.0f, 8));
-    EXPECT_EQ(root->CurrentController(), smart);
+    auto* smart = dynamic_cast<Game::NPC::SmartHumanoidController*>(root->CurrentController());
+    ASSERT_NE(smart, nullptr);
     ASSERT_EQ(smart->Targets().size(), 1u);
     EXPECT_EQ(smart->Targets()[0].Get(), player);
     EXPECT_TRUE(smart->BackToDummyArmed());

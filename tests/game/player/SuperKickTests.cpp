@@ -292,11 +292,16 @@ TEST_F(SuperKickTest, NpcsRagdollsVehiclesAndPropsEachTakeTheirOwnKick) {
     GameObject* npcGo = GameObject::Create("Npc");
     npcGo->GetTransform()->SetPosition(ahead);
     auto* root = npcGo->AddComponent<Game::NPC::BaseNPC>();
-    GameObject* brain = GameObject::Create("Smart");
-    brain->GetTransform()->SetParent(npcGo->GetTransform(), false);
-    auto* smart = brain->AddComponent<Game::NPC::SmartHumanoidController>();
+    engine::Templates::Register("Prefab/Test/KickSmart",
+                                [](GameObject& brain) { brain.AddComponent<Game::NPC::SmartHumanoidController>(); });
+    root->Controllers.push_back({Game::NPC::NPCControllerType::Smart,
+                                 engine::Templates::Get("Prefab/Test/KickSmart")
+                                     .Get()
+                                     ->GetComponent<Game::NPC::SmartHumanoidController>()});
     Game::NPC::BaseControllerNPC* current = nullptr;
     root->ChangeController(Game::NPC::NPCControllerType::Smart, current);
+    auto* smart = dynamic_cast<Game::NPC::SmartHumanoidController*>(current);
+    ASSERT_NE(smart, nullptr);
     auto* status = npcGo->AddComponent<Game::NPC::HumanoidStatusNPC>();
     status->BaseNPC = root;
     status->Health.Setup(300, 300);
