@@ -64,6 +64,13 @@ TEST_F(NpcBodyTest, SwitchesKeepARunningBrainAndPoolTheOldOne) {
     EXPECT_EQ(again->MovePoint, Vector3(3, 0, 4));
     EXPECT_FALSE(smart->IsInited());
 
+    // Switching back and forth takes the same pooled copies: no copy is made.
+    const int32_t copies = pool->TotalItemsCount;
+    for (int i = 0; i < 10; ++i) npc->ChangeController(i % 2 ? NPCControllerType::Simple : NPCControllerType::Smart);
+    EXPECT_EQ(pool->TotalItemsCount, copies);
+    again = Walker(npc);
+    ASSERT_NE(again, nullptr);
+
     // Back to the pool: the brain goes to its own pool, the quest's hold ends.
     npc->TaskNPC = true;
     ASSERT_TRUE(pool->ReturnToPool(npc));

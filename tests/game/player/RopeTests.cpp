@@ -29,6 +29,7 @@
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableMotorcycle.h"
 #include "game/world/PseudoDynamicObject.h"
+#include "tests/game/npc/SmartBrainLink.h"
 #include "tests/game/player/PlayerFixture.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -571,12 +572,7 @@ TEST_F(RopeTest, DraggedPropsNpcsRagdollBonesAndVehiclesComeTowardThePlayer) {
     });
     GameObject* npcGo = Box("Npc", Vector3(0, 1.0f, 8), Vector3(0.6f, 1.8f, 0.6f), GameLayers::Character);
     auto* root = npcGo->AddComponent<Game::NPC::BaseNPC>();
-    engine::Templates::Register("Prefab/Test/NpcSmart",
-                                [](GameObject& brain) { brain.AddComponent<Game::NPC::SmartHumanoidController>(); });
-    root->Controllers.push_back({Game::NPC::NPCControllerType::Smart,
-                                 engine::Templates::Get("Prefab/Test/NpcSmart")
-                                     .Get()
-                                     ->GetComponent<Game::NPC::SmartHumanoidController>()});
+    npctest::LinkSmartBrain(root, "Prefab/Test/NpcSmart");
     auto* status = npcGo->AddComponent<Game::NPC::HumanoidStatusNPC>();
     status->BaseNPC = root;
     status->RagdollPrefab = engine::Templates::Get("Prefab/Test/NpcRagdoll");

@@ -28,6 +28,7 @@
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableMotorcycle.h"
 #include "game/world/PseudoDynamicObject.h"
+#include "tests/game/npc/SmartBrainLink.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace {
@@ -292,12 +293,7 @@ TEST_F(SuperKickTest, NpcsRagdollsVehiclesAndPropsEachTakeTheirOwnKick) {
     GameObject* npcGo = GameObject::Create("Npc");
     npcGo->GetTransform()->SetPosition(ahead);
     auto* root = npcGo->AddComponent<Game::NPC::BaseNPC>();
-    engine::Templates::Register("Prefab/Test/KickSmart",
-                                [](GameObject& brain) { brain.AddComponent<Game::NPC::SmartHumanoidController>(); });
-    root->Controllers.push_back({Game::NPC::NPCControllerType::Smart,
-                                 engine::Templates::Get("Prefab/Test/KickSmart")
-                                     .Get()
-                                     ->GetComponent<Game::NPC::SmartHumanoidController>()});
+    npctest::LinkSmartBrain(root, "Prefab/Test/KickSmart");
     Game::NPC::BaseControllerNPC* current = nullptr;
     root->ChangeController(Game::NPC::NPCControllerType::Smart, current);
     auto* smart = dynamic_cast<Game::NPC::SmartHumanoidController*>(current);
