@@ -35,6 +35,8 @@ void TalkingObject::TalkPhraseOfType(PhraseType type) {
     const auto& clip = phrase->Clips[size_t(engine::Random::Range(0, int32_t(phrase->Clips.size())))];
     if (!clip) return;
     if (engine::Random::Value() <= phrase->ChanceToProc) {
+        // A source added after the voice was not there to be found at creation.
+        if (!audioSource.Get()) audioSource = engine::Handle<engine::AudioSource>(GetComponent<engine::AudioSource>());
         if (engine::AudioSource* source = audioSource.Get()) source->PlayOneShot(clip);
         nextAvaibleTalkTime = now + clip->Length() * SuccessfulPhraseCooldownCounter;
     } else {

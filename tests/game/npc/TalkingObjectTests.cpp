@@ -19,13 +19,18 @@ class TalkingTest : public NpcBodyTest {
 protected:
     void SetUp() override {
         NpcBodyTest::SetUp();
-        voice = GameObject::Create("Voice")->AddComponent<TalkingObject>();
+        GameObject* go = GameObject::Create("Voice");
+        voice = go->AddComponent<TalkingObject>();
+        // Added after the voice, as a template may have it.
+        source = go->AddComponent<engine::AudioSource>();
+        source->SetPlayOnAwake(false);
     }
     // A clip of the given length.
     static std::shared_ptr<engine::AudioClip> Clip(float seconds) {
         return engine::AudioClip::Create("Phrase", int32_t(seconds * 8000), 1, 8000);
     }
     TalkingObject* voice = nullptr;
+    engine::AudioSource* source = nullptr;
 };
 
 TEST_F(TalkingTest, APhraseHoldsTheNextForTwiceItsClipAMissedChanceForOnce) {
@@ -58,6 +63,7 @@ TEST_F(TalkingTest, APhraseHoldsTheNextForTwiceItsClipAMissedChanceForOnce) {
         engine::Random::InitState(c.seed);
         voice->TalkPhraseOfType(PhraseType::Alarm);
         EXPECT_NEAR(voice->nextAvaibleTalkTime, now + c.silence, 1e-4f);
+        EXPECT_EQ(source->IsPlaying(), c.silence == 4);
         // Silent meanwhile: nothing is drawn, nothing changes.
         Advance(c.silence - 0.1f);
         voice->TalkPhraseOfType(PhraseType::Alarm);
