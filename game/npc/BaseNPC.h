@@ -68,8 +68,6 @@ public:
     void Awake() override;
     void FixedUpdate() override;
 
-    float ToCheckSectorTimer() const { return toCheckSectorTimer; }
-
 private:
     void SlowUpdate();
     void DeInitCurrentController();
