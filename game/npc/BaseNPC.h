@@ -89,6 +89,10 @@ public:
         return ChangeController(newControllerType, c);
     }
     BaseControllerNPC* CurrentController() const { return currentController.Get(); }
+    NPCControllerType CurrentControllerType() const {
+        const BaseControllerNPC* c = currentController.Get();
+        return c ? c->GetControllerType() : NPCControllerType::None;
+    }
     void TryTalk(TalkingObject::PhraseType type) {
         if (TalkingObject* t = NPCPhrases.Get()) t->TalkPhraseOfType(type);
     }
