@@ -15,6 +15,8 @@
 #include "game/combat/RangedWeapon.h"
 #include "game/npc/BaseStatusNPC.h"
 #include "game/npc/FactionsManager.h"
+#include "game/npc/ForceGetOutReset.h"
+#include "game/npc/NPCMeleeHitAssistant.h"
 #include "game/npc/SmartHumanoidAnimationController.h"
 #include "game/npc/SmartHumanoidController.h"
 #include "game/npc/SmartHumanoidWeaponController.h"
