@@ -86,6 +86,10 @@ public:
     void InitBackToDummyLogic();
     void UpdateSensorInfo(HumanoidSensorType sensor);
     void DropSensorStatus();
+    bool IsBlocked(HumanoidSensorType sensor) const {
+        return sensor == HumanoidSensorType::Front ? frontBlocked
+                                                   : sensor == HumanoidSensorType::Right ? rightBlocked : leftBlocked;
+    }
     void EnableRedMarket(bool show);
 
     // The nearest enemy of the three lists in turn; none (range +inf) when there is none.

@@ -7,6 +7,10 @@
 #include "engine/object/Time.h"
 #include "game/npc/BodyPartDamageReciever.h"
 #include "game/npc/DriverStatus.h"
+#include "game/npc/NPCSensor.h"
+#include "game/npc/SmartHumanoidCollisionTrigger.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/world/PickUpManager.h"
 #include "tests/game/npc/SmartNpcFixture.h"
 #include "tests/support/AllocationCounter.h"
@@ -351,6 +355,71 @@ TEST_F(SmartNpcTest, AFightingFrameAndItsDecisionTicksAllocateNothing) {
     EXPECT_EQ(counter.Count(), 0);
     EXPECT_LT(static_cast<RangedWeapon*>(n.weapons->CurrentWeapon())->ammoInCartridgeCount, cartridge)
         << "it shot meanwhile";
+}
+
+}  // namespace
+}  // namespace npctest
+
+namespace npctest {
+namespace {
+
+// A kinematic body that can walk in and out of trigger volumes.
+HitEntity* Walker(HitEntity* e) {
+    auto* capsule = e->GetGameObject()->AddComponent<engine::CapsuleCollider>();
+    capsule->SetHeight(1.8f);
+    capsule->SetRadius(0.3f);
+    capsule->SetCenter(Vector3(0, 0.9f, 0));
+    auto* body = e->GetGameObject()->AddComponent<engine::Rigidbody>();
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    return e;
+}
+
+TEST_F(SmartNpcTest, TheSensorVolumeAndTheFeelersReportWhatComesNear) {
+    Npc n = MakeNpc(Vector3(0, 0, 0), Faction::Gang, ActionType::Agressive);
+    GameObject* volume = GameObject::Create("Sensor");
+    volume->GetTransform()->SetParent(n.root->GetTransform(), false);
+    auto* sphere = volume->AddComponent<engine::SphereCollider>();
+    sphere->SetRadius(10);
+    sphere->SetIsTrigger(true);
+    volume->AddComponent<Game::NPC::NPCSensor>()->SmartNpcController = n.smart;
+    GameObject* front = GameObject::Create("FrontFeeler");
+    front->GetTransform()->SetParent(n.root->GetTransform(), false);
+    front->GetTransform()->SetLocalPosition(Vector3(0, 1, 1));
+    auto* box = front->AddComponent<engine::BoxCollider>();
+    box->SetSize(Vector3(0.6f, 1, 0.6f));
+    box->SetIsTrigger(true);
+    auto* feeler = front->AddComponent<Game::NPC::SmartHumanoidCollisionTrigger>();
+    feeler->HumanoidController = n.smart;
+    n.smart->CollisionTriggerMask = 1 << Game::GameLayers::SimpleStaticObject;
+    auto* rb = n.root->AddComponent<engine::Rigidbody>();
+    rb->SetIsKinematic(true);
+
+    HitEntity* cop = Walker(Person("Cop", Faction::Police, Vector3(0, 0, 30)));
+    HitEntity* player = Walker(ThePlayer(Vector3(5, 0, 30)));
+    Steps(2);
+    EXPECT_TRUE(n.smart->Targets().empty());
+    cop->GetTransform()->SetPosition(Vector3(0, 0, 5));
+    player->GetTransform()->SetPosition(Vector3(5, 0, 0));
+    Steps(3);
+    EXPECT_TRUE(Has(n.smart->Targets(), cop));
+    EXPECT_TRUE(Has(n.smart->Targets(), player));
+    cop->GetTransform()->SetPosition(Vector3(0, 0, 30));
+    player->GetTransform()->SetPosition(Vector3(5, 0, 30));
+    Steps(3);
+    EXPECT_FALSE(Has(n.smart->Targets(), cop)) << "another NPC leaving is forgotten";
+    EXPECT_TRUE(Has(n.smart->Targets(), player)) << "the player leaving is not";
+
+    // Only obstacles of the mask block a side.
+    GameObject* lamp = GameObject::Create("Lamp");
+    auto* lampCollider = lamp->AddComponent<engine::BoxCollider>();
+    n.smart->DropSensorStatus();
+    feeler->OnTriggerStay(*lampCollider);
+    EXPECT_FALSE(n.smart->IsBlocked(Game::NPC::HumanoidSensorType::Front)) << "a default-layer lamp";
+    lamp->SetLayer(Game::GameLayers::SimpleStaticObject);
+    feeler->OnTriggerStay(*lampCollider);
+    EXPECT_TRUE(n.smart->IsBlocked(Game::NPC::HumanoidSensorType::Front));
+    EXPECT_FALSE(n.smart->IsBlocked(Game::NPC::HumanoidSensorType::Right));
 }
 
 }  // namespace
