@@ -296,7 +296,7 @@ void SmartHumanoidController::FixedUpdate() {
 }
 
 void SmartHumanoidController::SlowUpdate() {
-    if (!IsInited()) return;
+    if (!IsInited() || !rootTransform.Get()) return;
     float range = kInfinity;
     HitEntity* target = FindNearesEnemyTarget(range);
     if (!target && lockMainPlayer) {
