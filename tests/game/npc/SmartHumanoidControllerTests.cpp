@@ -1,8 +1,12 @@
 // The combat brain: who becomes a target, the choice of the enemy and its clean-up, flee or
 // fight by temper, the weapon by distance, the search and the return to the quiet brain, the
-// ground under the target, evasion, the drop at death and a steady frame.
+// ground under the target, evasion, the path or the turn on the spot, the held aim, the
+// sensor and feelers, the drop at death and a steady frame.
 #include <cmath>
 
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshBuilder.h"
 #include "engine/object/Objects.h"
 #include "engine/object/Time.h"
 #include "game/npc/BodyPartDamageReciever.h"
@@ -420,6 +424,55 @@ TEST_F(SmartNpcTest, TheSensorVolumeAndTheFeelersReportWhatComesNear) {
     feeler->OnTriggerStay(*lampCollider);
     EXPECT_TRUE(n.smart->IsBlocked(Game::NPC::HumanoidSensorType::Front));
     EXPECT_FALSE(n.smart->IsBlocked(Game::NPC::HumanoidSensorType::Right));
+}
+
+}  // namespace
+}  // namespace npctest
+
+namespace npctest {
+namespace {
+
+TEST_F(SmartNpcTest, WithAPathTheNpcClosesInWithoutOneItStandsAndTurnsToTheTarget) {
+    for (bool mesh : {true, false}) {
+        SCOPED_TRACE(mesh ? "on a navigation mesh" : "without one");
+        engine::NavMesh::SetNavMeshData(
+            mesh ? engine::NavMeshBuilder::Build({engine::NavMeshBuildSource::Quad({0, 0, 0}, {60, 60})}, {})
+                 : nullptr);
+        Npc n = MakeNpc(Vector3(0, 0, 0), Faction::Gang, ActionType::Agressive, Kit());
+        auto* agent = n.smart->GetGameObject()->AddComponent<engine::NavMeshAgent>();
+        agent->SetUpdatePosition(false);
+        n.smart->NavMeshAgent = agent;
+        n.npc->ChangeController(NPCControllerType::Simple);
+        n.npc->ChangeController(NPCControllerType::Smart);
+        // Off to the side and beyond the pistol's reach: it must walk.
+        HitEntity* cop = Person("Cop", Faction::Police, Vector3(20, 0, 20));
+        n.smart->AddPersonalTarget(cop, false);
+        Steps(30);
+        EXPECT_EQ(n.smart->CurrentActionState(), ActionState::Enemy);
+        EXPECT_EQ(n.smart->MoveToDestination(), mesh);
+        const Vector3 move = n.smart->LastInput().CamMove;
+        ASSERT_GT(move.Magnitude(), 0);
+        const Vector3 toCop = Vector3(20, 0, 20).Normalized();
+        EXPECT_GT(Vector3::Dot(move.Normalized(), toCop), 0.9f);
+        EXPECT_NEAR(move.Magnitude(), mesh ? n.smart->RunSpeed : 0.01f, 1e-4f) << "walking, or turning on the spot";
+        n.npc->ChangeController(NPCControllerType::Simple);
+        engine::DestroyImmediate(n.root);
+        engine::DestroyImmediate(cop->GetGameObject());
+    }
+}
+
+TEST_F(SmartNpcTest, TheAimIsHeldTwoSecondsAfterTheShootingStops) {
+    Npc n = MakeNpc(Vector3(0, 0, 0), Faction::Gang, ActionType::Agressive, Kit());
+    HitEntity* cop = Person("Cop", Faction::Police, Vector3(0, 0, 8));
+    n.smart->AddPersonalTarget(cop, false);
+    Steps(30);
+    ASSERT_TRUE(n.smart->AttackEnemy());
+    ASSERT_TRUE(n.smart->LastInput().AttackState->Aim);
+    cop->Dead = true;
+    ASSERT_TRUE(Until([&] { return !n.smart->AttackEnemy(); }, 30));
+    const float stopped = engine::Time::GetTime();
+    ASSERT_TRUE(Until([&] { return !n.smart->LastInput().AttackState->Aim; }, 200));
+    EXPECT_NEAR(engine::Time::GetTime() - stopped, SmartHumanoidController::AimDelay, 0.1f);
 }
 
 }  // namespace
