@@ -152,6 +152,12 @@ protected:
 TEST_F(SmartMotionTest, TheAttackRecordBecomesTheAnimatorsParameters) {
     Motion m = Make();
     engine::Animator* a = m.animator;
+    // The brain's start switches the walk off: the controller has the bool to take it.
+    bool walk = false;
+    for (int32_t i = 0; i < a->ParameterCount(); ++i)
+        walk |= a->GetParameter(i).name == "Walk" &&
+                a->GetParameter(i).type == engine::AnimatorControllerParameterType::Bool;
+    EXPECT_TRUE(walk);
     struct Case {
         const char* name;
         AttackState attack;
