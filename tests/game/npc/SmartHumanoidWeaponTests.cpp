@@ -126,6 +126,24 @@ TEST_F(SmartNpcTest, AnEmptyPistolIsNeverDrawnAndASingleWeaponNeverChanges) {
     bare.weapons->MeleeWeaponAttack(3);
 }
 
+TEST_F(SmartNpcTest, AHitLandsAsTheNpcsAndAnNpcBackOnItsFeetReloadsAtOnce) {
+    Npc n = MakeNpc(Vector3(0, 0, 0), Faction::Gang, ActionType::Agressive, Kit(30));
+    RangedWeapon* pistol = Pistol(n.weapons);
+    ASSERT_EQ(n.weapons->CurrentWeapon(), pistol);
+    HitEntity* cop = Person("Cop", Faction::Police, Vector3(0, 0, 5));
+    ASSERT_TRUE(pistol->InflictDamageEvent);
+    pistol->InflictDamageEvent(pistol, nullptr, cop, Vector3(0, 1, 5), Vector3(0, 0, 1), 0);
+    EXPECT_FLOAT_EQ(cop->Health.Current, 90);
+    EXPECT_EQ(cop->LastHitOwner.Get(), n.status) << "the NPC is the attacker, whatever the weapon says";
+
+    pistol->ammoInCartridgeCount = 0;
+    pistol->IsRecharging = true;
+    n.weapons->SetEnabled(false);
+    n.weapons->SetEnabled(true);
+    EXPECT_EQ(pistol->ammoInCartridgeCount, 8);
+    EXPECT_FALSE(pistol->IsRecharging);
+}
+
 // The motion alone: the brain is told to leave the body to the test.
 struct Motion {
     Npc n;
