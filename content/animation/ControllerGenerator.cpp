@@ -370,7 +370,7 @@ Json SmartHumanoid() {
     Param(params, "ShootSpeed", "Float", 1);
     Param(params, "OnGround", "Bool", 1);
     for (const char* b : {"Strafe", "DoMelee", "DoSmash", "RangedWeaponShoot", "RangedWeaponRecharge", "ForceGet",
-                          "IsMoving", "DeadInCar"})
+                          "IsMoving", "DeadInCar", "Walk"})
         Param(params, b, "Bool");
     Param(params, "Melee", "Int", -2);
     Param(params, "MeleeWeaponType", "Int", 0);

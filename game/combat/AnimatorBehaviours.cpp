@@ -8,6 +8,7 @@
 #include "game/combat/Weapon.h"
 #include "game/combat/WeaponController.h"
 #include "game/core/GameManager.h"
+#include "game/npc/NPCShootingAssistant.h"
 
 namespace Game::Weapons {
 
@@ -63,6 +64,7 @@ void MeleeHitAssistant::OnStateUpdate(engine::Animator& animator, const engine::
 
 void AnimatorBehaviours::Register() {
     using Registry = engine::StateMachineBehaviourRegistry;
+    NPC::NPCShootingAssistant::RegisterNPCBehaviours();
     if (!Registry::IsRegistered(Names[0])) Registry::Register<ShootingAssistant>(std::string(Names[0]));
     if (!Registry::IsRegistered(Names[1])) Registry::Register<MeleeHitAssistant>(std::string(Names[1]));
     for (std::string_view name : Names)

@@ -1,8 +1,8 @@
 #pragma once
 // The state behaviours the bodies' animator controllers name. The player's two are the clock
 // of its attacks: the body only asks, the animation decides when the attack happens. The
-// NPC ones and the forced exit do nothing yet (they come with the NPC holder and the vehicle
-// animations); registered so the controllers load and the bodies animate meanwhile.
+// NPC ones and the forced exit live with the NPCs and are registered from here as well, so
+// that every controller naming them loads.
 #include <array>
 #include <cstdint>
 #include <string_view>

@@ -39,6 +39,8 @@ public:
     bool IsFiniteAmmo = true;
     // Radius of the alarm a shot of the player raises; 0 or less: none.
     float ShootAlarmRange = 10;
+    // How far an NPC holding it opens fire.
+    float RangedFireDistanceNPC = 15;
     engine::Handle<engine::Transform> Muzzle;
     // The player's shared reserve of this kind; none for other holders.
     engine::Handle<JointAmmoContainer> AmmoContainer;

@@ -49,8 +49,7 @@ void BaseNPC::OnAlarm(Character::HitEntity* disturber) {
     BaseControllerNPC* controller = nullptr;
     ChangeController(NPCControllerType::Smart, controller);
     if (auto* smart = dynamic_cast<SmartHumanoidController*>(controller)) {
-        // TODO(coordinator): AddPersonalTarget(disturber, false) once the combat controller has it.
-        smart->AddTarget(disturber, false);
+        smart->AddPersonalTarget(disturber, false);
         smart->InitBackToDummyLogic();
     }
 }

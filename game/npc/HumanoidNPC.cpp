@@ -1,5 +1,7 @@
 #include "game/npc/HumanoidNPC.h"
 
+#include "game/npc/BaseStatusNPC.h"
+#include "game/npc/SmartHumanoidAnimationController.h"
 #include "game/npc/SmartHumanoidController.h"
 
 namespace Game::NPC {
@@ -11,8 +13,10 @@ void HumanoidNPC::DeInit() { BaseNPC::DeInit(); }
 void HumanoidNPC::Smash() {
     auto* smart = dynamic_cast<SmartHumanoidController*>(CurrentController());
     if (!smart) return;
-    // TODO(coordinator): smart->AnimationController->Smash(StatusNpc, {GetGameObject()}) once the combat
-    // controller's animation component is in.
+    if (SmartHumanoidAnimationController* motion = smart->AnimationController.Get()) {
+        engine::GameObject* const spared[] = {GetGameObject()};
+        motion->Smash(StatusNpc.Get(), spared);
+    }
 }
 
 }  // namespace Game::NPC

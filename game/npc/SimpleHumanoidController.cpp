@@ -83,8 +83,7 @@ void SimpleHumanoidController::BecomeSmartOnHit(Character::HitEntity* disturber)
     if (!smart) return;
     smart->InitBackToDummyLogic();
     if (debug && disturber) engine::Log::Info("Became smart on a hit by " + disturber->GetGameObject()->Name());
-    // TODO(coordinator): AddPersonalTarget(disturber, false) once the combat controller has it.
-    smart->AddTarget(disturber, false);
+    smart->AddPersonalTarget(disturber, false);
 }
 
 }  // namespace Game::NPC

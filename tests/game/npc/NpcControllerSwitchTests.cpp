@@ -1,6 +1,8 @@
 // An NPC's brains: the quiet one it is taken with, switches that keep a running brain of the
 // same kind and send the old copy back to its pool, a missing link that keeps the running
 // brain, alarms that friends cannot raise, and the once-a-second check of the active world.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/platform/Log.h"
@@ -139,7 +141,12 @@ TEST_F(NpcBodyTest, AnAlarmSwitchesToCombatUnlessTheDisturberIsAFriend) {
         if (c.after == NPCControllerType::Simple) {
             EXPECT_EQ(npc->CurrentController(), walker);
         } else {
-            EXPECT_NE(dynamic_cast<SmartHumanoidController*>(npc->CurrentController()), nullptr);
+            auto* smart = dynamic_cast<SmartHumanoidController*>(npc->CurrentController());
+            ASSERT_NE(smart, nullptr);
+            // The disturber is its own enemy now, and the fight ends when it is gone.
+            const auto& personal = smart->PersonalTargets();
+            EXPECT_TRUE(std::any_of(personal.begin(), personal.end(), [&](const auto& h) { return h.Get() == disturber; }));
+            EXPECT_TRUE(smart->BackToDummyArmed());
         }
         pool->ReturnToPool(npc);
     }
@@ -152,7 +159,10 @@ TEST_F(NpcBodyTest, AHitWalkerFightsWithItsCombatBrain) {
     HitEntity* attacker = Make("Attacker", Faction::Gang);
     npc->StatusNpc.Get()->OnHit(DamageType::MeleeHit, attacker, 5, Vector3::Zero(), Vector3::Forward());
     EXPECT_EQ(npc->CurrentControllerType(), NPCControllerType::Smart);
-    EXPECT_NE(dynamic_cast<SmartHumanoidController*>(npc->CurrentController()), nullptr);
+    auto* smart = dynamic_cast<SmartHumanoidController*>(npc->CurrentController());
+    ASSERT_NE(smart, nullptr);
+    const auto& personal = smart->PersonalTargets();
+    EXPECT_TRUE(std::any_of(personal.begin(), personal.end(), [&](const auto& h) { return h.Get() == attacker; }));
     EXPECT_FALSE(walker->IsInited());
     // The stopped walker no longer listens: a second hit leaves the combat brain running.
     BaseControllerNPC* fighting = npc->CurrentController();
