@@ -576,7 +576,7 @@ TEST_F(RopeTest, DraggedPropsNpcsRagdollBonesAndVehiclesComeTowardThePlayer) {
     auto* smart = brain->AddComponent<Game::NPC::SmartHumanoidController>();
     auto* status = npcGo->AddComponent<Game::NPC::HumanoidStatusNPC>();
     status->BaseNPC = root;
-    status->RagdollPrefab = engine::Templates::Get("Prefab/Test/NpcRagdoll");
+    status->Ragdoll = engine::Templates::Get("Prefab/Test/NpcRagdoll");
     fire(Vector3(0, 1.0f, 8));
     EXPECT_EQ(root->CurrentController(), smart);
     ASSERT_EQ(smart->Targets().size(), 1u);
