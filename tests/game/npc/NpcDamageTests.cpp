@@ -1,0 +1,446 @@
+// The damage models of NPCs on a pooled test NPC with the humanoid ragdoll: who may hurt it and
+// the alarm before the hit, bumps and speed that knock it down, its death in order with the
+// ragdoll, the drops and the pool, the ragdoll's start speed and kind, drowning, and the seat
+// of a vehicle's driver.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "content/animation/HumanoidRagdoll.h"
+#include "content/animation/HumanoidSkeleton.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/types/TypeRegistry.h"
+#include "game/combat/Projectile.h"
+#include "game/core/CoreTypes.h"
+#include "game/core/DuvraSerializier.h"
+#include "game/core/EntityManager.h"
+#include "game/core/GameManager.h"
+#include "game/npc/BodyPartDamageReciever.h"
+#include "game/npc/DriverStatus.h"
+#include "game/npc/FactionsManager.h"
+#include "game/npc/HumanoidStatusNPC.h"
+#include "game/npc/RagdollDrowning.h"
+#include "game/npc/RagdollMark.h"
+#include "game/player/BipPath.h"
+#include "game/player/PlayerDieManager.h"
+#include "game/quests/GameEventManager.h"
+#include "game/vehicles/DummyDriver.h"
+#include "game/vehicles/VehicleStatus.h"
+#include "game/world/PickUpManager.h"
+#include "tests/game/player/DamageFixture.h"
+#include "tests/game/player/HumanBodyFixture.h"
+
+namespace bodytest {
+namespace {
+
+using Game::Character::DamageType;
+using Game::Character::HitEntity;
+using Game::GlobalComponent::EntityManager;
+using Game::GlobalComponent::Faction;
+using Game::GlobalComponent::FactionsManager;
+using Game::GlobalComponent::PoolManager;
+using Game::NPC::HumanoidStatusNPC;
+using Game::NPC::RagdollState;
+using Game::NPC::RagdollWakeUper;
+using Game::PickUps::NPCDrop;
+
+constexpr const char* kNpc = "Prefab/Test/DamageNpc";
+constexpr const char* kBurnt = "Prefab/Test/BurntRagdoll";
+
+// Records the drops instead of placing pickups.
+struct DropRecorder : Game::PickUps::PickUpManager {
+    struct Drop {
+        const char* kind;
+        Vector3 at;
+    };
+    std::vector<Drop> drops;
+    void GenerateCustomOnPoint(const Vector3& p, const NPCDrop&) override { drops.push_back({"custom", p}); }
+    void GenerateMoneyOnPoint(const Vector3& p, int32_t) override { drops.push_back({"money", p}); }
+    void GenerateEnergyOnPoint(const Vector3& p) override { drops.push_back({"energy", p}); }
+    void GenerateHealthPackOnPoint(const Vector3& p, Game::PickUps::HealthPackType) override {
+        drops.push_back({"health", p});
+    }
+};
+
+// An NPC that hears alarms and notes whether the victim was still alive then.
+struct AlarmListener : Game::NPC::BaseStatusNPC {
+    HitEntity* victim = nullptr;
+    std::vector<bool> victimAliveAtAlarm;
+    void OnStatusAlarm(HitEntity*) override { victimAliveAtAlarm.push_back(victim && !victim->Dead); }
+};
+
+struct RecordingDriver : Game::Vehicle::DummyDriver {
+    int deaths = 0;
+    void DriverDie() override { ++deaths; }
+};
+
+class NpcDamageTest : public HumanBodyTest {
+protected:
+    void SetUp() override {
+        HumanBodyTest::SetUp();
+        // The factions manager reads its saved standings through the stored types.
+        registry_ = std::make_unique<engine::TypeRegistry>(
+            std::initializer_list<engine::TypeRegistry::Registrar>{&Game::RegisterCoreTypesInto});
+        registry_->EnsureBuilt();
+        Game::GlobalComponent::DuvraSerializier::UseRegistry(registry_.get());
+        Content::HumanoidBody::RegisterTemplates();
+        engine::Templates::Register(kNpc, [](GameObject& root) {
+            root.SetLayer(Game::GameLayers::Character);
+            Content::HumanoidSkeleton::BuildBones(root);
+            auto* capsule = root.AddComponent<engine::CapsuleCollider>();
+            capsule->SetRadius(0.3f);
+            capsule->SetHeight(1.8f);
+            capsule->SetCenter(Vector3(0, 0.9f, 0));
+            auto* body = root.AddComponent<engine::Rigidbody>();
+            body->SetMass(70);
+            body->SetIsKinematic(true);
+            auto* status = root.AddComponent<HumanoidStatusNPC>();
+            status->Faction = Faction::Civilian;
+            status->Ragdoll = engine::Templates::Get(Content::HumanoidRagdoll::kTemplateName);
+            status->RagdollWakeUper = engine::Templates::Get(Content::HumanoidBody::kWakeUperName);
+        });
+        engine::Templates::Register(kBurnt, [](GameObject& root) {
+            Content::HumanoidSkeleton::BuildModel(root);
+            Content::HumanoidRagdoll::Build(root, 0);
+        });
+        player = Place(Vector3(0, 0.05f, -8), true);
+        Frames(2);
+    }
+    void TearDown() override {
+        for (const char* n : {kNpc, kBurnt}) engine::Templates::Unregister(n);
+        HumanBodyTest::TearDown();
+        Game::GlobalComponent::DuvraSerializier::UseRegistry(nullptr);
+    }
+    static PoolManager& Pool() { return PoolManager::Instance(); }
+    HumanoidStatusNPC* Npc(const Vector3& at, Faction faction = Faction::Civilian) {
+        auto* npc = Pool().GetFromPool(engine::Templates::Get(kNpc).Get(), at, engine::Quaternion::Identity())
+                        ->GetComponent<HumanoidStatusNPC>();
+        npc->Faction = faction;
+        return npc;
+    }
+    static bool InPool(const HitEntity* e) { return !Pool().PrefabOf(e->GetGameObject()); }
+    HitEntity* Attacker(Faction faction) {
+        auto* e = GameObject::Create("Attacker")->AddComponent<HitEntity>();
+        e->Faction = faction;
+        e->Initialization(true);
+        return e;
+    }
+    FactionsManager* Factions(const std::vector<Game::GlobalComponent::NpcRelations>& table) {
+        GameObject* go = GameObject::Create("FactionsManager");
+        go->SetActive(false);
+        auto* f = go->AddComponent<FactionsManager>();
+        f->NpcRelationsList = table;
+        go->SetActive(true);
+        return f;
+    }
+    DropRecorder* Drops() { return GameObject::Create("PickUpManager")->AddComponent<DropRecorder>(); }
+    // A bump on the NPC's body from an object on the layer.
+    static void Bump(HumanoidStatusNPC* npc, GameObject* other, const Vector3& relative, const Vector3& normal,
+                     bool contact = true) {
+        engine::Collision hit;
+        hit.SetOther(other->GetComponent<engine::Collider>(), nullptr);
+        if (contact) {
+            engine::ContactPoint p;
+            p.point = npc->GetTransform()->Position() + Vector3(0, 1, 0);
+            p.normal = normal;
+            hit.AddContact(p);
+        }
+        hit.SetRelativeVelocity(relative);
+        npc->OnCollisionEnter(hit);
+    }
+    static std::vector<engine::Rigidbody*> Bodies(GameObject* ragdoll) {
+        return ragdoll->GetComponentsInChildren<engine::Rigidbody>();
+    }
+
+    std::unique_ptr<engine::TypeRegistry> registry_;
+    Human* player = nullptr;
+};
+
+TEST_F(NpcDamageTest, WhoMayHurtAHumanoidAndTheAlarmItRaises) {
+    using Game::GlobalComponent::Relations;
+    FactionsManager* factions = Factions(
+        {{Faction::Gang, Faction::Mafia, Relations::Friendly}, {Faction::Police, Faction::Civilian, Relations::Friendly}});
+    struct Case {
+        const char* name;
+        std::optional<Faction> attacker;
+        Faction victim;
+        bool onlyPlayer;
+        DamageType type;
+        bool hurts;
+    };
+    const Case cases[] = {
+        {"a gangster shot by his own", Faction::Gang, Faction::Gang, false, DamageType::Bullet, false},
+        {"a gangster shot by a friendly faction", Faction::Mafia, Faction::Gang, false, DamageType::Bullet, false},
+        {"a gangster shot by the police", Faction::Police, Faction::Gang, false, DamageType::Bullet, true},
+        {"a player-only NPC shot by the police", Faction::Police, Faction::Civilian, true, DamageType::Bullet, false},
+        {"a player-only NPC drowning", std::nullopt, Faction::Civilian, true, DamageType::Water, true},
+        {"a player-only NPC shot by the player", Faction::Player, Faction::Civilian, true, DamageType::Bullet, true},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HumanoidStatusNPC* npc = Npc(Vector3(x += 3, 0, 0), c.victim);
+        npc->OnlyPlayAtk = c.onlyPlayer;
+        HitEntity* attacker = c.attacker ? Attacker(*c.attacker) : nullptr;
+        npc->OnHit(c.type, attacker, 10, Vector3::Zero(), Vector3(0, 0, 1));
+        EXPECT_FLOAT_EQ(npc->Health.Max - npc->Health.Current, c.hurts ? 10 : 0);
+        if (attacker) {
+            EXPECT_EQ(EntityManager::Instance().HasAlarmRecord(attacker), c.hurts);
+        }
+        EXPECT_EQ(factions->IsCountedVictim(npc), c.attacker == Faction::Player) << "the player's attack on a civilian";
+    }
+}
+
+TEST_F(NpcDamageTest, TheAlarmGoesOutBeforeTheKillingHit) {
+    HumanoidStatusNPC* victim = Npc(Vector3(2, 0, 0));
+    GameObject* near = GameObject::Create("Listener");
+    near->GetTransform()->SetPosition(Vector3(-2, 1, -7));  // beside the player, in its sight
+    auto* listener = near->AddComponent<AlarmListener>();
+    listener->Faction = Faction::Police;  // the police hear every alarm
+    listener->victim = victim;
+    listener->Initialization(true);
+    victim->OnHit(DamageType::Bullet, Attacker(Faction::Gang), 500, Vector3::Zero(), Vector3(0, 0, 1));
+    EXPECT_TRUE(victim->Dead);
+    EXPECT_EQ(listener->victimAliveAtAlarm, std::vector<bool>{true});
+}
+
+TEST_F(NpcDamageTest, BumpsHurtAndKnockDownByForceDirectionAndWhatHit) {
+    auto* game = GameObject::Create("GameManager")->AddComponent<Game::GlobalComponent::GameManager>();
+    enum class Other { Crate, Car, Projectile, CarWithDriver };
+    struct Case {
+        const char* name;
+        Other other;
+        Vector3 relative, normal;
+        bool contact, review;
+        float damage;
+    };
+    // The NPC faces +z: a relative velocity along +z comes from behind.
+    const Case cases[] = {
+        {"6 from behind, doubled", Other::Crate, {0, 0, 6}, {0, 0, 1}, true, false, 12},
+        {"6 from the front", Other::Crate, {0, 0, -6}, {0, 0, -1}, true, false, 0},
+        {"4 from a big movable, tripled", Other::Car, {0, 0, -4}, {0, 0, -1}, true, false, 12},
+        {"a normal facing the other way still hurts", Other::Crate, {0, 0, -12}, {0, 0, 1}, true, false, 12},
+        {"a car in review mode", Other::Car, {0, 0, -20}, {0, 0, -1}, true, true, 0},
+        {"a projectile deals its own", Other::Projectile, {0, 0, -20}, {0, 0, -1}, true, false, 0},
+        {"a touch without contact points", Other::Car, {0, 0, -20}, {0, 0, -1}, false, false, 0},
+        {"a driven car", Other::CarWithDriver, {0, 0, -20}, {0, 0, -1}, true, false, 60},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->ToExamineVersion = c.review;
+        HumanoidStatusNPC* npc = Npc(Vector3(x += 3, 0, 0));
+        GameObject* other = GameObject::Create("Other");
+        other->GetTransform()->SetPosition(Vector3(x, 0, 30));
+        other->AddComponent<engine::BoxCollider>();
+        other->SetLayer(c.other == Other::Crate ? Game::GameLayers::SmallDynamic : Game::GameLayers::BigDynamic);
+        HitEntity* driver = nullptr;
+        if (c.other == Other::Projectile) other->AddComponent<Game::Weapons::BallisticProjectile>();
+        if (c.other == Other::CarWithDriver) {
+            driver = Attacker(Faction::NoneFaction);
+            other->AddComponent<Game::Vehicle::VehicleStatus>()->Driver = engine::Handle<HitEntity>(driver);
+        }
+        Bump(npc, other, c.relative, c.normal, c.contact);
+        EXPECT_FLOAT_EQ(npc->Health.Max - npc->Health.Current, c.damage);
+        EXPECT_EQ(npc->CurrentRagdoll() != nullptr, c.damage > 0) << "knocked down";
+        if (c.damage > 0) {
+            EXPECT_FALSE(npc->GetGameObject()->ActiveSelf());
+            EXPECT_NE(npc->CurrentWakeUper(), nullptr) << "alive, it can get up";
+            EXPECT_EQ(npc->LastDamageType, DamageType::Collision);
+            EXPECT_EQ(npc->LastHitOwner.Get(), driver);
+        }
+    }
+}
+
+TEST_F(NpcDamageTest, TheSpeedCheckWaitsTwoSecondsAfterActivation) {
+    struct Case {
+        const char* name;
+        float speed;
+        bool falls;
+    };
+    const Case cases[] = {{"carried at 25 m/s", 25, true}, {"carried at 12 m/s", 12, false}};
+    float z = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HumanoidStatusNPC* npc = Npc(Vector3(20, 0, z += 10));
+        GameObject* go = npc->GetGameObject();
+        const float start = engine::Time::GetTime();
+        // Carried sideways along x; the once-a-second check first ticks on activation, so the
+        // grace covers the ticks at 0 s and 1 s and the one at 2 s measures.
+        auto carry = [&] {
+            Vector3 p = go->GetTransform()->Position();
+            p.x = 20 + c.speed * (engine::Time::GetTime() - start);
+            go->GetTransform()->SetPosition(p);
+        };
+        while (engine::Time::GetTime() - start < 1.9f) {
+            carry();
+            Frames(1);
+        }
+        EXPECT_EQ(npc->CurrentRagdoll(), nullptr) << "still within the grace";
+        EXPECT_TRUE(go->ActiveSelf());
+        while (engine::Time::GetTime() - start < 2.3f && go->ActiveSelf()) {
+            carry();
+            Frames(1);
+        }
+        EXPECT_EQ(npc->CurrentRagdoll() != nullptr, c.falls);
+        if (npc->CurrentRagdoll()) {
+            EXPECT_NE(npc->CurrentWakeUper(), nullptr);
+        }
+    }
+}
+
+TEST_F(NpcDamageTest, ADeathRunsInOrderAndEndsInThePool) {
+    FactionsManager* factions = Factions({});
+    DropRecorder* drops = Drops();
+    GameObject* bus = GameObject::Create("GameEventManager");
+    bus->SetActive(false);
+    GameObject* kills = GameObject::Create("Kills");
+    kills->GetTransform()->SetParent(bus->GetTransform(), false);
+    auto* recorder = kills->AddComponent<damagetest::KillRecorder>();
+    bus->AddComponent<Game::GlobalComponent::Qwest::GameEventManager>();
+    bus->SetActive(true);
+
+    HumanoidStatusNPC* npc = Npc(Vector3(3, 0, 0));
+    npc->RagdollDestroyTime = 2;
+    const float standing = factions->GetPlayerRelationsValue(Faction::Police);
+    struct AtDeath {
+        GameObject* ragdoll = nullptr;
+        bool hidden = false;
+        size_t drops = 9;
+    } atDeath;
+    npc->DiedEvent += [&] {
+        atDeath = {npc->CurrentRagdoll(), !npc->GetGameObject()->ActiveSelf(), drops->drops.size()};
+    };
+    npc->OnHit(DamageType::Bullet, player, 500, Vector3::Zero(), Vector3(0, 0, 1));
+    GameObject* ragdoll = atDeath.ragdoll;
+    ASSERT_NE(ragdoll, nullptr) << "the ragdoll lies before the death listeners run";
+    EXPECT_TRUE(atDeath.hidden);
+    EXPECT_EQ(atDeath.drops, 0u) << "drops come after the listeners";
+    ASSERT_EQ(drops->drops.size(), 1u);
+    EXPECT_LT(factions->GetPlayerRelationsValue(Faction::Police), standing) << "a crime";
+    ASSERT_EQ(recorder->kills.size(), 1u);
+    EXPECT_EQ(recorder->kills[0].killer, player);
+    EXPECT_TRUE(InPool(npc));
+    EXPECT_EQ(npc->CurrentRagdoll(), nullptr) << "the next life starts without the old ragdoll";
+    // A dead ragdoll: marked for blasts, nothing to get up with, back to the pool later.
+    engine::Transform* hips = ragdoll->GetTransform()->Find(HumanoidStatusNPC::kRagdollHipsPath);
+    EXPECT_NE(hips->GetGameObject()->GetComponent<Game::NPC::RagdollMark>(), nullptr);
+    EXPECT_EQ(ragdoll->GetComponentInChildren<RagdollWakeUper>(), nullptr);
+    Frames(int(2.2f * 50));
+    EXPECT_FALSE(ragdoll->ActiveSelf());
+
+    // The same copy taken again falls as a ragdoll of its own.
+    HumanoidStatusNPC* again = Npc(Vector3(6, 0, 0));
+    ASSERT_EQ(again, npc);
+    again->ReplaceOnRagdoll(true);
+    EXPECT_NE(again->CurrentRagdoll(), nullptr);
+}
+
+TEST_F(NpcDamageTest, KilledWhileKnockedDownTheWakeUpComponentEndsItAsDead) {
+    HumanoidStatusNPC* npc = Npc(Vector3(3, 0, 0));
+    npc->RagdollDestroyTime = 1;
+    npc->ReplaceOnRagdoll(true);
+    GameObject* ragdoll = npc->CurrentRagdoll();
+    RagdollWakeUper* wake = npc->CurrentWakeUper();
+    ASSERT_TRUE(ragdoll && wake);
+    const size_t lying = EntityManager::Instance().LivingRagdollCount();
+    npc->Die(Attacker(Faction::Gang));
+    EXPECT_TRUE(npc->Dead);
+    EXPECT_EQ(EntityManager::Instance().LivingRagdollCount(), lying - 1);
+    EXPECT_EQ(wake->MainObject(), nullptr);
+    EXPECT_FALSE(wake->GetGameObject()->ActiveSelf()) << "the wake-up component went back";
+    EXPECT_TRUE(ragdoll->ActiveSelf()) << "no second ragdoll: the same one lies dead";
+    EXPECT_TRUE(InPool(npc));
+    Frames(int(1.2f * 50));
+    EXPECT_FALSE(ragdoll->ActiveSelf());
+}
+
+TEST_F(NpcDamageTest, AKnockedDownNpcGetsUpWithTheRagdollsHealthWhereItLay) {
+    HumanoidStatusNPC* npc = Npc(Vector3(3, 0, 0));
+    GameObject* bumper = GameObject::Create("Crate");
+    bumper->AddComponent<engine::BoxCollider>();
+    Bump(npc, bumper, Vector3(0, 0, 8), Vector3(0, 0, 1));
+    GameObject* ragdoll = npc->CurrentRagdoll();
+    ASSERT_NE(ragdoll, nullptr);
+    EXPECT_FLOAT_EQ(npc->CurrentWakeUper()->Status()->Health.Current, 84);
+    engine::Transform* hips = ragdoll->GetTransform()->Find(HumanoidStatusNPC::kRagdollHipsPath);
+    Vector3 lay;
+    ASSERT_TRUE(Until(
+        [&] {
+            if (npc->GetGameObject()->ActiveSelf()) return true;
+            lay = hips->Position();
+            return false;
+        },
+        50 * 10));
+    EXPECT_FLOAT_EQ(npc->Health.Current, 84);
+    EXPECT_FALSE(ragdoll->ActiveSelf()) << "the ragdoll went back";
+    EXPECT_EQ(npc->CurrentRagdoll(), nullptr);
+    const Vector3 p = npc->GetTransform()->Position();
+    EXPECT_NEAR(p.y, 0, 0.3f);
+    EXPECT_LT((Vector3(p.x, 0, p.z) - Vector3(lay.x, 0, lay.z)).Magnitude(), 0.5f);
+    // Up again, it can fall again.
+    Bump(npc, bumper, Vector3(0, 0, 20), Vector3(0, 0, 1));
+    EXPECT_NE(npc->CurrentRagdoll(), nullptr);
+}
+
+TEST_F(NpcDamageTest, TheRagdollStartsWithTheHitsSpeedInTheBodysPose) {
+    HumanoidStatusNPC* npc = Npc(Vector3(3, 0, 0));
+    npc->GetTransform()->SetRotation(engine::Quaternion::Euler(0, 90, 0));
+    npc->Immortal = true;
+    npc->OnHit(DamageType::Bullet, nullptr, 100, Vector3::Zero(), Vector3(0, 0, 1));
+    engine::Transform* spine = npc->GetTransform()->Find(Game::Character::BipPath::MiddleSpine);
+    ASSERT_NE(spine, nullptr);
+    const Vector3 spineAt = spine->Position();
+    npc->ReplaceOnRagdoll(true);
+    GameObject* ragdoll = npc->CurrentRagdoll();
+    ASSERT_NE(ragdoll, nullptr);
+    EXPECT_FLOAT_EQ(npc->LastDamage, 30);
+    EXPECT_TRUE(npc->RagdollStartVelocity() == Vector3(0, 0, 6));
+    for (engine::Rigidbody* body : Bodies(ragdoll)) {
+        SCOPED_TRACE(body->GetGameObject()->Name());
+        EXPECT_TRUE(body->Velocity() == Vector3(0, 0, 6));
+        EXPECT_EQ(body->GetGameObject()->Layer(), Game::GameLayers::SmallDynamic);
+    }
+    engine::Transform* rdSpine = ragdoll->GetTransform()->Find(Game::Character::BipPath::MiddleSpine);
+    ASSERT_NE(rdSpine, nullptr);
+    EXPECT_LT((rdSpine->Position() - spineAt).Magnitude(), 1e-4f) << "in the body's pose";
+    EXPECT_EQ(ragdoll->GetTransform()->Parent(), nullptr);
+}
+
+TEST_F(NpcDamageTest, ADeathByAKindWithItsOwnRagdollFallsAsThatOne) {
+    auto* die = GameObject::Create("PlayerDieManager")->AddComponent<Game::Character::PlayerDieManager>();
+    die->RagdolChangers.push_back({DamageType::Explosion, engine::Templates::Get(kBurnt)});
+    struct Case {
+        const char* name;
+        DamageType type;
+        bool kills, transformer;
+        bool burnt;
+    };
+    const Case cases[] = {
+        {"killed by a blast", DamageType::Explosion, true, false, true},
+        {"knocked down by a blast", DamageType::Explosion, false, false, false},
+        {"killed by a bullet", DamageType::Bullet, true, false, false},
+        {"a robot killed by a blast", DamageType::Explosion, true, true, false},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HumanoidStatusNPC* npc = Npc(Vector3(x += 3, 0, 0));
+        npc->IsTransformer = c.transformer;
+        // Dead, the NPC forgets its ragdoll in the pool: caught while the death listeners run.
+        GameObject* rd = nullptr;
+        npc->DiedEvent += [&] { rd = npc->CurrentRagdoll(); };
+        npc->OnHit(c.type, nullptr, c.kills ? 500 : 5, Vector3::Zero(), Vector3(0, 0, 1));
+        if (!c.kills) {
+            npc->ReplaceOnRagdoll(true);
+            rd = npc->CurrentRagdoll();
+        }
+        ASSERT_NE(rd, nullptr);
+        EXPECT_EQ(Pool().PrefabOf(rd) == engine::Templates::Get(kBurnt).Get(), c.burnt);
+    }
+}
+
+}  // namespace
+}  // namespace bodytest
