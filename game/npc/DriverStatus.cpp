@@ -4,7 +4,6 @@
 #include "game/npc/BaseStatusNPC.h"
 #include "game/npc/FactionsManager.h"
 #include "game/player/Human.h"
-#include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DummyDriver.h"
 
@@ -31,7 +30,7 @@ void DriverStatus::Init(engine::GameObject* driver, bool Vulnerable) {
         dummyDriver = engine::Handle<Vehicle::DummyDriver>(dummy);
         engine::GameObject* npc = dummy->DriverNPC.Get() ? dummy->DriverNPC.Get() : dummy->DriverModel.Get();
         if (const auto* status = npc ? npc->GetComponent<BaseStatusNPC>() : nullptr) Mirror(*this, *status);
-    } else if (auto* player = driver->GetComponent<Character::Player>()) {
+    } else if (auto* player = driver->GetComponent<Character::Human>(); player && player->IsPlayer()) {
         Mirror(*this, *player);
         playerScript = engine::Handle<Character::HitEntity>(player);
     }

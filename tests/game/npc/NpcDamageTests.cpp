@@ -442,5 +442,167 @@ TEST_F(NpcDamageTest, ADeathByAKindWithItsOwnRagdollFallsAsThatOne) {
     }
 }
 
+
+TEST_F(NpcDamageTest, WhatADeadNpcDropsAndWhere) {
+    DropRecorder* drops = Drops();
+    auto* game = GameObject::Create("GameManager")->AddComponent<Game::GlobalComponent::GameManager>();
+    struct Case {
+        const char* name;
+        float playerHealth;  // of 100; below 0: no player
+        bool custom, transformersGame, transformer;
+        const char* kind;  // none: nothing
+        bool beside;
+    };
+    const Case cases[] = {
+        {"the player at 20 %", 20, false, false, false, "health", true},
+        {"the player at 25 %", 25, false, false, false, "health", true},
+        {"the player at 30 %", 30, false, false, false, "money", true},
+        {"no player in the scene", -1, false, false, false, "money", true},
+        {"an NPC with its own drops", 20, true, false, false, "custom", false},
+        {"a robot in the robots' game", 80, false, true, true, "energy", true},
+        {"a human in the robots' game", 80, false, true, false, nullptr, false},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drops->drops.clear();
+        game->IsTransformersGame = c.transformersGame;
+        if (c.playerHealth < 0) manager->Player.Reset();
+        else {
+            manager->Player = engine::Handle<HitEntity>(player);
+            player->Health.Setup(c.playerHealth, 100);
+        }
+        HumanoidStatusNPC* npc = Npc(Vector3(x += 3, 0, 0));
+        npc->GetTransform()->SetRotation(engine::Quaternion::Euler(0, 90, 0));
+        // Pooled copies come back as they left: every case sets both.
+        npc->isTransformer = c.transformer;
+        npc->npcDropHelp = c.custom ? std::optional<NPCDrop>(NPCDrop{50, 100, 1, 5}) : std::nullopt;
+        const Vector3 p = npc->GetTransform()->Position();
+        const Vector3 right = npc->GetTransform()->Right();
+        npc->Die();
+        if (!c.kind) {
+            EXPECT_TRUE(drops->drops.empty());
+            continue;
+        }
+        ASSERT_EQ(drops->drops.size(), 1u);
+        EXPECT_STREQ(drops->drops[0].kind, c.kind);
+        EXPECT_LT((drops->drops[0].at - (c.beside ? p + right : p)).Magnitude(), 1e-4f);
+    }
+}
+
+TEST_F(NpcDamageTest, ADrownedNpcFloatsAsARagdollThatLeavesWithIt) {
+    HumanoidStatusNPC* npc = Npc(Vector3(3, 0, 0));
+    npc->RagdollDestroyTime = 1;
+    GameObject* rd = nullptr;
+    npc->DiedEvent += [&] { rd = npc->CurrentRagdoll(); };
+    int calls = 0;
+    while (!npc->Dead && calls < 20) {
+        npc->Drowning(2.5f, 1);
+        ++calls;
+    }
+    EXPECT_EQ(calls, 9) << "12 a call from 100";
+    ASSERT_NE(rd, nullptr);
+    auto* floating = rd->GetComponent<Game::NPC::RagdollDrowning>();
+    ASSERT_NE(floating, nullptr);
+    EXPECT_TRUE(floating->isInit);
+    EXPECT_FLOAT_EQ(floating->waterHight, 2.5f);
+    EXPECT_EQ(floating->hips.Get()->GetTransform(), rd->GetTransform()->Find(HumanoidStatusNPC::kRagdollHipsPath));
+    Frames(int(1.2f * 50));
+    EXPECT_FALSE(rd->ActiveSelf());
+    Frames(1);
+    EXPECT_EQ(rd->GetComponent<Game::NPC::RagdollDrowning>(), nullptr) << "the floating left with that use";
+}
+
+// Out of the player's sight a floating ragdoll goes back whole, wherever the floating sits.
+TEST_F(NpcDamageTest, AFloatingRagdollOutOfSightGoesBackWholeFromTheRootOrABone) {
+    for (bool onBone : {false, true}) {
+        SCOPED_TRACE(onBone ? "on the hips bone" : "on the root");
+        GameObject* rd = Pool().GetFromPool(engine::Templates::Get(Content::HumanoidRagdoll::kTemplateName).Get(),
+                                            Vector3(3, 1, 0), engine::Quaternion::Identity());
+        engine::Transform* hips = rd->GetTransform()->Find(HumanoidStatusNPC::kRagdollHipsPath);
+        GameObject* carrier = onBone ? hips->GetGameObject() : rd;
+        auto* floating = carrier->AddComponent<Game::NPC::RagdollDrowning>();
+        floating->Init(hips, 3);
+        manager->PlayerSignlineMask = Game::GameLayers::Mask({Game::GameLayers::Default});
+        Frames(3);
+        EXPECT_TRUE(rd->ActiveSelf()) << "in sight";
+        manager->PlayerSignlineMask = Game::GameLayers::Mask({Game::GameLayers::SmallDynamic});
+        Frames(2);
+        EXPECT_FALSE(rd->ActiveSelf());
+        EXPECT_EQ(Pool().PrefabOf(rd), nullptr) << "the ragdoll itself went back";
+        engine::Destroy(floating);
+        Frames(1);
+    }
+}
+
+TEST_F(NpcDamageTest, TheDriversSeatMirrorsItsSitterAndShieldsAnArmouredOne) {
+    // An NPC driver whose leaving NPC has 60 of 80 health.
+    GameObject* npcTemplate = GameObject::Create("DriverNpc");
+    auto* npcStatus = npcTemplate->AddComponent<Game::NPC::BaseStatusNPC>();
+    npcStatus->Health.Setup(60, 80);
+    npcStatus->Faction = Faction::Gang;
+    auto* driver = GameObject::Create("Driver")->AddComponent<RecordingDriver>();
+    driver->DriverNPC = engine::Handle<GameObject>(npcTemplate);
+    struct Case {
+        const char* name;
+        bool playerSits, vulnerable, robot;
+        DamageType type;
+        float seatLoss, playerLoss;
+    };
+    const Case cases[] = {
+        {"a bullet on an NPC driver", false, true, false, DamageType::Bullet, 10, 0},
+        {"a bullet on an armoured NPC driver", false, false, false, DamageType::Bullet, 0, 0},
+        {"a bullet on the player", true, true, false, DamageType::Bullet, 0, 10},
+        {"a bullet on the player in armour", true, false, false, DamageType::Bullet, 0, 0},
+        {"a bullet on the robot in armour", true, false, true, DamageType::Bullet, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->Health.Setup(100, 100);
+        player->IsTransformer = c.robot;
+        auto* seat = GameObject::Create("Seat")->AddComponent<Game::NPC::DriverStatus>();
+        seat->Init(c.playerSits ? player->GetGameObject() : driver->GetGameObject(), c.vulnerable);
+        EXPECT_EQ(seat->IsPlayer(), c.playerSits);
+        EXPECT_EQ(seat->InArmoredVehicle(), !c.vulnerable);
+        EXPECT_EQ(seat->Faction, c.playerSits ? Faction::Player : Faction::Gang);
+        const float before = seat->Health.Current;
+        EXPECT_FLOAT_EQ(before, c.playerSits ? 100 : 60);
+        seat->OnHit(c.type, Attacker(Faction::Police), 10, Vector3::Zero(), Vector3(0, 0, 1));
+        EXPECT_FLOAT_EQ(before - seat->Health.Current, c.seatLoss);
+        EXPECT_FLOAT_EQ(100 - player->Health.Current, c.playerLoss);
+    }
+    player->IsTransformer = false;
+    // Instant damage goes through the armour: the NPC driver dies in its seat.
+    auto* seat = GameObject::Create("Seat")->AddComponent<Game::NPC::DriverStatus>();
+    seat->Init(driver->GetGameObject(), false);
+    seat->Die();
+    EXPECT_TRUE(seat->Dead);
+    EXPECT_EQ(driver->deaths, 1);
+}
+
+TEST_F(NpcDamageTest, ABodyPartPassesItsHitsScaledToItsBody) {
+    HumanoidStatusNPC* npc = Npc(Vector3(3, 0, 0));
+    auto* head = GameObject::Create("Head")->AddComponent<Game::NPC::BodyPartDamageReciever>();
+    head->DamageCounter = 3;
+    struct Case {
+        const char* name;
+        bool linked;
+        DamageType type;
+        float loss;
+    };
+    const Case cases[] = {
+        {"a bullet counts three times", true, DamageType::Bullet, 30},
+        {"a blow counts once", true, DamageType::MeleeHit, 10},
+        {"a part without its body drops the hit", false, DamageType::Bullet, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        npc->Health.Setup(100, 100);
+        head->RerouteEntity = c.linked ? engine::Handle<HitEntity>(npc) : engine::Handle<HitEntity>();
+        head->OnHit(c.type, nullptr, 10, Vector3::Zero(), Vector3(0, 0, 1));
+        EXPECT_FLOAT_EQ(100 - npc->Health.Current, c.loss);
+    }
+}
+
 }  // namespace
 }  // namespace bodytest
