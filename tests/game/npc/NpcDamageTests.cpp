@@ -31,6 +31,7 @@
 #include "game/world/PickUpManager.h"
 #include "tests/game/player/DamageFixture.h"
 #include "tests/game/player/HumanBodyFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace bodytest {
 namespace {
@@ -602,6 +603,51 @@ TEST_F(NpcDamageTest, ABodyPartPassesItsHitsScaledToItsBody) {
         head->OnHit(c.type, nullptr, 10, Vector3::Zero(), Vector3(0, 0, 1));
         EXPECT_FLOAT_EQ(100 - npc->Health.Current, c.loss);
     }
+}
+
+
+// Keeps every body of a ragdoll drifting at one speed (joints stay as they are).
+struct Drift : engine::Behaviour {
+    float speed = 0;
+    void FixedUpdate() override {
+        for (engine::Rigidbody* b : GetGameObject()->GetComponentsInChildren<engine::Rigidbody>()) {
+            b->SetVelocity(Vector3(0, 0, speed));
+            b->SetAngularVelocity(Vector3::Zero());
+        }
+    }
+};
+
+TEST_F(NpcDamageTest, AKnockedDownNpcStillMovingAtPointTwoStaysDownAndGetsUpAtPointZeroFive) {
+    engine::Physics::SetGravity(Vector3::Zero());
+    HumanoidStatusNPC* npc = Npc(Vector3(3, 0.5f, 0));
+    npc->ReplaceOnRagdoll(true);
+    RagdollWakeUper* wake = npc->CurrentWakeUper();
+    ASSERT_NE(wake, nullptr);
+    auto* drift = npc->CurrentRagdoll()->AddComponent<Drift>();
+    drift->speed = 0.2f;
+    Frames(50 * 3);
+    EXPECT_EQ(wake->CurrentState, RagdollState::Ragdolled) << "three checks, never at rest";
+    drift->speed = 0.05f;
+    EXPECT_TRUE(Until([&] { return wake->CurrentState != RagdollState::Ragdolled; }, 55));
+}
+
+
+// Standing NPCs tick their speed check and take small bumps below the knock-down force.
+TEST_F(NpcDamageTest, StandingNpcsAllocateNothingPerFrame) {
+    std::vector<HumanoidStatusNPC*> npcs;
+    for (int i = 0; i < 5; ++i) npcs.push_back(Npc(Vector3(3.0f * float(i + 1), 0, 0)));
+    GameObject* crate = GameObject::Create("Crate");
+    crate->AddComponent<engine::BoxCollider>();
+    // The pool refills behind the copies taken, a copy at a time.
+    ASSERT_TRUE(Until([] { return Pool().FillRequests().empty(); }, 50 * 60));
+    Frames(5);
+    testsupport::AllocationCounter counter;
+    for (int f = 0; f < 120; ++f) {
+        for (HumanoidStatusNPC* npc : npcs) Bump(npc, crate, Vector3(0, 0, -3), Vector3(0, 0, -1));
+        Frames(1);
+    }
+    EXPECT_EQ(counter.Count(), 0);
+    for (HumanoidStatusNPC* npc : npcs) EXPECT_EQ(npc->CurrentRagdoll(), nullptr);
 }
 
 }  // namespace
