@@ -11,6 +11,7 @@
 #include "game/npc/FactionsManager.h"
 #include "game/npc/RagdollDrowning.h"
 #include "game/npc/RagdollMark.h"
+#include "game/npc/RagdollPose.h"
 #include "game/npc/RagdollWakeUper.h"
 #include "game/player/PlayerDieManager.h"
 
@@ -174,17 +175,7 @@ engine::Transform* HumanoidStatusNPC::PoseSource() {
 }
 
 void HumanoidStatusNPC::CopyTransformRecurse(engine::Transform* source, engine::Transform* ragdoll) {
-    ragdoll->SetPosition(source->Position());
-    ragdoll->SetRotation(source->Rotation());
-    ragdoll->SetLocalScale(source->LocalScale());
-    if (SmallDynamicLayerNumber >= 0) ragdoll->GetGameObject()->SetLayer(SmallDynamicLayerNumber);
-    if (engine::Rigidbody* body = ragdoll->GetGameObject()->GetComponent<engine::Rigidbody>())
-        body->SetVelocity(ragdollStartVelocity);
-    for (int32_t i = 0; i < ragdoll->ChildCount(); ++i) {
-        engine::Transform* part = ragdoll->GetChild(i);
-        // A part the model has no bone for keeps its own pose.
-        if (engine::Transform* bone = source->Find(part->GetGameObject()->Name())) CopyTransformRecurse(bone, part);
-    }
+    CopyPoseRecurse(source, ragdoll, SmallDynamicLayerNumber, ragdollStartVelocity);
 }
 
 engine::Transform* HumanoidStatusNPC::GetRagdollHips() const {

@@ -21,6 +21,7 @@
 #include "game/npc/DriverStatus.h"
 #include "game/npc/FactionsManager.h"
 #include "game/npc/HumanoidStatusNPC.h"
+#include "game/npc/RagdollDamageReciever.h"
 #include "game/npc/RagdollDrowning.h"
 #include "game/npc/RagdollMark.h"
 #include "game/player/BipPath.h"
@@ -648,6 +649,35 @@ TEST_F(NpcDamageTest, StandingNpcsAllocateNothingPerFrame) {
     }
     EXPECT_EQ(counter.Count(), 0);
     for (HumanoidStatusNPC* npc : npcs) EXPECT_EQ(npc->CurrentRagdoll(), nullptr);
+}
+
+
+// The player's shot that kills a knocked-down NPC's ragdoll kills the NPC, credited to the
+// player, and the ragdoll lies on as a dead one.
+TEST_F(NpcDamageTest, AShotThatKillsTheRagdollKillsTheNpc) {
+    FactionsManager* factions = Factions({});
+    HumanoidStatusNPC* npc = Npc(Vector3(3, 0, 0));
+    npc->RagdollDestroyTime = 1;
+    npc->ReplaceOnRagdoll(true);
+    GameObject* ragdoll = npc->CurrentRagdoll();
+    RagdollWakeUper* wake = npc->CurrentWakeUper();
+    ASSERT_TRUE(ragdoll && wake);
+    const float standing = factions->GetPlayerRelationsValue(Faction::Police);
+    engine::Transform* head = nullptr;
+    for (const auto& r : wake->Status()->DamageRecievers())
+        if (r.Get()->GetGameObject()->Name() == "Bip001 Head") head = r.Get()->GetTransform();
+    ASSERT_NE(head, nullptr);
+    // 20 on the head counts five times.
+    head->GetGameObject()->GetComponent<Game::NPC::RagdollDamageReciever>()->OnHit(
+        DamageType::Bullet, player, 20, head->Position(), Vector3(1, 0, 0));
+    EXPECT_TRUE(npc->Dead);
+    EXPECT_EQ(npc->LastHitOwner.Get(), player);
+    EXPECT_LT(factions->GetPlayerRelationsValue(Faction::Police), standing);
+    EXPECT_TRUE(InPool(npc));
+    EXPECT_EQ(wake->MainObject(), nullptr);
+    EXPECT_TRUE(ragdoll->ActiveSelf());
+    Frames(int(1.2f * 50));
+    EXPECT_FALSE(ragdoll->ActiveSelf());
 }
 
 }  // namespace
