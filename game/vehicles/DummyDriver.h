@@ -1,6 +1,6 @@
 #pragma once
 // The NPC who sits in a vehicle's driver seat. For now what the player's moves use of it:
-// whether someone sits there, and dropping a motorbike's rider as a ragdoll.
+// whether someone sits there, dropping a motorbike's rider as a ragdoll, and its death in the seat.
 #include "engine/math/Vector3.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/GameObject.h"

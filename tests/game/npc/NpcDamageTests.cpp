@@ -122,6 +122,18 @@ protected:
         npc->Faction = faction;
         return npc;
     }
+    // An NPC lying knocked down whose ragdoll, once dead, lies a second.
+    struct Lying {
+        HumanoidStatusNPC* npc;
+        GameObject* ragdoll;
+        RagdollWakeUper* wake;
+    };
+    Lying KnockedDown(const Vector3& at) {
+        HumanoidStatusNPC* npc = Npc(at);
+        npc->RagdollDestroyTime = 1;
+        npc->ReplaceOnRagdoll(true);
+        return {npc, npc->CurrentRagdoll(), npc->CurrentWakeUper()};
+    }
     static bool InPool(const HitEntity* e) { return !Pool().PrefabOf(e->GetGameObject()); }
     HitEntity* Attacker(Faction faction) {
         auto* e = GameObject::Create("Attacker")->AddComponent<HitEntity>();
@@ -341,11 +353,7 @@ TEST_F(NpcDamageTest, ADeathRunsInOrderAndEndsInThePool) {
 }
 
 TEST_F(NpcDamageTest, KilledWhileKnockedDownTheWakeUpComponentEndsItAsDead) {
-    HumanoidStatusNPC* npc = Npc(Vector3(3, 0, 0));
-    npc->RagdollDestroyTime = 1;
-    npc->ReplaceOnRagdoll(true);
-    GameObject* ragdoll = npc->CurrentRagdoll();
-    RagdollWakeUper* wake = npc->CurrentWakeUper();
+    auto [npc, ragdoll, wake] = KnockedDown(Vector3(3, 0, 0));
     ASSERT_TRUE(ragdoll && wake);
     const size_t lying = EntityManager::Instance().LivingRagdollCount();
     npc->Die(Attacker(Faction::Gang));
@@ -656,11 +664,7 @@ TEST_F(NpcDamageTest, StandingNpcsAllocateNothingPerFrame) {
 // player, and the ragdoll lies on as a dead one.
 TEST_F(NpcDamageTest, AShotThatKillsTheRagdollKillsTheNpc) {
     FactionsManager* factions = Factions({});
-    HumanoidStatusNPC* npc = Npc(Vector3(3, 0, 0));
-    npc->RagdollDestroyTime = 1;
-    npc->ReplaceOnRagdoll(true);
-    GameObject* ragdoll = npc->CurrentRagdoll();
-    RagdollWakeUper* wake = npc->CurrentWakeUper();
+    auto [npc, ragdoll, wake] = KnockedDown(Vector3(3, 0, 0));
     ASSERT_TRUE(ragdoll && wake);
     const float standing = factions->GetPlayerRelationsValue(Faction::Police);
     engine::Transform* head = nullptr;
