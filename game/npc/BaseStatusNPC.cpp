@@ -79,14 +79,10 @@ void BaseStatusNPC::OnCollisionEnter(const engine::Collision& collision) {
 void BaseStatusNPC::OnCollisionReaction(const engine::Collision*) {}
 
 void BaseStatusNPC::SlowUpdate() {
-    Vector3 now = GetTransform()->Position();
-    Vector3 before = lastPosition;
-    now.y = before.y = 0;
-    const float elapsed = slowUpdateProc.DeltaTime();
-    const float speed = elapsed > 0 ? (before - now).Magnitude() / elapsed : 0;
+    const float speed = slowUpdateProc.HorizontalSpeed(lastPosition, GetTransform()->Position());
     lastPosition = GetTransform()->Position();
     if (checkSpeedTimer > 0) {
-        checkSpeedTimer -= elapsed;
+        checkSpeedTimer -= slowUpdateProc.DeltaTime();
         return;
     }
     if (speed > MinVelocityToFall) OnCollisionReaction(nullptr);

@@ -156,14 +156,10 @@ void Human::FixedUpdate() {
 }
 
 void Human::VelocityCheck() {
-    Vector3 now = GetTransform()->Position();
-    Vector3 before = lastPosition;
-    now.y = before.y = 0;
-    const float elapsed = slowUpdateProc.DeltaTime();
-    const float speed = elapsed > 0 ? (now - before).Magnitude() / elapsed : 0;
+    const float speed = slowUpdateProc.HorizontalSpeed(lastPosition, GetTransform()->Position());
     lastPosition = GetTransform()->Position();
     if (checkSpeedTimer > 0) {
-        checkSpeedTimer -= elapsed;
+        checkSpeedTimer -= slowUpdateProc.DeltaTime();
         return;
     }
     if (speed > MinVelocityToFall && !rdCollInvul) ReplaceOnRagdoll(true, false);
