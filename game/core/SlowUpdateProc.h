@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "engine/math/Vector3.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "engine/object/Message.h"
@@ -32,6 +33,13 @@ public:
     // Period minus countdown: inside the callback, the time since the previous call.
     float DeltaTime() const { return updateTime_ - updateCurrentTime_; }
     float UpdateTime() const { return updateTime_; }
+    // Inside the callback: the level speed from one position to the other over DeltaTime (0
+    // when no time has passed).
+    float HorizontalSpeed(engine::Vector3 from, engine::Vector3 to) const {
+        from.y = to.y = 0;
+        const float elapsed = DeltaTime();
+        return elapsed > 0 ? (to - from).Magnitude() / elapsed : 0;
+    }
     // A negative or non-finite period is refused with an error and taken as 0 (every step).
     void SetUpdateTime(float updateTime);
 

@@ -1,6 +1,7 @@
 #include "game/npc/RagdollDrowning.h"
 
 #include "engine/math/Mathf.h"
+#include "engine/object/Objects.h"
 #include "engine/object/Time.h"
 #include "engine/object/Transform.h"
 #include "engine/physics/ForceMode.h"
@@ -19,6 +20,16 @@ void RagdollDrowning::Init(engine::Transform* hipsTransform, float hight) {
     if (body) body->SetVelocity(Vector3::Zero());
 }
 
+void RagdollDrowning::RemoveOnReturn(engine::GameObject*) { engine::Destroy(this); }
+
+engine::GameObject* RagdollDrowning::PooledOwner() const {
+    const GlobalComponent::PoolManager* pool = GlobalComponent::PoolManager::Existing();
+    if (!pool) return nullptr;
+    for (engine::Transform* t = GetTransform(); t; t = t->Parent())
+        if (pool->PrefabOf(t->GetGameObject())) return t->GetGameObject();
+    return nullptr;
+}
+
 void RagdollDrowning::FixedUpdate() {
     if (!isInit) return;
     engine::Rigidbody* body = hips.Get();
@@ -26,9 +37,9 @@ void RagdollDrowning::FixedUpdate() {
     engine::Transform* t = body->GetTransform();
     const Character::PlayerManager* pm = Character::PlayerManager::Instance();
     if (pm && !pm->OnPlayerSignline(t)) {
-        // Out of sight: back to the pool, whose deactivation ends the floating; one the pool
-        // does not own stays and floats on once it is seen again.
-        if (auto* pool = GlobalComponent::PoolManager::Existing()) pool->ReturnToPool(GetGameObject());
+        // Out of sight: the whole ragdoll back to the pool, whose deactivation ends the floating;
+        // one the pool does not own stays and floats on once it is seen again.
+        if (engine::GameObject* owner = PooledOwner()) GlobalComponent::PoolManager::Existing()->ReturnToPool(owner);
         return;
     }
     body->AddForce(Vector3::Up() * (FloatingForce * (waterHight - t->Position().y)));

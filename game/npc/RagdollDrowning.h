@@ -1,7 +1,8 @@
 #pragma once
 // Keeps a drowned body floating at the water surface while the player can see it; out of
-// sight it goes back to the pool.
+// sight the ragdoll it belongs to goes back to the pool.
 #include "engine/object/Behaviour.h"
+#include "engine/object/GameObject.h"
 #include "engine/object/Handle.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -21,9 +22,16 @@ public:
     bool isInit = false;
 
     void Init(engine::Transform* hipsTransform, float hight);
+    // A before-return callback of the ragdoll: the floating ends with this use of it.
+    void RemoveOnReturn(engine::GameObject* ragdoll);
 
     void FixedUpdate() override;
     void OnDisable() override { isInit = false; }
+
+private:
+    // The pool's copy this component rides on: its own object or the nearest parent the pool
+    // owns (it may sit on a bone); none when the pool owns none of them.
+    engine::GameObject* PooledOwner() const;
 };
 
 }  // namespace Game::NPC

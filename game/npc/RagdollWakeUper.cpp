@@ -17,6 +17,7 @@
 #include "game/camera/CameraMode.h"
 #include "game/core/GameLayers.h"
 #include "game/core/PoolManager.h"
+#include "game/npc/HumanoidStatusNPC.h"
 #include "game/npc/RagdollDrowning.h"
 #include "game/npc/RagdollMark.h"
 #include "game/npc/RagdollStatus.h"
@@ -72,7 +73,9 @@ void RagdollWakeUper::Init(engine::GameObject* rootObject, float maxHp, float cu
     mainHitEntity = engine::Handle<Character::HitEntity>(entity);
     auto* human = dynamic_cast<Character::Human*>(entity);
     mainHuman = engine::Handle<Character::Human>(human);
-    ragDollDestroyTime = human ? human->DestroyTime : 0;
+    auto* npc = dynamic_cast<HumanoidStatusNPC*>(entity);
+    humanoidNPC = engine::Handle<HumanoidStatusNPC>(npc);
+    ragDollDestroyTime = human ? human->DestroyTime : npc ? npc->RagdollDestroyTime : 0;
     CurrentState = RagdollState::Ragdolled;
     SetBodiesKinematic(false);
     RagdollStatus* status = GetComponent<RagdollStatus>();

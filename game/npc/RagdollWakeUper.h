@@ -25,6 +25,7 @@ class Transform;
 
 namespace Game::NPC {
 
+class HumanoidStatusNPC;
 class RagdollStatus;
 
 class RagdollWakeUper : public engine::Behaviour {
@@ -86,6 +87,7 @@ private:
     engine::Handle<engine::GameObject> mainObject;
     engine::Handle<Character::HitEntity> mainHitEntity;
     engine::Handle<Character::Human> mainHuman;
+    engine::Handle<HumanoidStatusNPC> humanoidNPC;
     float currentReplaceTime = 0;
     engine::Handle<RagdollStatus> rdStatus;
     float ragDollDestroyTime = 0;

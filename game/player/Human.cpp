@@ -21,6 +21,7 @@
 #include "game/core/EntityManager.h"
 #include "game/core/PoolManager.h"
 #include "game/npc/RagdollDrowning.h"
+#include "game/npc/RagdollPose.h"
 #include "game/npc/RagdollWakeUper.h"
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerDieManager.h"
@@ -155,14 +156,10 @@ void Human::FixedUpdate() {
 }
 
 void Human::VelocityCheck() {
-    Vector3 now = GetTransform()->Position();
-    Vector3 before = lastPosition;
-    now.y = before.y = 0;
-    const float elapsed = slowUpdateProc.DeltaTime();
-    const float speed = elapsed > 0 ? (now - before).Magnitude() / elapsed : 0;
+    const float speed = slowUpdateProc.HorizontalSpeed(lastPosition, GetTransform()->Position());
     lastPosition = GetTransform()->Position();
     if (checkSpeedTimer > 0) {
-        checkSpeedTimer -= elapsed;
+        checkSpeedTimer -= slowUpdateProc.DeltaTime();
         return;
     }
     if (speed > MinVelocityToFall && !rdCollInvul) ReplaceOnRagdoll(true, false);
@@ -401,17 +398,7 @@ void Human::ResetProjectorShadow() {
 }
 
 void Human::CopyTransformRecurse(engine::Transform* source, engine::Transform* ragdoll) {
-    ragdoll->SetPosition(source->Position());
-    ragdoll->SetRotation(source->Rotation());
-    ragdoll->SetLocalScale(source->LocalScale());
-    ragdoll->GetGameObject()->SetLayer(LayerNumber);
-    if (engine::Rigidbody* body = ragdoll->GetGameObject()->GetComponent<engine::Rigidbody>())
-        body->SetVelocity(velocityDamage);
-    for (int32_t i = 0; i < ragdoll->ChildCount(); ++i) {
-        engine::Transform* part = ragdoll->GetChild(i);
-        // A part the model has no bone for keeps its own pose.
-        if (engine::Transform* bone = source->Find(part->GetGameObject()->Name())) CopyTransformRecurse(bone, part);
-    }
+    NPC::CopyPoseRecurse(source, ragdoll, LayerNumber, velocityDamage);
 }
 
 void Human::ClearCurrentRagdoll() {

@@ -27,12 +27,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// What an NPC leaves when it dies.
+// What an NPC leaves when it dies, authored per NPC template.
 struct NPCDrop {
-    int32_t minMoney = 0;
-    int32_t maxMoney = 0;
-    int32_t MoneyCount = 0;
-    int32_t Gem = 0;
+    int32_t minMoney = 50;
+    int32_t maxMoney = 100;
+    int32_t MoneyCount = 1;
+    int32_t Gem = 5;
 };
 
 enum class PickupType : int32_t {

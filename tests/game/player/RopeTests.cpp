@@ -575,7 +575,7 @@ TEST_F(RopeTest, DraggedPropsNpcsRagdollBonesAndVehiclesComeTowardThePlayer) {
     npctest::LinkSmartBrain(root, "Prefab/Test/NpcSmart");
     auto* status = npcGo->AddComponent<Game::NPC::HumanoidStatusNPC>();
     status->BaseNPC = root;
-    status->RagdollPrefab = engine::Templates::Get("Prefab/Test/NpcRagdoll");
+    status->Ragdoll = engine::Templates::Get("Prefab/Test/NpcRagdoll");
     fire(Vector3(0, 1.0f, 8));
     auto* smart = dynamic_cast<Game::NPC::SmartHumanoidController*>(root->CurrentController());
     ASSERT_NE(smart, nullptr);

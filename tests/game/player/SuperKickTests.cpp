@@ -301,7 +301,7 @@ TEST_F(SuperKickTest, NpcsRagdollsVehiclesAndPropsEachTakeTheirOwnKick) {
     auto* status = npcGo->AddComponent<Game::NPC::HumanoidStatusNPC>();
     status->BaseNPC = root;
     status->Health.Setup(300, 300);
-    status->RagdollPrefab = engine::Templates::Get("Prefab/Test/KickRagdoll");
+    status->Ragdoll = engine::Templates::Get("Prefab/Test/KickRagdoll");
     GameObject* chest = Box("Chest", ahead, Vector3(0.5f, 0.6f, 0.3f), GameLayers::Character);
     chest->GetTransform()->SetParent(npcGo->GetTransform(), true);
     chest->AddComponent<Game::NPC::BodyPartDamageReciever>()->RerouteEntity = status;
