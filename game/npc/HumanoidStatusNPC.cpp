@@ -1,5 +1,7 @@
 #include "game/npc/HumanoidStatusNPC.h"
 
+#include "game/npc/BaseNPC.h"
+
 #include <algorithm>
 
 #include "engine/object/Transform.h"
@@ -167,6 +169,9 @@ void HumanoidStatusNPC::OnRagdollReturn(engine::GameObject* ragdoll) {
 }
 
 engine::Transform* HumanoidStatusNPC::PoseSource() {
+    if (const NPC::BaseNPC* npc = BaseNPC.Get())
+        if (engine::GameObject* model = npc->RootModel.Get()) return model->GetTransform();
+    // Without an authored model: whichever object holds the skeleton.
     engine::Transform* self = GetTransform();
     if (self->Find("metarig")) return self;
     for (int32_t i = 0; i < self->ChildCount(); ++i)
