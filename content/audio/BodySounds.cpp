@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "content/audio/Synth.h"
-#include "engine/audio/WavFile.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
-#include "engine/resources/Resources.h"
 
 namespace Content {
 
@@ -84,14 +82,8 @@ std::shared_ptr<engine::AudioClip> BodySounds::MakeSplash(int32_t variant) {
 }
 
 void BodySounds::Register() {
-    auto add = [](const char* name, const std::shared_ptr<engine::AudioClip>& clip) {
-        if (!clip) return;
-        const std::vector<uint8_t> wav = engine::WavFile::Encode16(clip->Data(), 1, Rate);
-        // Registered resources are byte strings; the clip loader reads them as WAV files.
-        engine::Resources::RegisterText(name, std::string(wav.begin(), wav.end()));
-    };
-    for (size_t i = 0; i < Footsteps.size(); ++i) add(Footsteps[i], MakeFootstep(int32_t(i)));
-    for (size_t i = 0; i < Splashes.size(); ++i) add(Splashes[i], MakeSplash(int32_t(i)));
+    for (size_t i = 0; i < Footsteps.size(); ++i) Synth::Register(Footsteps[i], MakeFootstep(int32_t(i)));
+    for (size_t i = 0; i < Splashes.size(); ++i) Synth::Register(Splashes[i], MakeSplash(int32_t(i)));
 }
 
 }  // namespace Content

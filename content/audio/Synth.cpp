@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/WavFile.h"
+#include "engine/resources/Resources.h"
+
 namespace Content::Synth {
 
 std::shared_ptr<engine::AudioClip> Finish(const std::string& name, std::vector<float>& s, float peak, int32_t rate) {
@@ -17,6 +20,13 @@ std::shared_ptr<engine::AudioClip> Finish(const std::string& name, std::vector<f
     auto clip = engine::AudioClip::Create(name, int32_t(s.size()), 1, rate);
     if (clip) clip->SetData(s, 0);
     return clip;
+}
+
+void Register(const std::string& name, const std::shared_ptr<engine::AudioClip>& clip) {
+    if (!clip) return;
+    const std::vector<uint8_t> wav = engine::WavFile::Encode16(clip->Data(), clip->Channels(), clip->Frequency());
+    // Registered resources are byte strings; the clip loader reads them as WAV files.
+    engine::Resources::RegisterText(name, std::string(wav.begin(), wav.end()));
 }
 
 }  // namespace Content::Synth

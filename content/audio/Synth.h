@@ -21,4 +21,8 @@ struct LowPass {
 std::shared_ptr<engine::AudioClip> Finish(const std::string& name, std::vector<float>& samples, float peak,
                                           int32_t rate);
 
+// Registers the clip as a WAV resource under the name, so that engine::AudioClip::Load finds it;
+// a null clip registers nothing.
+void Register(const std::string& name, const std::shared_ptr<engine::AudioClip>& clip);
+
 }  // namespace Content::Synth

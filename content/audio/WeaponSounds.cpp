@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "content/audio/Synth.h"
-#include "engine/audio/WavFile.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
 #include "engine/platform/Log.h"
@@ -144,11 +143,7 @@ std::shared_ptr<engine::AudioClip> WeaponSounds::Make(std::string_view name) {
 void WeaponSounds::Register() {
     for (const char* name : All) {
         if (engine::Resources::Exists(name)) continue;
-        std::shared_ptr<engine::AudioClip> clip = Make(name);
-        if (!clip) continue;
-        const std::vector<uint8_t> wav = engine::WavFile::Encode16(clip->Data(), 1, Rate);
-        // Registered resources are byte strings; the clip loader reads them as WAV files.
-        engine::Resources::RegisterText(name, std::string(wav.begin(), wav.end()));
+        Synth::Register(name, Make(name));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/audio/BodySounds.h"
+#include "content/audio/NpcVoices.h"
 #include "content/audio/SoundScene.h"
 #include "content/camera/PlayerCamera.h"
 #include "content/city/CityBackdrop.h"
@@ -170,6 +171,7 @@ void RegisterGameScenes() {
              AddShotEffects();
              ExplosionContent::AddExplosionSFX();
              BodySounds::Register();
+             NpcVoices::Register();
              SoundScene::Add(*layout);
              state->city = std::make_unique<CityBuilder>(layout);
              state->city->BuildRoot();

@@ -17,6 +17,7 @@
 #include "engine/platform/Log.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
+#include "game/combat/Weapon.h"
 #include "game/combat/WeaponController.h"
 #include "game/core/EntityManager.h"
 #include "game/core/PoolManager.h"
@@ -275,8 +276,13 @@ void Human::DropPickup() {
         if (player && player->Health.Current <= MinPlayerHealthToHealthPack)
             pickups->GenerateHealthPackOnPoint(t->Position() + t->Forward(),
                                               PickUps::HealthPackType(engine::Random::Range(0, 3)));
-        else if (GetWeaponType() == WeaponArchetype::Ranged)
-            pickups->GenerateBulletsOnPoint(t->Position() + t->Forward(), Weapons::AmmoTypes(int32_t(GetRangedWeaponType())));
+        else if (GetWeaponType() == WeaponArchetype::Ranged) {
+            // The gun's own ammunition; its model number is no ammunition kind.
+            const Weapons::WeaponController* w = weaponController.Get();
+            const Weapons::Weapon* gun = w ? w->CurrentWeapon() : nullptr;
+            if (gun && gun->AmmoType != Weapons::AmmoTypes::None)
+                pickups->GenerateBulletsOnPoint(t->Position() + t->Forward(), gun->AmmoType);
+        }
     } catch (const std::exception& e) {
         engine::Log::Error(e.what());
     }
