@@ -27,6 +27,7 @@ void PlayerStoreProfile::OnDestroy() { instance.Release(this); }
 void PlayerStoreProfile::LoadLoadout() {
     try {
         CurrentLoadout = BaseProfile::GetValue<Loadout>(loadoutSavingKey);
+        CurrentLoadout.NormaliseSkin();
     } catch (const BaseProfile::NullValueStoredExeption&) {
         engine::Log::Warning("Cant find saved loadout. Creating new one.");
         CurrentLoadout = Loadout::New();

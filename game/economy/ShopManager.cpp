@@ -17,9 +17,11 @@
 #include "game/economy/ShopItem.h"
 #include "game/economy/ShopLinks.h"
 #include "game/economy/StatsList.h"
+#include "game/economy/StuffManager.h"
 #include "game/economy/WeaponNameList.h"
 #include "game/hud/UniversalYesNoPanel.h"
 #include "game/platform/SDKManager.h"
+#include "game/player/PlayerAbilityManager.h"
 #include "game/quests/GameEventManager.h"
 
 namespace Game::Shop {
@@ -123,6 +125,9 @@ void ShopManager::Init() {
     if (inited) return;
     instance.Take(this);
     if (auto* items = Items::ItemsManager::Instance()) items->Init();
+    if (StuffManager* stuff = StuffManager::Instance()) stuff->Init();
+    Character::Superpowers::PlayerAbilityManager::LoadAbilities();
+    Character::Superpowers::PlayerAbilityManager::EnableEbilities();
     LoadBI();
     LoadTryItem();
     if (auto* sales = SalesManager::Instance()) sales->Init();
@@ -265,8 +270,7 @@ void ShopManager::Give(ItemGainType gainType, GameItem* item, bool onBuy) {
         table[item->ID] = v.PerStackAmount;
     }
     RemoveTryData(item->ID);
-    (void)onBuy;  // instant equipping by kind comes with the stuff manager
-    if (v.InstantEquip) Equip(item, true);
+    if (v.InstantEquip || StuffManager::CanEquipInstantly(item, onBuy)) Equip(item, true);
     item->OnBuy();
     SaveBI();
     UpdateInfo();
@@ -274,8 +278,8 @@ void ShopManager::Give(ItemGainType gainType, GameItem* item, bool onBuy) {
 
 void ShopManager::Equip(GameItem* item, bool equipOnly) {
     if (!item) item = SelectedItem();
-    (void)equipOnly;
-    // Putting the item on the player comes with the stuff manager.
+    if (StuffManager* stuff = StuffManager::Instance()) stuff->EquipItem(item, equipOnly);
+    else engine::Log::Warning("No StuffManager in the scene: nothing is put on");
     UpdateInfo();
 }
 
@@ -311,7 +315,6 @@ void ShopManager::TryGive(GameItem* item, bool onBuy) {
         return;
     }
     // The count of trials a day comes with the activity manager.
-    (void)onBuy;
     const Items::ShopVariables& v = item->ShopVariables;
     if (BoughtItemsCoins.contains(item->ID) || BoughtItemsGems.contains(item->ID)) {
         ShowOffer(AlreadyOwnedOffer);
@@ -325,7 +328,7 @@ void ShopManager::TryGive(GameItem* item, bool onBuy) {
             BoughtItemsTryTime[item->ID] = ItemTimeLimit{Clock(), tic->TryOutTime};
             BoughtItemsTry[item->ID] = v.PerStackAmount;
         }
-        if (v.InstantEquip) Equip(item, true);
+        if (v.InstantEquip || StuffManager::CanEquipInstantly(item, onBuy)) Equip(item, true);
         item->OnBuy();
         UpdateInfo();
     }
@@ -469,15 +472,15 @@ void ShopManager::UpdateInfo() {
     if (!item) return;
     const bool available = ItemAvailableForBuy(item);
     const bool owned = BoughtAlredy(item);
-    // Equipped state comes with the stuff manager.
-    const bool equipped = false;
+    const bool equipped = StuffManager::AlredyEquiped(item);
+    const bool vehicle = item->Type == Items::ItemsTypes::Vehicle;
     if (ShopLinks* links = Links.Get()) {
         const bool affordable = EnoughMoneyToBuyItem(item);
         Show(links->BuyPanel, available && entry->Selling);
         Show(links->BuyButton, available && affordable);
         Show(links->OpenExchangeButton, available && !affordable);
         SetText(links->PriceText, std::to_string(SalePrice(item)));
-        Show(links->EquipButton, ItemAvailableForEquip(item) && !available);
+        Show(links->EquipButton, ItemAvailableForEquip(item) && !available && !(vehicle && equipped));
     }
     ManagerTryBtn(owned, equipped);
     OnShopUpdateEvent();
