@@ -38,6 +38,14 @@ void PlayerStoreProfile::SaveLoadout() { BaseProfile::StoreValue(CurrentLoadout,
 
 void PlayerStoreProfile::ClearLoadout() { BaseProfile::ClearValue(loadoutSavingKey); }
 
+bool PlayerStoreProfile::GetOldWeapon(std::string_view weaponName) {
+    try {
+        return BaseProfile::GetValue<bool>(weaponName);
+    } catch (const BaseProfile::NullValueStoredExeption&) {
+        return false;
+    }
+}
+
 namespace {
 [[maybe_unused]] const bool loadoutWiped = GlobalComponent::NewGameWipe::Register(600, "PlayerStoreProfile.ClearLoadout", [] {
     PlayerStoreProfile::ClearLoadout();
