@@ -22,6 +22,7 @@
 #include "game/hud/UniversalYesNoPanel.h"
 #include "game/platform/SDKManager.h"
 #include "game/player/PlayerAbilityManager.h"
+#include "game/player/PlayerManager.h"
 #include "game/quests/GameEventManager.h"
 
 namespace Game::Shop {
@@ -125,6 +126,8 @@ void ShopManager::Init() {
     if (inited) return;
     instance.Take(this);
     if (auto* items = Items::ItemsManager::Instance()) items->Init();
+    // The powers switch the default model's abilities: it is set up first.
+    if (auto* players = Character::PlayerManager::Instance()) players->EnsureDefaultSetUp();
     if (StuffManager* stuff = StuffManager::Instance()) stuff->Init();
     Character::Superpowers::PlayerAbilityManager::LoadAbilities();
     Character::Superpowers::PlayerAbilityManager::EnableEbilities();

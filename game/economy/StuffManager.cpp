@@ -114,10 +114,15 @@ void StuffManager::OnDestroy() {
 void StuffManager::ResolveHelpers() {
     Character::PlayerManager* players = Character::PlayerManager::Instance();
     if (!players || (CurrentHelper.Get() && CurrentHelperRagdoll.Get())) return;
-    // The player manager may not have set the default model up yet.
-    if (!players->DefaulPlayer.Get()) players->GetDefaultHelper();
+    players->EnsureDefaultSetUp();
     if (!CurrentHelper.Get()) CurrentHelper = players->DefaultStuffHelper;
     if (!CurrentHelperRagdoll.Get()) CurrentHelperRagdoll = players->DefaultRagdollStuffHelper;
+}
+
+StuffHelper* StuffManager::HelperOr(StuffHelper* customHelper) {
+    if (customHelper) return customHelper;
+    ResolveHelpers();
+    return CurrentHelper.Get();
 }
 
 void StuffManager::Init() {
@@ -404,10 +409,7 @@ void StuffManager::Redress() {
 }
 
 void StuffManager::UpdateClothes(StuffHelper* customHelper, const Loadout* customLoadout) {
-    if (!customHelper) {
-        ResolveHelpers();
-        customHelper = CurrentHelper.Get();
-    }
+    customHelper = HelperOr(customHelper);
     if (!customHelper) return;
     const Loadout& loadout = customLoadout ? *customLoadout : PlayerStoreProfile::CurrentLoadout;
     const SlotRenderer& renderers = customHelper->SlotRenderers;
@@ -436,10 +438,7 @@ void StuffManager::UpdateClothes(StuffHelper* customHelper, const Loadout* custo
 }
 
 void StuffManager::UpdateAllAccesories(StuffHelper* customHelper, const Loadout* customLoadout) {
-    if (!customHelper) {
-        ResolveHelpers();
-        customHelper = CurrentHelper.Get();
-    }
+    customHelper = HelperOr(customHelper);
     if (!customHelper) return;
     const Loadout& loadout = customLoadout ? *customLoadout : PlayerStoreProfile::CurrentLoadout;
     for (std::string_view key : AccessoryKeys) {

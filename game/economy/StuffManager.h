@@ -84,6 +84,7 @@ private:
     void ProceedVehicle(Items::GameItem* item);
     void Redress();
     void ResolveHelpers();
+    StuffHelper* HelperOr(StuffHelper* customHelper);
     static void CalculatePlayerBonusStats();
 
     static GlobalComponent::FoundByType<StuffManager> instance;

@@ -94,6 +94,8 @@ public:
     // Back to the default model, where the switched one stood; nothing while it is active.
     void ResetPlayer();
     PlayerSetuperHelper* GetDefaultHelper();
+    // The default model's set-up, once; for managers that start before this one does.
+    void EnsureDefaultSetUp() { SetDefualtPlayer(); }
 
     void Awake() override;
     // The default model is set up before play begins.
