@@ -70,7 +70,7 @@ void PowerUpTimeStatusItem::OnPointerClick(engine::PointerEventData&) {
     UIDescriptor* descriptor = UIDescriptor::Instance();
     if (!ShowDescriptionOnClick || !powerUp || !descriptor) return;
     const Clock c = Split(remainingTime);
-    descriptor->ShowInfo(GetComponent<engine::RectTransform>(),
+    descriptor->ShowInfo(engine::RectTransform::Of(GetGameObject()),
                          fmt::format("{} ({:02}:{:02})", powerUp->ShopVariables.Description, c.minutes, c.seconds),
                          DescriptionShowedTime);
 }

@@ -7,6 +7,7 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/ui/Text.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/PoolManager.h"
@@ -14,6 +15,7 @@
 #include "game/economy/GameItemVehicle.h"
 #include "game/hud/PowerUpTimeStatusItem.h"
 #include "game/hud/PowerUpTimeStatusPanel.h"
+#include "game/hud/UIDescriptor.h"
 #include "game/player/PlayerAbilityManager.h"
 #include "game/vehicles/GarageManager.h"
 #include "game/vehicles/VehicleStatus.h"
@@ -87,6 +89,17 @@ TEST_F(AbilitySlotsTest, ACostumePieceStaysWhileAnotherPowerNeedsIt) {
     stuff->UnequipAbility(kick, true);
     EXPECT_EQ(Worn("ExternalBodyID"), 0);
     EXPECT_FALSE(PlayerAbilityManager::IsAbilityAdded(kick));
+}
+
+TEST_F(AbilitySlotsTest, AnOlderVersionsWeaponFlagReadsFalseUnlessStoredTrue) {
+    BaseProfile::StoreValue<bool>(true, "Katana");
+    BaseProfile::StoreValue<bool>(false, "Bat");
+    struct Case {
+        const char* name;
+        bool owned;
+    };
+    for (const Case c : {Case{"Katana", true}, Case{"Bat", false}, Case{"Never", false}})
+        EXPECT_EQ(PlayerStoreProfile::GetOldWeapon(c.name), c.owned) << c.name;
 }
 
 class GarageTest : public StuffTest {
@@ -252,6 +265,19 @@ TEST_F(PowerUpPanelTest, ARowCountsDownAndCatchesUpWithItsPowerUp) {
     EXPECT_EQ(text(), "2m");
     Frames(2, 0.2);
     EXPECT_FLOAT_EQ(row->remainingTime, 125);
+
+    // A tap describes it for a while, with the time left.
+    auto* tip = engine::GameObject::Create("Tooltip");
+    auto* descriptor = tip->AddComponent<Game::UI::UIDescriptor>();
+    descriptor->DescriptionText = tip->AddComponent<engine::Text>();
+    shield->ShopVariables.Description = "护盾";
+    engine::PointerEventData tap;
+    row->OnPointerClick(tap);
+    EXPECT_EQ(std::string(descriptor->DescriptionText->GetText()), "护盾 (02:05)");
+    row->ShowDescriptionOnClick = false;
+    shield->ShopVariables.Description = "other";
+    row->OnPointerClick(tap);
+    EXPECT_EQ(std::string(descriptor->DescriptionText->GetText()), "护盾 (02:05)");
 }
 
 }  // namespace
