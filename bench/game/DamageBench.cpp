@@ -81,8 +81,9 @@ struct Crowd {
             GameObject* go = GameObject::Create("Npc" + std::to_string(i));
             go->GetTransform()->SetPosition(Vector3(float(i % 25) * 2, 0, float(i / 25) * 2));
             go->AddComponent<SphereCollider>()->SetRadius(kColliderRadius);
-            go->AddComponent<Game::NPC::BaseNPC>()->SpecificNpcLinks.SmartActionType =
-                i % 4 ? Game::NPC::ActionType::Neutral : Game::NPC::ActionType::Coward;
+            auto* links = go->AddComponent<Game::NPC::SpecificNPCLinks>();
+            links->SmartActionType = i % 4 ? Game::NPC::ActionType::Neutral : Game::NPC::ActionType::Coward;
+            go->AddComponent<Game::NPC::BaseNPC>()->SpecificNpcLinks = links;
             auto* npc = go->AddComponent<BaseStatusNPC>();
             npc->Faction = i % 3 ? Faction::Civilian : Faction::Police;
             npc->Initialization(true);

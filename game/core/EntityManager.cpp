@@ -154,7 +154,8 @@ void EntityManager::OverallAlarm(HitEntity* disturber, HitEntity* victim, const 
         NPC::BaseStatusNPC* npc = alarmBuffers[depth][size_t(i)].Get();
         if (!npc || npc == disturber) continue;
         const NPC::BaseNPC* root = npc->BaseNPC.Get();
-        const bool coward = root && root->SpecificNpcLinks.SmartActionType == NPC::ActionType::Coward;
+        const NPC::SpecificNPCLinks* links = root ? root->SpecificNpcLinks.Get() : nullptr;
+        const bool coward = links && links->SmartActionType == NPC::ActionType::Coward;
         if (coward || npc->Faction == Faction::Police) npc->OnStatusAlarm(disturber);
         if (victim && npc != victim && factions &&
             factions->GetRelations(npc->Faction, victim->Faction) == Relations::Friendly)

@@ -62,10 +62,9 @@ void ShopItem::ReturnItem() {
     const Items::GameItem* item = GameItem.Get();
     ShopManager* shop = ShopManager::Instance();
     if (!item || !shop) return;
-    // Taking back a weapon from its slot and a vehicle from the garage comes with equipping.
-    shop->NotifyTryTimeOut(item->ID);
+    ShopManager::ReturnTrialItem(item);
     if (auto* panel = UI::UniversalYesNoPanel::Instance())
-        panel->DisplayOffer(item->ShopVariables.Name + "试用时间已到!", nullptr);
+        panel->DisplayOffer(item->ShopVariables.Name + std::string(ShopManager::TryTimeOverText), nullptr);
     shop->UpdateInfo();
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/combat/WeaponController.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/NewGameWipe.h"
 #include "game/economy/GameItem.h"
@@ -24,6 +25,7 @@
 #include "game/player/PlayerAbilityManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/quests/GameEventManager.h"
+#include "game/vehicles/GarageManager.h"
 
 namespace Game::Shop {
 
@@ -155,6 +157,8 @@ void ShopManager::LoadBI() {
 }
 
 void ShopManager::SaveBI() {
+    // Keys and amounts reach the disk together, or a crash between them leaves them unequal.
+    engine::PrefsStore::Batch batch(engine::PlayerPrefs::Current());
     StoreTable(BoughtItemsCoins, "BoughtItemsKeys", "BoughtItemsValues");
     StoreTable(BoughtItemsGems, "GemsBoughtItemsKeys", "GemsBoughtItemsValues");
 }
@@ -362,6 +366,29 @@ void ShopManager::NotifyTryTimeOut(int32_t id) {
     BoughtItemsTryTime.erase(id);
     UpdateInfo();
     SaveTryItem();
+}
+
+int32_t ShopManager::ReturnTrialItem(const GameItem* item) {
+    if (!item) return 0;
+    if (ShopManager* shop = Instance()) shop->NotifyTryTimeOut(item->ID);
+    else RemoveTryData(item->ID);
+    if (item->Type == Items::ItemsTypes::Vehicle) {
+        // Back to the vehicle saved as the player's own, without the garage's check.
+        if (Vehicle::GarageManager* garage = Vehicle::GarageManager::Instance()) garage->ResetVehicle();
+        return 0;
+    }
+    if (item->Type != Items::ItemsTypes::Weapon) return 0;
+    const Character::PlayerManager* players = Character::PlayerManager::Instance();
+    Weapons::WeaponController* holder = players ? players->DefaultWeaponController.Get() : nullptr;
+    if (!holder) return 0;
+    int32_t emptied = 0;
+    std::vector<Weapons::WeaponSlot>& slots = holder->WeaponSet.Slots;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i].GameItemCfg.Get() != item) continue;
+        holder->UnEquipWeapon(int32_t(i));
+        emptied += slots[i].GameItemCfg.Get() != item;
+    }
+    return emptied;
 }
 
 void ShopManager::SaveTryItem() {

@@ -12,6 +12,7 @@
 #include "engine/object/Handle.h"
 #include "game/core/Singletons.h"
 #include "game/economy/ItemGainType.h"
+#include "game/economy/ShopIcons.h"
 
 namespace Game::Items {
 class GameItem;
@@ -36,6 +37,8 @@ public:
     static constexpr std::string_view TryListTimeKey = "TryItemListTimeKey_QOR";
     static constexpr std::string_view AlreadyOwnedOffer = "您已拥有此物品,试用物品将转换成金钱";
     static constexpr int32_t MoneyPerGem = 100;
+    // Follows the item's shop name in the offer that ends a trial.
+    static constexpr std::string_view TryTimeOverText = "试用时间已到!";
 
     // Raised when the shop screen opens and closes (power-ups pause meanwhile).
     static engine::Delegate<void()> ShopOpeningEvent;
@@ -49,6 +52,7 @@ public:
 
     bool ShowDebug = false;
     engine::Handle<ShopLinks> Links;
+    Shop::ShopIcons ShopIcons;
     engine::Handle<ShopItem> currentItem;
     // A money bonus priced in gems; the exchange buys it.
     engine::Handle<Items::GameItemBonus> ExchangeItem;
@@ -96,6 +100,10 @@ public:
     void NotifyTryTimeOut(int32_t id);
     static void RemoveTryData(int32_t id);
     static void SaveTryItem();
+    // Ends an item's trial: out of both trial tables and, for a weapon, out of every slot of
+    // the default player's holder that holds it on trial. The number of slots emptied (a
+    // locked set empties none).
+    static int32_t ReturnTrialItem(const Items::GameItem* item);
     static void LoadTryItem();
 
     void OpenExchangePanel();

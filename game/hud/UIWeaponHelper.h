@@ -1,6 +1,8 @@
 #pragma once
-// A slot button of the weapon panel: shows the weapon in its slot of the player's holder (or
-// the empty-slot icon) and, tapped, puts that slot's weapon in hand and closes the panel.
+// A slot button of the weapon panel: shows the weapon in its slot of the player's holder, the
+// empty-slot icon or a lock, and a mark over a weapon held on trial; tapped, it puts that
+// slot's weapon in hand and closes the panel. A trial that has run out is handed back when
+// the button refreshes, so the button ends showing the empty slot.
 #include <cstdint>
 #include <memory>
 
@@ -21,6 +23,8 @@ class Weapon;
 
 class UIWeaponHelper : public engine::Behaviour {
 public:
+    static constexpr const char* MissingTryTagWarning = "缺少试用标记";
+
     int32_t RelatedSlotIndex = 0;
     engine::Handle<engine::Button> Button;
     engine::Handle<engine::Image> ButtonIcon;
@@ -31,6 +35,8 @@ public:
 
     // The slot at RelatedSlotIndex of the player's holder; none without one.
     WeaponSlot* RelatedSlot() const;
+    // The slot needs an unlock item the shop does not report as bought.
+    bool SlotIsLocked() const;
     void OnClick();
     void UpdateImage();
 
@@ -42,6 +48,8 @@ public:
     static const Weapon* SlotWeapon(const WeaponSlot& slot);
 
 private:
+    // Shows the slot as it is now; true when it held a trial weapon that was handed back.
+    bool ShowSlot();
     bool bound = false;
 };
 

@@ -1,57 +1,82 @@
 #pragma once
-// The root of an NPC. For now what others read of it: how it acts when trouble starts, the
-// alarm it hears and the switch between its controllers; the controllers come with the NPCs.
-#include <array>
-#include <cstdint>
-#include <string_view>
-#include <utility>
+// The root of a pooled NPC. It ties the NPC's damage model, animator, body, voice and links
+// together and runs exactly one of its controllers at a time: the quiet one it was taken
+// with, or the combat one that an alarm or a hit switches to. Once a second it checks that
+// it still stands in the active world and, unless a quest holds it, goes back to the pool.
+#include <vector>
 
+#include "engine/animation/Animator.h"
 #include "engine/object/Behaviour.h"
+#include "engine/object/GameObject.h"
 #include "engine/object/Handle.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/IInitable.h"
+#include "game/core/SlowUpdateProc.h"
+#include "game/npc/ActionType.h"
+#include "game/npc/BaseControllerNPC.h"
+#include "game/npc/SpecificNPCLinks.h"
+#include "game/npc/TalkingObject.h"
 
 namespace Game::Character {
 class HitEntity;
-}
+class WaterSensor;
+}  // namespace Game::Character
 
 namespace Game::NPC {
 
-enum class ActionType : int32_t {
-    Coward = 0,
-    Neutral = 1,
-    Agressive = 2,
-};
+class BaseStatusNPC;
 
-inline constexpr std::array<std::pair<ActionType, std::string_view>, 3> ActionTypeNames{{
-    {ActionType::Coward, "Coward"},
-    {ActionType::Neutral, "Neutral"},
-    {ActionType::Agressive, "Agressive"},
-}};
-
-enum class NPCControllerType : int32_t { Simple = 0, Smart = 1, Pedestrian = 2 };
-
-// One of an NPC's brains; the NPC runs one at a time.
-class BaseControllerNPC : public engine::Behaviour {
+class BaseNPC : public engine::Behaviour, public GlobalComponent::IInitable {
 public:
-    virtual NPCControllerType GetControllerType() const = 0;
-};
+    using NPCControllerType = NPC::NPCControllerType;
 
-struct SpecificNpcLinks {
-    ActionType SmartActionType = ActionType::Neutral;
-};
+    // Which pooled template serves which kind of controller.
+    struct NPCControllerLink {
+        NPCControllerType ControllerType = NPCControllerType::None;
+        engine::Handle<BaseControllerNPC> Controller;
+    };
 
-class BaseNPC : public engine::Behaviour {
-public:
-    NPC::SpecificNpcLinks SpecificNpcLinks;
+    static constexpr float ToCheckSectorTime = 1;
 
-    // A disturber alarmed this NPC; its controllers react (none yet).
-    virtual void OnAlarm(Character::HitEntity* disturber) { (void)disturber; }
-    // Switches to the NPC's controller of that kind among its children (the others are
-    // switched off) and gives it; false and null when the NPC has none of that kind.
-    virtual bool ChangeController(NPCControllerType newControllerType, BaseControllerNPC*& controller);
-    BaseControllerNPC* CurrentController() const { return currentController.Get(); }
+    bool TaskNPC = false;
+    std::vector<NPCControllerLink> Controllers;
+    NPCControllerType QuietControllerType = NPCControllerType::Simple;
+    engine::Handle<engine::Rigidbody> NPCRigidbody;
+    engine::Handle<engine::Animator> NPCAnimator;
+    engine::Handle<engine::GameObject> RootModel;
+    engine::Handle<SpecificNPCLinks> SpecificNpcLinks;
+    engine::Handle<BaseStatusNPC> StatusNpc;
+    engine::Handle<TalkingObject> NPCPhrases;
+    engine::Handle<Character::WaterSensor> WaterSensor;
+
+    BaseControllerNPC* CurrentController() const { return currentNpcController.Get(); }
+    NPCControllerType CurrentControllerType() const { return currentControllerType; }
+
+    // Taken from the pool: the quiet controller starts; the sector check waits a tick more.
+    void Init() override;
+    // Back to the pool: the controller goes back to its own pool; a quest's hold ends.
+    void DeInit() override;
+    // Unless the disturber is a friend, the NPC fights it and, once it lost its targets,
+    // calms down again.
+    virtual void OnAlarm(Character::HitEntity* disturber);
+    void ChangeController(NPCControllerType newControllerType);
+    // controller is the one driving the NPC afterwards. A kind the NPC has no link for (or
+    // whose template is gone) is logged and the running controller kept.
+    virtual void ChangeController(NPCControllerType newControllerType, BaseControllerNPC*& controller);
+    void TryTalk(TalkingObject::PhraseType type);
+
+    void Awake() override;
+    void FixedUpdate() override;
 
 private:
-    engine::Handle<BaseControllerNPC> currentController;
+    void SlowUpdate();
+    void DeInitCurrentController();
+    BaseStatusNPC* Status();
+
+    NPCControllerType currentControllerType = NPCControllerType::None;
+    engine::Handle<BaseControllerNPC> currentNpcController;
+    GlobalComponent::SlowUpdateProc slowUpdateProc{this, &BaseNPC::SlowUpdate, 1.0f};
+    float toCheckSectorTimer = 0;
 };
 
 }  // namespace Game::NPC

@@ -1,14 +1,21 @@
 #pragma once
-// An NPC's voice. For now the least the player's sensor uses: whether the NPC may greet and
-// the call that says a phrase; phrases and their sounds come with the NPCs.
+// An NPC's voice: phrases by kind, each a set of clips said with some chance. After a phrase
+// the NPC keeps quiet for twice the clip's length, after a missed chance for once its length.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/object/Behaviour.h"
+#include "engine/object/Handle.h"
 
 namespace Game::NPC {
+
+class BaseNPC;
 
 class TalkingObject : public engine::Behaviour {
 public:
@@ -19,11 +26,29 @@ public:
         Attack = 3,
     };
 
-    // Whether the NPC may greet now (its quiet controller runs).
-    bool greetingAvaible = false;
+    struct Phrase {
+        PhraseType Type = PhraseType::Greeting;
+        std::vector<std::shared_ptr<engine::AudioClip>> Clips;
+        float ChanceToProc = 1;
+    };
 
-    bool IsGreetingAvaible() const { return greetingAvaible; }
-    virtual void TalkPhraseOfType(PhraseType type) { (void)type; }
+    static constexpr float SuccessfulPhraseCooldownCounter = 2;
+
+    std::vector<Phrase> Phrases;
+    float nextAvaibleTalkTime = 0;
+
+    // Finds the sound source beside it.
+    void Awake() override;
+    // True while the NPC it belongs to walks under its Simple controller.
+    virtual bool IsGreetingAvaible();
+    virtual void TalkPhraseOfType(PhraseType type);
+
+private:
+    BaseNPC* ParentNPC();
+
+    engine::Handle<engine::AudioSource> audioSource;
+    engine::Handle<BaseNPC> parentNPC;
+    bool parentLookedUp = false;
 };
 
 inline constexpr std::array<std::pair<TalkingObject::PhraseType, std::string_view>, 4> PhraseTypeNames{{

@@ -7,12 +7,15 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Objects.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/Log.h"
 #include "game/combat/AmmoManager.h"
 #include "game/combat/Weapon.h"
 #include "game/core/PointSoundManager.h"
 #include "game/core/PoolManager.h"
 #include "game/core/SectorManager.h"
+#include "game/combat/WeaponController.h"
 #include "game/economy/GameItemWeapon.h"
+#include "game/economy/ItemsManager.h"
 #include "game/economy/PlayerInfoManager.h"
 #include "game/economy/ShopManager.h"
 #include "game/economy/StatsManager.h"
@@ -142,18 +145,46 @@ void EnergyPickup::TakePickUp() {
 }
 
 void WeaponPickup::TakePickUp() {
+    const Items::ItemsManager* items = Items::ItemsManager::Instance();
+    WeaponItem = dynamic_cast<Items::GameItemWeapon*>(items ? items->GetItem(GameItemWeaponId) : nullptr);
     Items::GameItemWeapon* item = WeaponItem.Get();
-    if (item && Shop::ShopManager::BoughtAlredy(item)) {
-        const Weapons::Weapon* w = item->Weapon.Get();
-        if (auto* ammo = Weapons::AmmoManager::Instance(); ammo && w) ammo->AddAmmo(w->AmmoType, item->AmmoCount);
+    Shop::ShopManager* shop = Shop::ShopManager::Instance();
+    if (!item) {
+        engine::Log::Errorf("WeaponPickup {}: the catalogue has no weapon with ID {}", GetGameObject()->Name(),
+                            GameItemWeaponId);
+    } else if (!shop) {
+        engine::Log::Errorf("WeaponPickup {}: no shop to give {} through", GetGameObject()->Name(),
+                            item->ShopVariables.Name);
+    } else {
+        if (Shop::ShopManager::BoughtAlredy(item)) {
+            const Weapons::Weapon* w = item->Weapon.Get();
+            if (auto* ammo = Weapons::AmmoManager::Instance(); ammo && w) ammo->AddAmmo(w->AmmoType, item->AmmoCount);
+        } else {
+            shop->Give(GlobalComponent::ItemGainType::Unknow, item, false);
+        }
+        shop->Equip(item, true);
+        // TODO(coordinator): drop this once ShopManager::Equip goes through StuffManager::EquipItem.
+        EquipInFreeSlot(*item);
+        Feed(MessageType::Item, item->ShopVariables.Name);
+        if (PickUpManager* m = PickUpManager::Existing(); m && m->WeaponItemPickupSound)
+            if (auto* sounds = GlobalComponent::PointSoundManager::Instance())
+                sounds->PlayCustomClipAtPoint(GetTransform()->Position(), m->WeaponItemPickupSound, nullptr);
     }
-    if (item) Feed(MessageType::Item, item->ShopVariables.Name);
-    if (PickUpManager* m = PickUpManager::Existing(); m && m->WeaponItemPickupSound)
-        if (auto* sounds = GlobalComponent::PointSoundManager::Instance())
-            sounds->PlayCustomClipAtPoint(GetTransform()->Position(), m->WeaponItemPickupSound, nullptr);
     if (auto* collections = GlobalComponent::CollectionPickUpsManager::Instance())
         collections->ElementWasTaken(GetGameObject());
     PickUp::TakePickUp();
+}
+
+void WeaponPickup::EquipInFreeSlot(Items::GameItemWeapon& item) {
+    const Character::PlayerManager* players = Character::PlayerManager::Instance();
+    Weapons::WeaponController* holder = players ? players->DefaultWeaponController.Get() : nullptr;
+    const Weapons::Weapon* weapon = item.Weapon.Get();
+    if (!holder || !weapon) return;
+    // Not twice: a weapon already in a slot stays where it is.
+    for (const Weapons::WeaponSlot& slot : holder->WeaponSet.Slots)
+        if (slot.WeaponPrefab.Get() == weapon) return;
+    const int32_t free = holder->WeaponSet.GetEmptySlotOfTypeInt(Weapons::WeaponController::GetTargetSlot(weapon));
+    if (free >= 0) holder->EquipWeapon(&item, free);
 }
 
 void QuestPickUp::TakePickUp() {

@@ -93,8 +93,13 @@ public:
 class WeaponPickup : public PickUp {
 public:
     int32_t GameItemWeaponId = 0;
+    // Looked up in the catalogue when taken.
     engine::Handle<Items::GameItemWeapon> WeaponItem;
     void TakePickUp() override;
+
+private:
+    // Into the first free slot of the weapon's kind of the default player's holder.
+    static void EquipInFreeSlot(Items::GameItemWeapon& item);
 };
 
 class QuestPickUp : public PickUp {

@@ -30,6 +30,15 @@ struct Listener : Game::NPC::BaseNPC {
     void OnAlarm(HitEntity* disturber) override { alarms.push_back(disturber); }
 };
 
+// An NPC root of that temper on the object.
+Listener* AddListener(GameObject* go, ActionType act) {
+    auto* links = go->AddComponent<Game::NPC::SpecificNPCLinks>();
+    links->SmartActionType = act;
+    auto* root = go->AddComponent<Listener>();
+    root->SpecificNpcLinks = links;
+    return root;
+}
+
 class EntityManagerTest : public DamageTest {
 protected:
     void TearDown() override {
@@ -39,7 +48,7 @@ protected:
     BaseStatusNPC* Npc(const std::string& name, Faction faction, Vector3 at, ActionType act = ActionType::Neutral) {
         GameObject* go = GameObject::Create(name);
         go->GetTransform()->SetPosition(at);
-        go->AddComponent<Listener>()->SpecificNpcLinks.SmartActionType = act;
+        AddListener(go, act);
         auto* npc = go->AddComponent<BaseStatusNPC>();
         npc->Faction = faction;
         npc->Initialization(true);
@@ -201,7 +210,7 @@ TEST_F(EntityManagerTest, AlarmsRaisedWhileAnAlarmIsServedNeitherRecurseNorDistu
     std::vector<BaseStatusNPC*> cowards;
     for (int i = 0; i < 3; ++i) cowards.push_back(Npc("Coward" + std::to_string(i), Faction::Civilian, Vector3(float(i), 0, 0), ActionType::Coward));
     GameObject* go = GameObject::Create("Spreader");
-    go->AddComponent<Listener>()->SpecificNpcLinks.SmartActionType = ActionType::Coward;
+    AddListener(go, ActionType::Coward);
     auto* spreader = go->AddComponent<Spreader>();
     spreader->Initialization(true);
     for (int i = 3; i < 6; ++i) cowards.push_back(Npc("Coward" + std::to_string(i), Faction::Civilian, Vector3(float(i), 0, 0), ActionType::Coward));

@@ -152,8 +152,10 @@ TEST_F(GarageTest, TheGarageHoldsTheSavedVehicleAndNeverSavesATrial) {
     }
     // The trial ends: the saved vehicle comes back.
     BaseProfile::StoreValue<int32_t>(2, "MainVehicle");
-    garage->ResetVehicle();
+    ShopManager::BoughtItemsTryTime[trial->ID] = {0, 10};
+    ShopManager::ReturnTrialItem(trial);
     EXPECT_EQ(garage->MainVehicleTemplate(), jeep->VehiclePrefab.Get());
+    EXPECT_FALSE(ShopManager::BoughtItemsTry.contains(trial->ID));
     // A saved ID that names no vehicle keeps what is held.
     BaseProfile::StoreValue<int32_t>(hat->ID, "MainVehicle");
     {

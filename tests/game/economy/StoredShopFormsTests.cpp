@@ -50,6 +50,13 @@ TEST_F(StoredShopFormsTest, TheFourOwnershipArraysAreParallelIntArraysInTableOrd
         {"v1_3_GemsBoughtItemsValuesLength", Int(1)},
         {"v1_3_GemsBoughtItemsValues0", Int(1)},
     });
+    // A new item's key and its amount reach the disk in one transaction, never one without the other.
+    const int64_t saves = engine::PlayerPrefs::Current().CommittedSaves();
+    ShopManager::BoughtItemsCoins[20] = 1;
+    ShopManager::SaveBI();
+    EXPECT_EQ(engine::PlayerPrefs::Current().CommittedSaves() - saves, 1);
+    ShopManager::BoughtItemsCoins.erase(20);
+    ShopManager::SaveBI();
     // A keys array longer than its amounts reads the missing amounts as 0.
     engine::PlayerPrefs::SetString("v1_3_BoughtItemsValuesLength", Int(1));
     engine::LogCapture log;

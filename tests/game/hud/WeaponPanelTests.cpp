@@ -1,6 +1,6 @@
 // The weapon panel: the HUD's weapon button opens it and pauses the game, a slot button puts
-// its slot's weapon in hand and closes it, empty slots cannot be tapped, and nothing opens
-// while driving.
+// its slot's weapon in hand and closes it, empty slots cannot be tapped, locked ones can,
+// nothing opens while driving, and a weapon whose trial ran out leaves its slot.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,7 +9,9 @@
 #include "content/scenes/GameScenes.h"
 #include "content/ui/GameScreenContent.h"
 #include "content/ui/WeaponHudContent.h"
+#include "engine/object/Objects.h"
 #include "engine/object/Time.h"
+#include "engine/platform/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -19,9 +21,17 @@
 #include "game/combat/Weapon.h"
 #include "game/combat/WeaponController.h"
 #include "game/combat/WeaponManager.h"
+#include "game/economy/GameItemWeapon.h"
+#include "game/economy/ItemsManager.h"
+#include "game/economy/Loadout.h"
+#include "game/economy/PlayerStoreProfile.h"
+#include "game/economy/ShopItem.h"
+#include "game/economy/ShopManager.h"
 #include "game/hud/ChooseWeaponPanel.h"
 #include "game/hud/InGameLogManager.h"
 #include "game/hud/UIWeaponHelper.h"
+#include "game/hud/UniversalYesNoPanel.h"
+#include "game/platform/SDKManager.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "tests/game/playthrough/PlayerSceneFixture.h"
@@ -148,6 +158,164 @@ TEST_F(WeaponPanel, WhileDrivingTheButtonOnlyTellsSo) {
     ASSERT_NE(feed, nullptr);
     ASSERT_EQ(feed->ShownCount(), 1u);
     EXPECT_EQ(feed->ShownLine(0)->GetComponent<engine::Text>()->GetText(), ChooseWeaponPanel::InVehicleMessage);
+}
+
+// The panel beside the shop: a catalogue with a gun lent on trial and a slot's unlock item,
+// the shop's tables, its lock picture, and the platform clock set by the test. Two slots are
+// added after the body's own, both taking any weapon and hanging it where the first gun hangs.
+class WeaponPanelTrials : public WeaponPanel {
+protected:
+    static constexpr int32_t kTrialId = 501, kUnlockId = 601;
+    static constexpr uint64_t kStart = 1000, kLength = 30;
+
+    void SetUp() override {
+        WeaponPanel::SetUp();
+        Build(2);
+        first = int(holder->WeaponSet.Slots.size()) - 2;
+        for (int i : {first, first + 1}) {
+            Game::Weapons::WeaponSlot& slot = holder->WeaponSet.Slots[size_t(i)];
+            slot.WeaponSlotType = Game::Weapons::WeaponSlotTypes::Universal;
+            slot.Placeholder = holder->WeaponSet.Slots[2].Placeholder;
+        }
+        GameObject* catalogue = GameObject::Create("Items");
+        catalogue->AddComponent<Game::Items::ItemsManager>();
+        trial = Child(catalogue, "Trial")->AddComponent<Game::Items::GameItemWeapon>();
+        trial->ID = kTrialId;
+        trial->ShopVariables.Name = "激光枪";
+        trial->Weapon = holder->WeaponSet.Slots[2].WeaponPrefab;
+        unlock = Child(catalogue, "Unlock")->AddComponent<Game::Items::GameItem>();
+        unlock->ID = kUnlockId;
+        unlock->ShopVariables.Name = "武器槽";
+        shop = GameObject::Create("ShopManager")->AddComponent<Game::Shop::ShopManager>();
+        shop->ShopIcons.LockedSlotSprite = engine::Sprite::FromTexture(std::make_shared<engine::Texture2D>(4, 4));
+        dialog = Game::UI::UniversalYesNoPanel::Instance();
+        ASSERT_NE(dialog, nullptr);
+    }
+    static GameObject* Child(GameObject* parent, const char* name) {
+        GameObject* go = GameObject::Create(name);
+        go->GetTransform()->SetParent(parent->GetTransform(), false);
+        return go;
+    }
+    static void Clock(uint64_t seconds) { Game::GlobalComponent::SDKManager::Instance().TimeTick = seconds; }
+    // The gun lent from kStart for kLength seconds and put into the slot.
+    void LendInto(int slot) {
+        Clock(kStart);
+        Game::Shop::ShopManager::BoughtItemsTry[kTrialId] = 1;
+        Game::Shop::ShopManager::BoughtItemsTryTime[kTrialId] = {kStart, kLength};
+        ASSERT_GE(holder->EquipWeapon(trial, slot), 0);
+        ASSERT_EQ(holder->WeaponSet.Slots[size_t(slot)].GameItemCfg.Get(), trial);
+    }
+    void Open() {
+        Press("Game/Weapon/WeaponButton");
+        ASSERT_TRUE(panel->ActiveSelf());
+    }
+    void Close() { Press("ChooseWeaponPanel/Box/CloseButton"); }
+    std::string Offer() const { return dialog->IsShown() ? std::string(dialog->MessageText->GetText()) : ""; }
+    bool Holds(int slot) const { return holder->WeaponSet.Slots[size_t(slot)].WeaponPrefab.Get() != nullptr; }
+
+    int first = 0;
+    Game::Items::GameItemWeapon* trial = nullptr;
+    Game::Items::GameItem* unlock = nullptr;
+    Game::Shop::ShopManager* shop = nullptr;
+    Game::UI::UniversalYesNoPanel* dialog = nullptr;
+};
+
+TEST_F(WeaponPanelTrials, ALockedEmptySlotShowsTheLockAndCanBeTappedUntilItsItemIsBought) {
+    holder->WeaponSet.Slots[size_t(first)].BuyToUnlock = unlock;
+    Open();
+    UIWeaponHelper* locked = SlotButton(first);
+    UIWeaponHelper* plain = SlotButton(first + 1);
+    EXPECT_TRUE(locked->SlotIsLocked());
+    EXPECT_FALSE(plain->SlotIsLocked());
+    EXPECT_TRUE(locked->Button.Get()->Interactable());
+    EXPECT_EQ(locked->WeaponIcon.Get()->GetSprite(), shop->ShopIcons.LockedSlotSprite);
+    EXPECT_TRUE(locked->WaterMark.Get()->ActiveSelf());
+    EXPECT_FALSE(plain->Button.Get()->Interactable());
+    EXPECT_EQ(plain->WeaponIcon.Get()->GetSprite(), plain->EmptySlotIcon);
+    // Tapping it chooses nothing: the slot is bought first.
+    Press("ChooseWeaponPanel/Box/Slot" + std::to_string(first));
+    EXPECT_TRUE(panel->ActiveSelf());
+    EXPECT_EQ(holder->CurrentSlotIndex(), 0);
+    Close();
+
+    shop->Give(Game::GlobalComponent::ItemGainType::Shop, unlock, true);
+    Open();
+    EXPECT_FALSE(locked->SlotIsLocked());
+    EXPECT_FALSE(locked->Button.Get()->Interactable());
+    EXPECT_EQ(locked->WeaponIcon.Get()->GetSprite(), locked->EmptySlotIcon);
+}
+
+TEST_F(WeaponPanelTrials, AWeaponWhoseTrialRanOutLeavesItsSlotWithOneOffer) {
+    LendInto(first);
+    Open();
+    UIWeaponHelper* button = SlotButton(first);
+    EXPECT_TRUE(button->TryTag.Get()->ActiveSelf());
+    EXPECT_EQ(button->WeaponIcon.Get()->GetSprite(), trial->Weapon->image);
+    // Owned weapons carry no mark.
+    EXPECT_FALSE(SlotButton(2)->TryTag.Get()->ActiveSelf());
+    EXPECT_EQ(Offer(), "");
+    Close();
+    // Not saved as owned equipment.
+    EXPECT_EQ(Game::Shop::PlayerStoreProfile::CurrentLoadout.Weapons[Game::Shop::Loadout::KeyFromWeaponSlot(first)], 0);
+
+    Clock(kStart + kLength + 1);
+    Open();
+    EXPECT_FALSE(Holds(first));
+    EXPECT_FALSE(button->TryTag.Get()->ActiveSelf());
+    EXPECT_EQ(button->WeaponIcon.Get()->GetSprite(), button->EmptySlotIcon);
+    EXPECT_TRUE(button->WaterMark.Get()->ActiveSelf());
+    EXPECT_FALSE(button->Button.Get()->Interactable());
+    EXPECT_EQ(Offer(), "激光枪试用时间已到!");
+    EXPECT_FALSE(Game::Shop::ShopManager::BoughtItemsTry.contains(kTrialId));
+    EXPECT_FALSE(Game::Shop::ShopManager::BoughtItemsTryTime.contains(kTrialId));
+    // The built-in gun of the same kind stays.
+    EXPECT_TRUE(Holds(2));
+    dialog->HidePanel();
+    Close();
+    Open();
+    EXPECT_EQ(Offer(), "");
+}
+
+TEST_F(WeaponPanelTrials, ALockedSetKeepsTheExpiredWeaponUntilItIsUnlocked) {
+    LendInto(first);
+    Clock(kStart + kLength + 1);
+    holder->LockWeponSet();
+    Open();
+    EXPECT_TRUE(Holds(first));
+    EXPECT_EQ(Offer(), "");
+    Close();
+    holder->UnlockWeponSet();
+    Open();
+    EXPECT_FALSE(Holds(first));
+    EXPECT_EQ(Offer(), "激光枪试用时间已到!");
+}
+
+TEST_F(WeaponPanelTrials, AnExpiredTrialShownInTheShopLeavesEverySlotThatHoldsIt) {
+    LendInto(first);
+    ASSERT_GE(holder->EquipWeapon(trial, first + 1), 0);
+    GameObject* row = GameObject::Create("Entry");
+    row->SetActive(false);
+    row->AddComponent<Game::Shop::ShopItem>()->GameItem = trial;
+    Clock(kStart + kLength + 1);
+    row->SetActive(true);
+    EXPECT_FALSE(Holds(first));
+    EXPECT_FALSE(Holds(first + 1));
+    EXPECT_TRUE(Holds(2));
+    EXPECT_EQ(Offer(), "激光枪试用时间已到!");
+    EXPECT_FALSE(Game::Shop::ShopManager::BoughtItemsTry.contains(kTrialId));
+}
+
+TEST_F(WeaponPanelTrials, AButtonWithoutTrialMarkSaysSoAtEveryRefresh) {
+    LendInto(first);
+    UIWeaponHelper* button = SlotButton(first);
+    engine::Destroy(button->TryTag.Get());
+    Frames(1);
+    engine::LogCapture log;
+    Open();
+    Close();
+    Open();
+    EXPECT_EQ(log.Count(engine::LogType::Warning, UIWeaponHelper::MissingTryTagWarning), 2);
+    EXPECT_TRUE(Holds(first));
 }
 
 // The real game scene: the weapon button on "UI/Canvas/Game" opens the panel with a button

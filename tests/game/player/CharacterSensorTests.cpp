@@ -29,6 +29,8 @@ public:
 class CountingVoice : public Game::NPC::TalkingObject {
 public:
     int greetings = 0;
+    bool mayGreet = false;
+    bool IsGreetingAvaible() override { return mayGreet; }
     void TalkPhraseOfType(PhraseType type) override {
         if (type == PhraseType::Greeting) ++greetings;
     }
@@ -111,7 +113,7 @@ TEST_F(CharacterSensorTest, ATouchedNpcGreetsOnceWhenItMay) {
         TearDown();
         SetUp();
         auto* voice = Thing<CountingVoice>(Vector3(-10, 0, 0), false);
-        voice->greetingAvaible = mayGreet;
+        voice->mayGreet = mayGreet;
         CharacterSensor* player = Player();
         Move(player, Vector3(-10, 0, 1.1f));
         Step(10);

@@ -29,6 +29,7 @@
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableMotorcycle.h"
 #include "game/world/PseudoDynamicObject.h"
+#include "tests/game/npc/SmartBrainLink.h"
 #include "tests/game/player/PlayerFixture.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -571,14 +572,13 @@ TEST_F(RopeTest, DraggedPropsNpcsRagdollBonesAndVehiclesComeTowardThePlayer) {
     });
     GameObject* npcGo = Box("Npc", Vector3(0, 1.0f, 8), Vector3(0.6f, 1.8f, 0.6f), GameLayers::Character);
     auto* root = npcGo->AddComponent<Game::NPC::BaseNPC>();
-    GameObject* brain = GameObject::Create("Smart");
-    brain->GetTransform()->SetParent(npcGo->GetTransform(), false);
-    auto* smart = brain->AddComponent<Game::NPC::SmartHumanoidController>();
+    npctest::LinkSmartBrain(root, "Prefab/Test/NpcSmart");
     auto* status = npcGo->AddComponent<Game::NPC::HumanoidStatusNPC>();
     status->BaseNPC = root;
     status->RagdollPrefab = engine::Templates::Get("Prefab/Test/NpcRagdoll");
     fire(Vector3(0, 1.0f, 8));
-    EXPECT_EQ(root->CurrentController(), smart);
+    auto* smart = dynamic_cast<Game::NPC::SmartHumanoidController*>(root->CurrentController());
+    ASSERT_NE(smart, nullptr);
     ASSERT_EQ(smart->Targets().size(), 1u);
     EXPECT_EQ(smart->Targets()[0].Get(), player);
     EXPECT_TRUE(smart->BackToDummyArmed());

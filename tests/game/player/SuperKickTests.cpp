@@ -28,6 +28,7 @@
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableMotorcycle.h"
 #include "game/world/PseudoDynamicObject.h"
+#include "tests/game/npc/SmartBrainLink.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace {
@@ -292,11 +293,11 @@ TEST_F(SuperKickTest, NpcsRagdollsVehiclesAndPropsEachTakeTheirOwnKick) {
     GameObject* npcGo = GameObject::Create("Npc");
     npcGo->GetTransform()->SetPosition(ahead);
     auto* root = npcGo->AddComponent<Game::NPC::BaseNPC>();
-    GameObject* brain = GameObject::Create("Smart");
-    brain->GetTransform()->SetParent(npcGo->GetTransform(), false);
-    auto* smart = brain->AddComponent<Game::NPC::SmartHumanoidController>();
+    npctest::LinkSmartBrain(root, "Prefab/Test/KickSmart");
     Game::NPC::BaseControllerNPC* current = nullptr;
     root->ChangeController(Game::NPC::NPCControllerType::Smart, current);
+    auto* smart = dynamic_cast<Game::NPC::SmartHumanoidController*>(current);
+    ASSERT_NE(smart, nullptr);
     auto* status = npcGo->AddComponent<Game::NPC::HumanoidStatusNPC>();
     status->BaseNPC = root;
     status->Health.Setup(300, 300);

@@ -1,5 +1,6 @@
-// The hero in the city runs over money and a first-aid kit lying on the sidewalk ahead: the
-// money counter and his health rise, the kit's and the money's lines come up in the feed.
+// The hero in the city runs over money, a first-aid kit and a pistol lying on the sidewalk
+// ahead: the money counter and his health rise, the pistol goes into his empty pistol slot
+// and is his for good, and the lines of all three come up in the feed.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,10 +9,18 @@
 #include "engine/input/Input.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/Text.h"
+#include "game/combat/Weapon.h"
+#include "game/combat/WeaponController.h"
 #include "game/core/BaseProfile.h"
+#include "game/economy/GameItemWeapon.h"
+#include "game/economy/ItemsManager.h"
+#include "game/economy/Loadout.h"
 #include "game/economy/PlayerInfoManager.h"
+#include "game/economy/PlayerStoreProfile.h"
+#include "game/economy/ShopManager.h"
 #include "game/hud/InGameLogManager.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
 #include "game/world/PickUpManager.h"
 #include "tests/game/playthrough/PlayerSceneFixture.h"
 
@@ -20,10 +29,30 @@ namespace {
 using engine::Vector3;
 using Game::GlobalComponent::PlayerInfoManager;
 using Game::PickUps::PickUpManager;
+using Game::Weapons::WeaponSlotTypes;
+
+// A pistol of the catalogue, in the scene's catalogue (one is made when the scene has none),
+// with a shop to give it through.
+Game::Items::GameItemWeapon* CataloguePistol(Game::Weapons::Weapon* pistol) {
+    using Game::Items::ItemsManager;
+    ItemsManager* items = ItemsManager::Instance();
+    if (!items) items = engine::GameObject::Create("Items")->AddComponent<ItemsManager>();
+    items->Init();
+    engine::GameObject* go = engine::GameObject::Create("StreetPistol");
+    go->GetTransform()->SetParent(items->GetTransform(), false);
+    auto* item = go->AddComponent<Game::Items::GameItemWeapon>();
+    item->ID = 90001;
+    item->Weapon = pistol;
+    item->ShopVariables.Name = "街头手枪";
+    if (!items->AddItem(item)) return nullptr;
+    if (!Game::Shop::ShopManager::Instance())
+        engine::GameObject::Create("ShopManager")->AddComponent<Game::Shop::ShopManager>();
+    return item;
+}
 
 using PickupsPlaythrough = playthroughtest::KeyboardSceneTest;
 
-TEST_F(PickupsPlaythrough, TheHeroRunsOverMoneyAndAFirstAidKit) {
+TEST_F(PickupsPlaythrough, TheHeroRunsOverMoneyAFirstAidKitAndAPistol) {
     Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
     ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
     Frames(300);
@@ -36,13 +65,32 @@ TEST_F(PickupsPlaythrough, TheHeroRunsOverMoneyAndAFirstAidKit) {
     const Vector3 ahead = body->GetTransform()->Forward();
     pickups->GenerateMoneyOnPoint(at + ahead * 3, 75);
     pickups->GenerateHealthPackOnPoint(at + ahead * 6, Game::PickUps::HealthPackType::Small);
-    ASSERT_EQ(pickups->DropedPickups().size(), 2u);
+    // His pistol slot empty, and a pistol lying further on.
+    Game::Weapons::WeaponController* holder = Game::Character::PlayerManager::Instance()->DefaultWeaponController.Get();
+    ASSERT_NE(holder, nullptr);
+    const int32_t slot = holder->WeaponSet.FirstSlotOfType(WeaponSlotTypes::Additional);
+    ASSERT_GE(slot, 0);
+    Game::Weapons::Weapon* pistol = holder->WeaponSet.Slots[size_t(slot)].WeaponPrefab.Get();
+    ASSERT_NE(pistol, nullptr);
+    holder->UnEquipWeapon(slot);
+    ASSERT_TRUE(holder->WeaponSlotIsEmpty(slot));
+    Game::Items::GameItemWeapon* item = CataloguePistol(pistol);
+    ASSERT_NE(item, nullptr);
+    ASSERT_FALSE(Game::Shop::ShopManager::BoughtAlredy(item));
+    Game::PickUps::PickUp* weaponTemplate = nullptr;
+    for (const auto& p : pickups->Pickups)
+        if (dynamic_cast<Game::PickUps::WeaponPickup*>(p.Get())) weaponTemplate = p.Get();
+    ASSERT_NE(weaponTemplate, nullptr);
+    auto* lying = dynamic_cast<Game::PickUps::WeaponPickup*>(pickups->PlacePickupPrefab(weaponTemplate, at + ahead * 9));
+    ASSERT_NE(lying, nullptr);
+    lying->GameItemWeaponId = item->ID;
+    ASSERT_EQ(pickups->DropedPickups().size(), 3u);
     player->Health.Set(player->Health.Max / 2);
     const float hurt = player->Health.Current;
     const int32_t money = PlayerInfoManager::Money();
 
     engine::Input::InjectKey(engine::KeyCode::W, true);
-    for (int i = 0; i < 300 && !pickups->DropedPickups().empty(); ++i) Frame();
+    for (int i = 0; i < 450 && !pickups->DropedPickups().empty(); ++i) Frame();
     engine::Input::InjectKey(engine::KeyCode::W, false);
     Frames(5);
 
@@ -56,6 +104,12 @@ TEST_F(PickupsPlaythrough, TheHeroRunsOverMoneyAndAFirstAidKit) {
         lines += feed->ShownLine(i)->GetComponent<engine::Text>()->GetText() + "|";
     EXPECT_NE(lines.find("75 金钱|"), std::string::npos) << lines;
     EXPECT_NE(lines.find("+20HP|"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("街头手枪|"), std::string::npos) << lines;
+    EXPECT_EQ(holder->WeaponSet.Slots[size_t(slot)].WeaponPrefab.Get(), pistol);
+    EXPECT_NE(holder->WeaponSet.Slots[size_t(slot)].WeaponInstance.Get(), nullptr);
+    EXPECT_TRUE(Game::Shop::ShopManager::BoughtAlredy(item));
+    EXPECT_EQ(Game::Shop::PlayerStoreProfile::CurrentLoadout.Weapons[Game::Shop::Loadout::KeyFromWeaponSlot(slot)],
+              item->ID);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // reads, who may take a pickup and what taking each kind does, on the player's own body.
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,11 +10,20 @@
 #include <gtest/gtest.h>
 
 #include "content/pickups/PickupContent.h"
+#include "content/weapons/RangedWeapons.h"
+#include "engine/platform/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/combat/AmmoManager.h"
+#include "game/combat/Weapon.h"
+#include "game/combat/WeaponController.h"
+#include "game/economy/GameItemWeapon.h"
+#include "game/economy/ItemsManager.h"
+#include "game/economy/Loadout.h"
+#include "game/economy/PlayerStoreProfile.h"
+#include "game/economy/ShopManager.h"
 #include "game/core/PoolManager.h"
 #include "game/core/SectorManager.h"
 #include "game/economy/PlayerInfoManager.h"
@@ -303,6 +313,70 @@ TEST_F(PickupTest, ACollectionPieceCountsOnceAndAnUnknownOneIsLogged) {
     EXPECT_EQ(collections->collectinBools, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(PlayerInfoManager::Money(), CollectionPickup::Reward);
     EXPECT_FALSE(Live(weapon));
+}
+
+// A weapon lying in the street: the first one is given through the shop and put into the free
+// slot of its kind; once owned it brings its rounds and stays out of a second slot; an ID the
+// catalogue lacks gives nothing and says so.
+TEST_F(PickupTest, AWeaponIsGivenIntoItsFreeSlotOrBringsRoundsOnceOwned) {
+    Spawn();
+    Content::RangedWeapons::AddAmmoManager();
+    auto* holder = player->GetComponent<Game::Weapons::WeaponController>();
+    const int32_t k = holder->WeaponSet.FirstSlotOfType(Game::Weapons::WeaponSlotTypes::Additional);
+    ASSERT_GE(k, 0);
+    Game::Weapons::Weapon* pistol = holder->WeaponSet.Slots[size_t(k)].WeaponPrefab.Get();
+    ASSERT_NE(pistol, nullptr);
+    holder->UnEquipWeapon(k);
+    GameObject* catalogue = GameObject::Create("Items");
+    catalogue->AddComponent<Game::Items::ItemsManager>();
+    GameObject* entry = GameObject::Create("PistolItem");
+    entry->GetTransform()->SetParent(catalogue->GetTransform(), false);
+    auto* item = entry->AddComponent<Game::Items::GameItemWeapon>();
+    item->ID = 801;
+    item->Weapon = pistol;
+    item->AmmoCount = 40;
+    item->ShopVariables.Name = "手枪";
+    GameObject::Create("ShopManager")->AddComponent<Game::Shop::ShopManager>();
+    Game::Weapons::JointAmmoContainer* rounds = Game::Weapons::AmmoManager::Instance()->GetContainer(pistol->AmmoType);
+    ASSERT_NE(rounds, nullptr);
+    const std::string key = Game::Shop::Loadout::KeyFromWeaponSlot(k);
+    auto& loadout = Game::Shop::PlayerStoreProfile::CurrentLoadout.Weapons;
+
+    struct Case {
+        const char* what;
+        int32_t id;
+        // None: the new gun loads its magazine from the reserve.
+        std::optional<int32_t> addedRounds;
+        std::vector<std::string> lines;
+        int32_t errors;
+    };
+    const std::vector<Case> cases{
+        {"the first pistol", 801, std::nullopt, {"手枪"}, 0},
+        {"a second one", 801, 40, {"手枪", "手枪"}, 0},
+        {"an unknown ID", 999, 0, {"手枪", "手枪"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* pickup = Pool().GetFromPool(Template<WeaponPickup>(), Vector3(7, 0, 5), engine::Quaternion::Identity());
+        pickup->GameItemWeaponId = c.id;
+        const int32_t before = rounds->AmmoCount();
+        const int32_t money = PlayerInfoManager::Money();
+        engine::LogCapture log;
+        pickup->OnTriggerEnter(PlayerSensor());
+        EXPECT_FALSE(Live(pickup));
+        EXPECT_EQ(log.Count(engine::LogType::Error, "the catalogue has no weapon with ID 999"), c.errors);
+        if (c.addedRounds) {
+            EXPECT_EQ(rounds->AmmoCount() - before, *c.addedRounds);
+        }
+        EXPECT_EQ(PlayerInfoManager::Money(), money);
+        EXPECT_EQ(Game::Shop::ShopManager::GetBIValue(801, false), 1);
+        EXPECT_EQ(holder->WeaponSet.Slots[size_t(k)].WeaponPrefab.Get(), pistol);
+        EXPECT_EQ(loadout[key], 801);
+        int32_t pistols = 0;
+        for (const auto& slot : holder->WeaponSet.Slots) pistols += slot.WeaponPrefab.Get() == pistol;
+        EXPECT_EQ(pistols, 1);
+        EXPECT_EQ(Lines(), c.lines);
+    }
 }
 
 // Lying pickups on their own, with nothing else in the world that allocates.
