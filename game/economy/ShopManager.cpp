@@ -23,6 +23,7 @@
 #include "game/hud/UniversalYesNoPanel.h"
 #include "game/platform/SDKManager.h"
 #include "game/player/PlayerAbilityManager.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/quests/GameEventManager.h"
 #include "game/vehicles/GarageManager.h"
@@ -122,17 +123,30 @@ ShopManager* ShopManager::Instance() { return instance.Get(); }
 
 void ShopManager::Awake() { Init(); }
 
+void ShopManager::Start() {
+    if (!equipPending) return;
+    equipPending = false;
+    if (auto* players = Character::PlayerManager::Instance()) players->EnsureDefaultSetUp();
+    EquipLoadout();
+}
+
+void ShopManager::EquipLoadout() {
+    if (StuffManager* stuff = StuffManager::Instance()) stuff->Init();
+    Character::Superpowers::PlayerAbilityManager::LoadAbilities();
+    Character::Superpowers::PlayerAbilityManager::EnableEbilities();
+}
+
 void ShopManager::OnDestroy() { instance.Release(this); }
 
 void ShopManager::Init() {
     if (inited) return;
     instance.Take(this);
     if (auto* items = Items::ItemsManager::Instance()) items->Init();
-    // The powers switch the default model's abilities: it is set up first.
-    if (auto* players = Character::PlayerManager::Instance()) players->EnsureDefaultSetUp();
-    if (StuffManager* stuff = StuffManager::Instance()) stuff->Init();
-    Character::Superpowers::PlayerAbilityManager::LoadAbilities();
-    Character::Superpowers::PlayerAbilityManager::EnableEbilities();
+    // Before every object of the scene has woken, the default model may not be set up: the
+    // loadout then waits for the shop's start.
+    const Character::PlayerManager* players = Character::PlayerManager::Instance();
+    if (!players || players->DefaulPlayer.Get()) EquipLoadout();
+    else equipPending = true;
     LoadBI();
     LoadTryItem();
     if (auto* sales = SalesManager::Instance()) sales->Init();

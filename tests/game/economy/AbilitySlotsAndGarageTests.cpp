@@ -17,6 +17,7 @@
 #include "game/hud/PowerUpTimeStatusPanel.h"
 #include "game/hud/UIDescriptor.h"
 #include "game/player/PlayerAbilityManager.h"
+#include "game/player/PlayerManager.h"
 #include "game/vehicles/GarageManager.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "tests/game/economy/StuffFixture.h"
@@ -68,6 +69,19 @@ TEST_F(AbilitySlotsTest, APowerPutIntoATakenSlotSwitchesTheOldOneOffFirst) {
     PlayerAbilityManager::EnableEbilities();
     EXPECT_EQ(switched, (std::vector<std::string>{"+2", "+3"}));
     EXPECT_EQ(PlayerAbilityManager::ActiveAbilities[2].Get(), nullptr);
+}
+
+TEST_F(AbilitySlotsTest, PowersWaitForTheShopsStartWhileTheDefaultModelIsNotSetUp) {
+    Power(1, true);
+    engine::GameObject::Create("PlayerManager")->AddComponent<Game::Character::PlayerManager>();
+    PlayerStoreProfile::CurrentLoadout.ActiveSuperpowers = {1, 0, 0};
+    PlayerStoreProfile::SaveLoadout();
+    OpenShop();
+    EXPECT_TRUE(switched.empty());
+    Frame();
+    EXPECT_EQ(switched, (std::vector<std::string>{"+1"}));
+    Frame();
+    EXPECT_EQ(switched.size(), 1u) << "once";
 }
 
 TEST_F(AbilitySlotsTest, ACostumePieceStaysWhileAnotherPowerNeedsIt) {
