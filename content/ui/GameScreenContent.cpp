@@ -13,6 +13,8 @@
 #include "content/ui/WantedMeterContent.h"
 #include "engine/object/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/AspectRatioFitter.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameManager.h"
@@ -28,6 +30,8 @@
 #include "game/hud/CreditsManager.h"
 #include "game/hud/DangerIndicator.h"
 #include "game/hud/InGameLogManager.h"
+#include "game/hud/PowerUpTimeStatusItem.h"
+#include "game/hud/PowerUpTimeStatusPanel.h"
 #include "game/hud/PlayerInfoDisplayBase.h"
 #include "game/hud/TurnOffIn10sec.h"
 #include "game/hud/UIDescriptor.h"
@@ -114,6 +118,44 @@ void AddDangerBanner(engine::GameObject* hud) {
 }
 
 // The tooltip; it moves under whatever element it explains.
+// The running power-ups, a square per power-up under the experience bar; the strip grows to
+// the left with its rows and hides while none runs.
+void AddPowerUpPanel(engine::GameObject* hud, engine::GameObject* canvas) {
+    constexpr float kCell = 56;
+    engine::GameObject* strip = W::MakePanel("PowerUpTimeStatusPanel", hud, {1, 1}, {1, 1}, {1, 1}, {-20, -236},
+                                             {kCell * 1.5f, kCell + 8}, kPanel);
+    auto* grid = strip->AddComponent<engine::GridLayoutGroup>();
+    grid->SetCellSize({kCell, kCell});
+    grid->SetSpacing({6, 0});
+    grid->SetPadding(engine::RectOffset(14, 14, 4, 4));
+    grid->SetStartCorner(engine::GridLayoutGroup::Corner::UpperRight);
+    grid->SetConstraint(engine::GridLayoutGroup::Constraint::FixedRowCount);
+    grid->SetConstraintCount(1);
+    auto* fitter = strip->AddComponent<engine::AspectRatioFitter>();
+    fitter->SetAspectMode(engine::AspectRatioFitter::AspectMode::HeightControlsWidth);
+
+    engine::GameObject* row = W::MakePanel("PowerUpStatus", canvas, {0, 1}, {0, 1}, {0, 1}, {0, 0}, {kCell, kCell},
+                                           Color(0.15f, 0.2f, 0.3f, 1));
+    auto* item = row->AddComponent<PowerUpTimeStatusItem>();
+    item->ShowedImage = row->GetComponent<engine::Image>();
+    engine::GameObject* fill = W::MakePanel("Filler", row, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0},
+                                            Color(0, 0, 0, 0.55f));
+    auto* filler = fill->GetComponent<engine::Image>();
+    filler->SetType(engine::Image::Type::Filled);
+    filler->SetFillMethod(engine::Image::FillMethod::Vertical);
+    filler->SetRaycastTarget(false);
+    item->Filler = filler;
+    item->TimerText = W::MakeText("Timer", row, "", 24, Color::White(), TextAnchor::LowerCenter);
+    item->TimerText->SetRaycastTarget(false);
+    row->SetActive(false);
+
+    auto* panel = strip->AddComponent<PowerUpTimeStatusPanel>();
+    panel->ContentContainer = strip->GetTransform();
+    panel->StatusItemPrefab = item;
+    panel->RatioFitter = fitter;
+    panel->GridLayoutGroup = grid;
+}
+
 void AddTooltip(engine::GameObject* hud) {
     engine::GameObject* tip = W::MakeRect("Tooltip", hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {380, 96});
     engine::GameObject* container = W::MakePanel("Container", tip, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0},
@@ -366,6 +408,7 @@ engine::GameObject* AddGameScreen(engine::Scene& scene) {
     feed->StartedShowTime = 0.6f;
     feed->MessageLifeTime = 5.0f;
 
+    AddPowerUpPanel(hud, canvas);
     AddTooltip(hud);
     AddWaitingPanel(canvas);
     // Applies the stored graphics quality behind the waiting panel at every entry into the scene.

@@ -9,6 +9,7 @@
 //   std::vector<E>                List       System.Collections.Generic.List`1[[E]]
 //   std::array<E, N>              Array      E[]
 //   std::map / unordered_map<K,V> Dictionary System.Collections.Generic.Dictionary`2[[K],[V]]
+//   InsertionOrderedMap<K,V>      Dictionary (the same name; kept in insertion order)
 //   std::pair<K, V>               KeyValuePair System.Collections.Generic.KeyValuePair`2[[K],[V]]
 //   std::optional<E>              Nullable   System.Nullable`1[[E]]
 // where E, K and V are the full names of the registered element types. Two C++ types

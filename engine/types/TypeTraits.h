@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/types/InsertionOrderedMap.h"
+
 namespace engine::detail {
 
 template <class T>
@@ -27,6 +29,9 @@ template <class K, class V, class C, class A>
 struct IsStdMap<std::map<K, V, C, A>> : std::true_type {};
 template <class K, class V, class H, class E, class A>
 struct IsStdMap<std::unordered_map<K, V, H, E, A>> : std::true_type {};
+// Stored like the others; reads and writes keep its order.
+template <class K, class V>
+struct IsStdMap<InsertionOrderedMap<K, V>> : std::true_type {};
 
 template <class T>
 struct IsStdOptional : std::false_type {};

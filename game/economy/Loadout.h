@@ -8,6 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/types/InsertionOrderedMap.h"
+
+namespace Game::Items {
+enum class SkinSlot : int32_t;
+}
+
 namespace Game::Shop {
 
 class Loadout {
@@ -23,8 +29,8 @@ public:
 
     // Weapon slot key to the item ID in that slot (0 = empty).
     std::map<std::string, int32_t> Weapons;
-    // Body or attachment slot key to the item ID of the skin there (0 = empty).
-    std::map<std::string, int32_t> Skin;
+    // Body or attachment slot key to the item ID of the skin there (0 = empty), in SkinKeys order.
+    engine::InsertionOrderedMap<std::string, int32_t> Skin;
     std::array<int32_t, 3> ActiveSuperpowers{};
     std::array<int32_t, 5> PasiveSuperpowers{};
 
@@ -34,6 +40,14 @@ public:
     static std::string KeyFromWeaponSlot(int32_t slot);
     // The slot after the prefix, base 10; none for a key of another form.
     static std::optional<int32_t> WeaponSlotFromKey(std::string_view key);
+
+    // A stored skin map put back into SkinKeys order; a missing key reads 0, a foreign one
+    // stays after them.
+    void NormaliseSkin();
+
+    // The skin key of a slot, and back; none for a value or key outside the 24.
+    static std::optional<std::string_view> KeyFromSkinSlot(Items::SkinSlot slot);
+    static std::optional<Items::SkinSlot> SkinSlotFromKey(std::string_view key);
 
     // Skin IDs, then weapon IDs.
     std::vector<int32_t> AllValues() const;

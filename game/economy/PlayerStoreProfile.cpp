@@ -27,6 +27,7 @@ void PlayerStoreProfile::OnDestroy() { instance.Release(this); }
 void PlayerStoreProfile::LoadLoadout() {
     try {
         CurrentLoadout = BaseProfile::GetValue<Loadout>(loadoutSavingKey);
+        CurrentLoadout.NormaliseSkin();
     } catch (const BaseProfile::NullValueStoredExeption&) {
         engine::Log::Warning("Cant find saved loadout. Creating new one.");
         CurrentLoadout = Loadout::New();
@@ -36,6 +37,14 @@ void PlayerStoreProfile::LoadLoadout() {
 void PlayerStoreProfile::SaveLoadout() { BaseProfile::StoreValue(CurrentLoadout, loadoutSavingKey); }
 
 void PlayerStoreProfile::ClearLoadout() { BaseProfile::ClearValue(loadoutSavingKey); }
+
+bool PlayerStoreProfile::GetOldWeapon(std::string_view weaponName) {
+    try {
+        return BaseProfile::GetValue<bool>(weaponName);
+    } catch (const BaseProfile::NullValueStoredExeption&) {
+        return false;
+    }
+}
 
 namespace {
 [[maybe_unused]] const bool loadoutWiped = GlobalComponent::NewGameWipe::Register(600, "PlayerStoreProfile.ClearLoadout", [] {

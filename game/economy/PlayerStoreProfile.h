@@ -24,6 +24,8 @@ public:
     static void SaveLoadout();
     // New game: erases the saved loadout; no save.
     static void ClearLoadout();
+    // The bool an older version stored under the weapon's name; false when absent.
+    static bool GetOldWeapon(std::string_view weaponName);
 
     void Awake() override;
     void OnDestroy() override;

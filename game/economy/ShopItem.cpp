@@ -63,7 +63,6 @@ void ShopItem::ReturnItem() {
     ShopManager* shop = ShopManager::Instance();
     if (!item || !shop) return;
     ShopManager::ReturnTrialItem(item);
-    // TODO(coordinator): a vehicle on trial goes back through GarageManager::ResetVehicle once the garage is on main.
     if (auto* panel = UI::UniversalYesNoPanel::Instance())
         panel->DisplayOffer(item->ShopVariables.Name + std::string(ShopManager::TryTimeOverText), nullptr);
     shop->UpdateInfo();

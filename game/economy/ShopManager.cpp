@@ -18,11 +18,15 @@
 #include "game/economy/ShopItem.h"
 #include "game/economy/ShopLinks.h"
 #include "game/economy/StatsList.h"
+#include "game/economy/StuffManager.h"
 #include "game/economy/WeaponNameList.h"
 #include "game/hud/UniversalYesNoPanel.h"
 #include "game/platform/SDKManager.h"
+#include "game/player/PlayerAbilityManager.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/quests/GameEventManager.h"
+#include "game/vehicles/GarageManager.h"
 
 namespace Game::Shop {
 
@@ -119,12 +123,30 @@ ShopManager* ShopManager::Instance() { return instance.Get(); }
 
 void ShopManager::Awake() { Init(); }
 
+void ShopManager::Start() {
+    if (!equipPending) return;
+    equipPending = false;
+    if (auto* players = Character::PlayerManager::Instance()) players->EnsureDefaultSetUp();
+    EquipLoadout();
+}
+
+void ShopManager::EquipLoadout() {
+    if (StuffManager* stuff = StuffManager::Instance()) stuff->Init();
+    Character::Superpowers::PlayerAbilityManager::LoadAbilities();
+    Character::Superpowers::PlayerAbilityManager::EnableEbilities();
+}
+
 void ShopManager::OnDestroy() { instance.Release(this); }
 
 void ShopManager::Init() {
     if (inited) return;
     instance.Take(this);
     if (auto* items = Items::ItemsManager::Instance()) items->Init();
+    // Before every object of the scene has woken, the default model may not be set up: the
+    // loadout then waits for the shop's start.
+    const Character::PlayerManager* players = Character::PlayerManager::Instance();
+    if (!players || players->DefaulPlayer.Get()) EquipLoadout();
+    else equipPending = true;
     LoadBI();
     LoadTryItem();
     if (auto* sales = SalesManager::Instance()) sales->Init();
@@ -269,8 +291,7 @@ void ShopManager::Give(ItemGainType gainType, GameItem* item, bool onBuy) {
         table[item->ID] = v.PerStackAmount;
     }
     RemoveTryData(item->ID);
-    (void)onBuy;  // instant equipping by kind comes with the stuff manager
-    if (v.InstantEquip) Equip(item, true);
+    if (v.InstantEquip || StuffManager::CanEquipInstantly(item, onBuy)) Equip(item, true);
     item->OnBuy();
     SaveBI();
     UpdateInfo();
@@ -278,8 +299,8 @@ void ShopManager::Give(ItemGainType gainType, GameItem* item, bool onBuy) {
 
 void ShopManager::Equip(GameItem* item, bool equipOnly) {
     if (!item) item = SelectedItem();
-    (void)equipOnly;
-    // Putting the item on the player comes with the stuff manager.
+    if (StuffManager* stuff = StuffManager::Instance()) stuff->EquipItem(item, equipOnly);
+    else engine::Log::Warning("No StuffManager in the scene: nothing is put on");
     UpdateInfo();
 }
 
@@ -315,7 +336,6 @@ void ShopManager::TryGive(GameItem* item, bool onBuy) {
         return;
     }
     // The count of trials a day comes with the activity manager.
-    (void)onBuy;
     const Items::ShopVariables& v = item->ShopVariables;
     if (BoughtItemsCoins.contains(item->ID) || BoughtItemsGems.contains(item->ID)) {
         ShowOffer(AlreadyOwnedOffer);
@@ -329,7 +349,7 @@ void ShopManager::TryGive(GameItem* item, bool onBuy) {
             BoughtItemsTryTime[item->ID] = ItemTimeLimit{Clock(), tic->TryOutTime};
             BoughtItemsTry[item->ID] = v.PerStackAmount;
         }
-        if (v.InstantEquip) Equip(item, true);
+        if (v.InstantEquip || StuffManager::CanEquipInstantly(item, onBuy)) Equip(item, true);
         item->OnBuy();
         UpdateInfo();
     }
@@ -366,6 +386,11 @@ int32_t ShopManager::ReturnTrialItem(const GameItem* item) {
     if (!item) return 0;
     if (ShopManager* shop = Instance()) shop->NotifyTryTimeOut(item->ID);
     else RemoveTryData(item->ID);
+    if (item->Type == Items::ItemsTypes::Vehicle) {
+        // Back to the vehicle saved as the player's own, without the garage's check.
+        if (Vehicle::GarageManager* garage = Vehicle::GarageManager::Instance()) garage->ResetVehicle();
+        return 0;
+    }
     if (item->Type != Items::ItemsTypes::Weapon) return 0;
     const Character::PlayerManager* players = Character::PlayerManager::Instance();
     Weapons::WeaponController* holder = players ? players->DefaultWeaponController.Get() : nullptr;
@@ -491,15 +516,15 @@ void ShopManager::UpdateInfo() {
     if (!item) return;
     const bool available = ItemAvailableForBuy(item);
     const bool owned = BoughtAlredy(item);
-    // Equipped state comes with the stuff manager.
-    const bool equipped = false;
+    const bool equipped = StuffManager::AlredyEquiped(item);
+    const bool vehicle = item->Type == Items::ItemsTypes::Vehicle;
     if (ShopLinks* links = Links.Get()) {
         const bool affordable = EnoughMoneyToBuyItem(item);
         Show(links->BuyPanel, available && entry->Selling);
         Show(links->BuyButton, available && affordable);
         Show(links->OpenExchangeButton, available && !affordable);
         SetText(links->PriceText, std::to_string(SalePrice(item)));
-        Show(links->EquipButton, ItemAvailableForEquip(item) && !available);
+        Show(links->EquipButton, ItemAvailableForEquip(item) && !available && !(vehicle && equipped));
     }
     ManagerTryBtn(owned, equipped);
     OnShopUpdateEvent();

@@ -122,9 +122,14 @@ public:
     // Reads the stored tables and trials; the sales and the shop's lists come with the screens.
     void Init();
     void Awake() override;
+    // Puts the loadout on when the default model was not set up yet at Init.
+    void Start() override;
     void OnDestroy() override;
 
 private:
+    // The stuff manager's Init and the power slots, which switch the default model's abilities.
+    void EquipLoadout();
+    bool equipPending = false;
     Items::GameItem* SelectedItem() const;
     void ManagerTryBtn(bool owned, bool equipped);
     static void ShowOffer(std::string_view message);

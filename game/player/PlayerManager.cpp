@@ -13,6 +13,7 @@
 #include "game/core/BaseProfile.h"
 #include "game/core/PlayerLocation.h"
 #include "game/economy/IQuitWeaponRelease.h"
+#include "game/economy/StuffHelper.h"
 #include "game/npc/DriverStatus.h"
 #include "game/npc/RagdollStatus.h"
 #include "game/player/AnimationController.h"
@@ -36,6 +37,10 @@ public:
 };
 
 QuitRelease quitRelease;
+
+engine::Handle<Shop::StuffHelper> StuffHelperOf(engine::GameObject* model) {
+    return engine::Handle<Shop::StuffHelper>(model ? model->GetComponentInChildren<Shop::StuffHelper>(true) : nullptr);
+}
 
 }  // namespace
 
@@ -73,11 +78,16 @@ void PlayerManager::SetDefualtPlayer() {
         DefaulAnimationController = AnimationController =
             engine::Handle<Character::AnimationController>(player->GetComponent<Character::AnimationController>());
         defaultPlayerInstance = currPlayerInstance = engine::Handle<engine::GameObject>(player->GetGameObject());
+        DefaultStuffHelper = CurrentStuffHelper = StuffHelperOf(player->GetGameObject());
         if (auto* pim = PlayerInteractionsManager::Instance()) pim->Player = player;
     }
     if (!defaultRagdollInstance.Get()) {
         defaultRagdollInstance = engine::Handle<engine::GameObject>(MakeRagdoll());
         playerRagdollInstance = defaultRagdollInstance;
+        DefaultRagdollStuffHelper = StuffHelperOf(defaultRagdollInstance.Get());
+        // The ragdoll wears the body's own clothes where nothing is worn.
+        if (Shop::StuffHelper* ragdoll = DefaultRagdollStuffHelper.Get())
+            if (const Shop::StuffHelper* body = DefaultStuffHelper.Get()) ragdoll->DefaultClotheses = body->DefaultClotheses;
     }
     if (Character::Player* player = DefaulPlayer.Get()) {
         defaultHelper = engine::Handle<PlayerSetuperHelper>(player->GetComponent<PlayerSetuperHelper>());
@@ -222,6 +232,7 @@ bool PlayerManager::SwitchPlayer(engine::GameObject* playerTemplate) {
     engine::GameObject* copy = engine::Instantiate(playerTemplate, position, rotation);
     copy->SetActive(true);
     currPlayerInstance = engine::Handle<engine::GameObject>(copy);
+    CurrentStuffHelper = StuffHelperOf(copy);
     PlayerSetuperHelper* helper = copy->GetComponent<PlayerSetuperHelper>();
 
     if (engine::GameObject* rd = playerRagdollInstance.Get()) {
@@ -260,6 +271,7 @@ void PlayerManager::ResetPlayer() {
     t->SetRotation(active->GetTransform()->Rotation());
     if (engine::GameObject* old = currPlayerInstance.Get()) engine::DestroyImmediate(old);
     currPlayerInstance = defaultPlayerInstance;
+    CurrentStuffHelper = DefaultStuffHelper;
     original->SetActive(true);
     if (engine::GameObject* rd = playerRagdollInstance.Get(); rd && rd != defaultRagdollInstance.Get())
         engine::DestroyImmediate(rd);

@@ -19,6 +19,10 @@ namespace Game::Weapons {
 class WeaponController;
 }
 
+namespace Game::Shop {
+class StuffHelper;
+}
+
 namespace Game::Character {
 
 namespace Camera {
@@ -49,6 +53,10 @@ public:
     engine::Handle<engine::GameObject> defaultRagdollInstance;
     engine::Handle<engine::GameObject> playerRagdollInstance;
     engine::Handle<PlayerSetuperHelper> defaultHelper;
+    // What worn items are drawn on: the default model, its ragdoll, and the active model.
+    engine::Handle<Shop::StuffHelper> DefaultStuffHelper;
+    engine::Handle<Shop::StuffHelper> DefaultRagdollStuffHelper;
+    engine::Handle<Shop::StuffHelper> CurrentStuffHelper;
     engine::Handle<Camera::CameraMode> defaulCameraMode;
     engine::Delegate<void()> PlayerDataUpdateEvent;
 
@@ -86,6 +94,8 @@ public:
     // Back to the default model, where the switched one stood; nothing while it is active.
     void ResetPlayer();
     PlayerSetuperHelper* GetDefaultHelper();
+    // The default model's set-up, once; for managers that start before this one does.
+    void EnsureDefaultSetUp() { SetDefualtPlayer(); }
 
     void Awake() override;
     // The default model is set up before play begins.

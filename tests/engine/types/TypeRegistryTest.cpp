@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -17,6 +18,7 @@
 namespace {
 
 using engine::Box;
+using engine::InsertionOrderedMap;
 using engine::LogCapture;
 using engine::LogType;
 using engine::MemberInfo;
@@ -598,3 +600,33 @@ TEST(TypeRegistryTest, DerivingFromSealedTypeOrListingRecordAsInterfaceIsReporte
 }
 
 }  // namespace
+
+// A dictionary kept in insertion order walks and fills in that order, whatever its keys sort to.
+using Ordered = InsertionOrderedMap<std::string, int32_t>;
+struct Wardrobe {
+    Ordered Slots;
+};
+void RegisterWardrobe(TypeRegistry& r) { r.Record<Wardrobe>("Game.Items.Wardrobe").Field("Slots", &Wardrobe::Slots); }
+
+TEST(TypeRegistryTest, AnInsertionOrderedDictionaryKeepsItsOrder) {
+    TypeRegistry r({&RegisterWardrobe});
+    r.EnsureBuilt();
+    const TypeInfo* info = r.Get<Ordered>();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Kind(), TypeKind::Dictionary);
+    EXPECT_EQ(info->FullName(), "System.Collections.Generic.Dictionary`2[[System.String],[System.Int32]]");
+
+    Ordered map{{"Zeta", 1}, {"Alpha", 2}, {"Zeta", 3}};
+    for (const std::string key : {"Mid", "Alpha"}) *static_cast<int32_t*>(info->Slot(&map, &key)) += 10;
+    std::vector<std::pair<std::string, int32_t>> walked;
+    info->ForEachEntry(&map, [&](const void* k, const void* v) {
+        walked.emplace_back(*static_cast<const std::string*>(k), *static_cast<const int32_t*>(v));
+    });
+    EXPECT_EQ(walked, (std::vector<std::pair<std::string, int32_t>>{{"Zeta", 3}, {"Alpha", 12}, {"Mid", 10}}));
+    EXPECT_EQ(map.at("Mid"), 10);
+    EXPECT_THROW((void)map.at("None"), std::out_of_range);
+    EXPECT_FALSE(map.emplace("Alpha", 0).second);
+    EXPECT_EQ(map.erase("Zeta"), 1u);
+    EXPECT_EQ(map.begin()->first, "Alpha");
+    EXPECT_NE(map, (Ordered{{"Mid", 10}, {"Alpha", 12}})) << "order counts in equality";
+}
