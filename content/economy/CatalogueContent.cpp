@@ -276,27 +276,9 @@ void AddWeapons(GameObject& catalogue) {
     }
 }
 
-const char* AmmoName(AmmoTypes kind) {
-    switch (kind) {
-        case AmmoTypes::手枪子弹: return "手枪子弹";
-        case AmmoTypes::马格南子弹: return "马格南子弹";
-        case AmmoTypes::北约制式子弹: return "北约制式子弹";
-        case AmmoTypes::步枪子弹: return "步枪子弹";
-        case AmmoTypes::霰弹枪子弹: return "霰弹枪子弹";
-        case AmmoTypes::火箭弹: return "火箭弹";
-        case AmmoTypes::跟踪导弹: return "跟踪导弹";
-        case AmmoTypes::榴弹: return "榴弹";
-        case AmmoTypes::电池: return "电池";
-        case AmmoTypes::高压电池: return "高压电池";
-        case AmmoTypes::None: break;
-    }
-    return "弹药";
-}
-
 void Describe(Game::Items::GameItemAmmo& item) {
-    item.ShopVariables.Name = AmmoName(item.AmmoType);
-    item.ShopVariables.Description = std::string(AmmoName(item.AmmoType)) + " x" +
-                                     std::to_string(item.ShopVariables.PerStackAmount);
+    item.ShopVariables.Name = std::string(Game::Weapons::ToString(item.AmmoType));
+    item.ShopVariables.Description = item.ShopVariables.Name + " x" + std::to_string(item.ShopVariables.PerStackAmount);
     item.ShopVariables.price = 50 + 2 * item.ShopVariables.PerStackAmount;
     item.ShopVariables.MaxAmount = 0;
     item.ShopVariables.ItemIcon = AmmoIcon(item.AmmoType);
@@ -372,12 +354,12 @@ Wardrobe AddClothes(GameObject& catalogue) {
     GameObject* clothes = Division(catalogue, 3, "Clothes", "服装", Header("ClothesHeaderIcon"));
     Recolour(*clothes, 301, "RedShirt", {"红色T恤", "鲜红的短袖T恤"}, 300, Shirt("RedShirtIcon", false),
              {SkinSlot::Body, SkinSlot::Arms}, Paint("RedShirt", Color(0.8f, 0.1f, 0.1f)));
-    Recolour(*clothes, 302, "Jeans", {"牛仔裤", "蓝色牛仔裤"}, 300, Trousers(), {SkinSlot::Thighs, SkinSlot::Shins},
+    Recolour(*clothes, CatalogueContent::kJeansID, "Jeans", {"牛仔裤", "蓝色牛仔裤"}, 300, Trousers(), {SkinSlot::Thighs, SkinSlot::Shins},
              Paint("Denim", Color(0.16f, 0.26f, 0.5f)));
     Recolour(*clothes, 303, "WhiteSneakers", {"白色球鞋", "轻便的白色球鞋"}, 200, Shoe("SneakersIcon", false),
              {SkinSlot::Foots}, Paint("WhiteSneakers", Color(0.92f, 0.92f, 0.9f)));
 
-    auto* jacket = Add<Game::Items::GameItemClothes>(*clothes, 304, "LeatherJacket", {"皮夹克", "带拉链的黑色皮夹克"},
+    auto* jacket = Add<Game::Items::GameItemClothes>(*clothes, CatalogueContent::kJacketID, "LeatherJacket", {"皮夹克", "带拉链的黑色皮夹克"},
                                                      800, false, Shirt("LeatherJacketIcon", true));
     jacket->OccupiedSlots = {SkinSlot::Body, SkinSlot::Arms};
     jacket->SkinMesh = WearableModels::JacketMesh();

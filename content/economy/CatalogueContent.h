@@ -21,6 +21,7 @@ public:
     // Item IDs the game refers to.
     static constexpr int32_t kFlyID = 201, kRopeID = 202, kSuperKickID = 203, kSuperLandingID = 204,
                              kWallClimbID = 205;
+    static constexpr int32_t kJeansID = 302, kJacketID = 304;
     static constexpr int32_t kHatID = 351, kGlassesID = 352, kMaskID = 353;
     static constexpr int32_t kMoneyBonusID = 801;
 

@@ -1,14 +1,16 @@
 // The hero in the game scene (offscreen OpenGL) seen face on, given the top hat from the shop
-// and wearing it on his crown as the dressing rule puts an accessory on: at its attachment
-// point with no offset. Skips when no OpenGL context can be made; the pictures are left in the
+// and wearing it on his crown as the dressing rule puts an accessory on (at its attachment
+// point with no offset), then in a jacket and jeans as it puts clothes on his body's slots. Skips when no OpenGL context can be made; the pictures are left in the
 // shared city-test folder.
 #include <gtest/gtest.h>
 
+#include "content/animation/HumanoidSkeleton.h"
 #include "content/economy/CatalogueContent.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Objects.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
 #include "game/economy/GameItemSkin.h"
@@ -27,7 +29,22 @@ using testsupport::Rgb;
 
 int Difference(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
-class HeroWithHatShot : public citytest::GameSceneDrawing {};
+class HeroWithHatShot : public citytest::GameSceneDrawing {
+protected:
+    // Face on from a little above, the point looked at in the middle of the view.
+    void LookAt(engine::Transform& body, const Vector3& at, float distance, float up) {
+        HoldCamera();
+        camera_ = Game::Character::Camera::CameraManager::Instance()->NexilCamera();
+        camera_->GetTransform()->SetPosition(at + body.Forward() * distance + Vector3(0, up, 0));
+        camera_->GetTransform()->LookAt(at);
+        Game::Character::Camera::CameraManager::Instance()->GetCurrentCameraMode()->OnActivate();
+        Frames(2);
+    }
+    Rgb At(const Picture& p, engine::Transform& t, const Vector3& local, int r = 2) const {
+        return p.ScreenAround(camera_->WorldToScreenPoint(t.TransformPoint(local)), r);
+    }
+    engine::Camera* camera_ = nullptr;
+};
 
 TEST_F(HeroWithHatShot, TheTopHatFromTheShopSitsOnHisCrown) {
     if (!OpenDrawing(kW, kH)) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context or renderer");
@@ -39,18 +56,11 @@ TEST_F(HeroWithHatShot, TheTopHatFromTheShopSitsOnHisCrown) {
     auto* hat = dynamic_cast<Game::Items::GameItemAccessory*>(
         Game::Items::ItemsManager::Instance()->GetItem(Content::CatalogueContent::kHatID));
     ASSERT_NE(hat, nullptr);
-    engine::Camera* camera = Game::Character::Camera::CameraManager::Instance()->NexilCamera();
-    ASSERT_NE(camera, nullptr);
     Frames(30);
-    HoldCamera();
 
     // Face on, a little above his eyes, close enough for the hat to fill a good part of the view.
     engine::Transform* crown = helper->HatPlaceholder.Get();
-    engine::Transform* t = body->GetTransform();
-    camera->GetTransform()->SetPosition(crown->Position() + t->Forward() * 1.6f + Vector3(0, 0.15f, 0));
-    camera->GetTransform()->LookAt(crown->Position() - Vector3(0, 0.12f, 0));
-    Game::Character::Camera::CameraManager::Instance()->GetCurrentCameraMode()->OnActivate();
-    Frames(2);
+    LookAt(*body->GetTransform(), crown->Position() - Vector3(0, 0.12f, 0), 1.6f, 0.27f);
     const Picture bare = Shoot("hero-bare-head.png", kW, kH);
 
     Game::Shop::ShopManager::Instance()->Give(Game::GlobalComponent::ItemGainType::Shop, hat, false);
@@ -64,18 +74,73 @@ TEST_F(HeroWithHatShot, TheTopHatFromTheShopSitsOnHisCrown) {
     ASSERT_EQ(bare.w, kW);
 
     // The black crown stands over his head where the street showed; its red band above his brow.
-    const Vector3 top = camera->WorldToScreenPoint(crown->TransformPoint(Vector3(0, 0.12f, 0.11f)));
-    const Rgb crownColour = hatted.ScreenAround(top, 2);
-    EXPECT_GT(Difference(crownColour, bare.ScreenAround(top, 2)), 60);
+    const Rgb crownColour = At(hatted, *crown, Vector3(0, 0.12f, 0.11f));
+    EXPECT_GT(Difference(crownColour, At(bare, *crown, Vector3(0, 0.12f, 0.11f))), 60);
     EXPECT_LT(crownColour.r + crownColour.g + crownColour.b, 150) << crownColour.r << " " << crownColour.g;
-    const Vector3 band = camera->WorldToScreenPoint(crown->TransformPoint(Vector3(0, 0.032f, 0.115f)));
-    const Rgb bandColour = hatted.ScreenAround(band, 1);
+    const Rgb bandColour = At(hatted, *crown, Vector3(0, 0.032f, 0.115f), 1);
     EXPECT_GT(bandColour.r, bandColour.g + 40) << bandColour.r << " " << bandColour.g << " " << bandColour.b;
     // The brim reaches out past his head on both sides.
     for (float side : {-1.f, 1.f}) {
-        const Vector3 brim = camera->WorldToScreenPoint(crown->TransformPoint(Vector3(side * 0.16f, 0.006f, 0)));
-        EXPECT_GT(Difference(hatted.ScreenAround(brim, 1), bare.ScreenAround(brim, 1)), 40) << side;
+        const Vector3 brim(side * 0.16f, 0.006f, 0);
+        EXPECT_GT(Difference(At(hatted, *crown, brim, 1), At(bare, *crown, brim, 1)), 40) << side;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A garment as the dressing rule shows it: its first slot's renderer takes its mesh (when it
+// reshapes) and colours, the renderers of its other slots are switched off; a recolour only
+// paints its slots.
+void Wear(const Game::Shop::StuffHelper& helper, const Game::Items::GameItemClothes& c) {
+    for (size_t i = 0; i < c.OccupiedSlots.size(); ++i) {
+        engine::SkinnedMeshRenderer* r = helper.SlotRenderers.GetRenderer(c.OccupiedSlots[i]).Get();
+        if (c.OnlyChangeMat || i == 0) {
+            if (!c.OnlyChangeMat) r->SetSharedMesh(c.SkinMesh);
+            r->SetSharedMaterials(c.SkinMaterials);
+        } else {
+            r->SetEnabled(false);
+        }
+    }
+}
+
+TEST_F(HeroWithHatShot, TheLeatherJacketReshapesHisBodyAndTheJeansRecolourHisLegs) {
+    if (!OpenDrawing(kW, kH)) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context or renderer");
+    EnterGameScene();
+    engine::GameObject* body = engine::GameObject::Find("Player");
+    ASSERT_NE(body, nullptr);
+    auto* helper = body->GetComponent<Game::Shop::StuffHelper>();
+    auto* catalogue = Game::Items::ItemsManager::Instance();
+    auto* jacket = dynamic_cast<Game::Items::GameItemClothes*>(catalogue->GetItem(Content::CatalogueContent::kJacketID));
+    auto* jeans = dynamic_cast<Game::Items::GameItemClothes*>(catalogue->GetItem(Content::CatalogueContent::kJeansID));
+    ASSERT_TRUE(helper && jacket && jeans);
+    Frames(30);
+    engine::Transform* chest = helper->Chest.Get();
+    LookAt(*body->GetTransform(), chest->Position() - Vector3(0, 0.35f, 0), 2.6f, 0.4f);
+    const Picture plain = Shoot("hero-plain-clothes.png", kW, kH);
+    Wear(*helper, *jacket);
+    Wear(*helper, *jeans);
+    Frames(2);
+    const Picture dressed = Shoot("hero-jacket-jeans.png", kW, kH);
+    ASSERT_EQ(dressed.w, kW);
+
+    // The blue shirt turns to dark leather, the zip shines down its front.
+    const Vector3 front(0.1f, 0.1f, 0.13f);
+    EXPECT_GT(At(plain, *chest, front).b, At(plain, *chest, front).r + 30);
+    const Rgb leather = At(dressed, *chest, front);
+    EXPECT_LT(leather.r + leather.g + leather.b, 160) << leather.r << " " << leather.g << " " << leather.b;
+    const Rgb zip = At(dressed, *chest, Vector3(0, 0.13f, 0.134f), 0);
+    EXPECT_GT(zip.r + zip.g + zip.b, leather.r + leather.g + leather.b + 120);
+    // The jacket is a size over the shirt: it covers the street just beside his chest.
+    const Vector3 beside(0.215f, 0.13f, 0.1f);
+    EXPECT_GT(Difference(At(dressed, *chest, beside, 1), At(plain, *chest, beside, 1)), 40);
+    // Dark trousers turn to blue denim.
+    engine::Transform* thigh = body->GetTransform()->Find(
+        Content::HumanoidSkeleton::Path(Content::BipedBone::LThigh));
+    const Rgb denim = At(dressed, *thigh, Vector3(0, -0.2f, 0.07f));
+    EXPECT_GT(denim.b, denim.r + 30) << denim.r << " " << denim.g << " " << denim.b;
+    EXPECT_GT(Difference(denim, At(plain, *thigh, Vector3(0, -0.2f, 0.07f))), 40);
 }
 
 }  // namespace
