@@ -1,7 +1,8 @@
-// The hero in the game scene (offscreen OpenGL) seen face on, given the top hat from the shop
+// The hero in the game scene (offscreen OpenGL) seen face on: given the top hat from the shop
 // and wearing it on his crown as the dressing rule puts an accessory on (at its attachment
-// point with no offset), then in a jacket and jeans as it puts clothes on his body's slots. Skips when no OpenGL context can be made; the pictures are left in the
-// shared city-test folder.
+// point with no offset), then in a jacket and jeans as it puts clothes on his body's slots.
+// Skips when no OpenGL context can be made; the pictures are left in the shared city-test
+// folder.
 #include <gtest/gtest.h>
 
 #include "content/animation/HumanoidSkeleton.h"
@@ -29,8 +30,18 @@ using testsupport::Rgb;
 
 int Difference(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
-class HeroWithHatShot : public citytest::GameSceneDrawing {
+class DressedHeroShot : public citytest::GameSceneDrawing {
 protected:
+    void SetUp() override {
+        if (!OpenDrawing(kW, kH)) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context or renderer");
+        EnterGameScene();
+        engine::GameObject* body = engine::GameObject::Find("Player");
+        ASSERT_NE(body, nullptr);
+        body_ = body->GetTransform();
+        helper_ = body->GetComponent<Game::Shop::StuffHelper>();
+        ASSERT_NE(helper_, nullptr);
+        Frames(30);
+    }
     // Face on from a little above, the point looked at in the middle of the view.
     void LookAt(engine::Transform& body, const Vector3& at, float distance, float up) {
         HoldCamera();
@@ -43,24 +54,19 @@ protected:
     Rgb At(const Picture& p, engine::Transform& t, const Vector3& local, int r = 2) const {
         return p.ScreenAround(camera_->WorldToScreenPoint(t.TransformPoint(local)), r);
     }
+    engine::Transform* body_ = nullptr;
+    Game::Shop::StuffHelper* helper_ = nullptr;
     engine::Camera* camera_ = nullptr;
 };
 
-TEST_F(HeroWithHatShot, TheTopHatFromTheShopSitsOnHisCrown) {
-    if (!OpenDrawing(kW, kH)) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context or renderer");
-    EnterGameScene();
-    engine::GameObject* body = engine::GameObject::Find("Player");
-    ASSERT_NE(body, nullptr);
-    auto* helper = body->GetComponent<Game::Shop::StuffHelper>();
-    ASSERT_NE(helper, nullptr);
+TEST_F(DressedHeroShot, TheTopHatFromTheShopSitsOnHisCrown) {
     auto* hat = dynamic_cast<Game::Items::GameItemAccessory*>(
         Game::Items::ItemsManager::Instance()->GetItem(Content::CatalogueContent::kHatID));
     ASSERT_NE(hat, nullptr);
-    Frames(30);
 
     // Face on, a little above his eyes, close enough for the hat to fill a good part of the view.
-    engine::Transform* crown = helper->HatPlaceholder.Get();
-    LookAt(*body->GetTransform(), crown->Position() - Vector3(0, 0.12f, 0), 1.6f, 0.27f);
+    engine::Transform* crown = helper_->HatPlaceholder.Get();
+    LookAt(*body_, crown->Position() - Vector3(0, 0.12f, 0), 1.6f, 0.27f);
     const Picture bare = Shoot("hero-bare-head.png", kW, kH);
 
     Game::Shop::ShopManager::Instance()->Give(Game::GlobalComponent::ItemGainType::Shop, hat, false);
@@ -105,22 +111,16 @@ void Wear(const Game::Shop::StuffHelper& helper, const Game::Items::GameItemClot
     }
 }
 
-TEST_F(HeroWithHatShot, TheLeatherJacketReshapesHisBodyAndTheJeansRecolourHisLegs) {
-    if (!OpenDrawing(kW, kH)) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context or renderer");
-    EnterGameScene();
-    engine::GameObject* body = engine::GameObject::Find("Player");
-    ASSERT_NE(body, nullptr);
-    auto* helper = body->GetComponent<Game::Shop::StuffHelper>();
+TEST_F(DressedHeroShot, TheLeatherJacketReshapesHisBodyAndTheJeansRecolourHisLegs) {
     auto* catalogue = Game::Items::ItemsManager::Instance();
     auto* jacket = dynamic_cast<Game::Items::GameItemClothes*>(catalogue->GetItem(Content::CatalogueContent::kJacketID));
     auto* jeans = dynamic_cast<Game::Items::GameItemClothes*>(catalogue->GetItem(Content::CatalogueContent::kJeansID));
-    ASSERT_TRUE(helper && jacket && jeans);
-    Frames(30);
-    engine::Transform* chest = helper->Chest.Get();
-    LookAt(*body->GetTransform(), chest->Position() - Vector3(0, 0.35f, 0), 2.6f, 0.4f);
+    ASSERT_TRUE(jacket && jeans);
+    engine::Transform* chest = helper_->Chest.Get();
+    LookAt(*body_, chest->Position() - Vector3(0, 0.35f, 0), 2.6f, 0.4f);
     const Picture plain = Shoot("hero-plain-clothes.png", kW, kH);
-    Wear(*helper, *jacket);
-    Wear(*helper, *jeans);
+    Wear(*helper_, *jacket);
+    Wear(*helper_, *jeans);
     Frames(2);
     const Picture dressed = Shoot("hero-jacket-jeans.png", kW, kH);
     ASSERT_EQ(dressed.w, kW);
@@ -136,7 +136,7 @@ TEST_F(HeroWithHatShot, TheLeatherJacketReshapesHisBodyAndTheJeansRecolourHisLeg
     const Vector3 beside(0.215f, 0.13f, 0.1f);
     EXPECT_GT(Difference(At(dressed, *chest, beside, 1), At(plain, *chest, beside, 1)), 40);
     // Dark trousers turn to blue denim.
-    engine::Transform* thigh = body->GetTransform()->Find(
+    engine::Transform* thigh = body_->Find(
         Content::HumanoidSkeleton::Path(Content::BipedBone::LThigh));
     const Rgb denim = At(dressed, *thigh, Vector3(0, -0.2f, 0.07f));
     EXPECT_GT(denim.b, denim.r + 30) << denim.r << " " << denim.g << " " << denim.b;
