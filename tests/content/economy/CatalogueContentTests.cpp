@@ -22,6 +22,7 @@
 #include "game/economy/GameItemSkin.h"
 #include "game/economy/GameItemWeapon.h"
 #include "game/economy/ItemsManager.h"
+#include "game/economy/PlayerStoreProfile.h"
 #include "game/economy/ShopManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/SuperKick.h"
@@ -38,6 +39,12 @@ using Game::Shop::ShopManager;
 class CatalogueInCity : public citytest::BodyInCityTest {
 protected:
     bool KeepPlayer() const override { return true; }
+};
+
+// A game that has stored its loadout is not new: no power is given anew.
+class CatalogueInCityAfterAStart : public CatalogueInCity {
+protected:
+    void BeforeLoad() override { Game::Shop::PlayerStoreProfile::SaveLoadout(); }
 };
 
 // What an item of each kind cannot do without; empty when it has it.
@@ -164,6 +171,12 @@ TEST_F(CatalogueInCity, ANewGamesHeroOwnsAndUsesTheFivePowersHisTemplateLacks) {
         ASSERT_NE(button, nullptr) << p.id;
         EXPECT_EQ(button->Name(), p.button);
     }
+}
+
+TEST_F(CatalogueInCityAfterAStart, NoPowerIsGivenAgain) {
+    const auto* c = human_->GetGameObject()->GetComponent<Game::Character::AnimationController>();
+    EXPECT_FALSE(c->UseSuperFly || c->useRope || c->EnableClimbWalls);
+    EXPECT_FALSE(ShopManager::BoughtAlredy(Game::Items::ItemsManager::Instance()->GetItem(CatalogueContent::kFlyID)));
 }
 
 }  // namespace
