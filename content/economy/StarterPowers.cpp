@@ -26,7 +26,6 @@ void StarterPowers::Start() {
         if (!ShopManager::BoughtAlredy(power)) shop->Give(Game::GlobalComponent::ItemGainType::Unknow, power, false);
         // Put on directly until the equipping rules take abilities into their slots.
         power->Enable();
-        power->IsActive = true;
     }
 }
 

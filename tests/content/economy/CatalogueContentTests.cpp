@@ -151,6 +151,7 @@ TEST_F(CatalogueInCity, ANewGamesHeroOwnsAndUsesTheFivePowersHisTemplateLacks) {
     EXPECT_TRUE(c->UseSuperFly && c->useRope && c->EnableClimbWalls && c->useSuperheroLandings);
     EXPECT_TRUE(body->GetComponentInChildren<Game::Character::SuperKick>(true)->Enabled());
     auto* catalogue = Game::Items::ItemsManager::Instance();
+    // The powers with a button take the active slots.
     const struct {
         int32_t id;
         const char* button;
@@ -163,6 +164,7 @@ TEST_F(CatalogueInCity, ANewGamesHeroOwnsAndUsesTheFivePowersHisTemplateLacks) {
         GameItem* item = catalogue->GetItem(p.id);
         ASSERT_NE(dynamic_cast<Game::Items::GameItemAbility*>(item), nullptr) << p.id;
         EXPECT_TRUE(ShopManager::BoughtAlredy(item)) << p.id;
+        EXPECT_EQ(static_cast<Game::Items::GameItemAbility*>(item)->IsActive, p.button != nullptr) << p.id;
         if (!p.button) continue;
         GameObject* button = nullptr;
         if (auto* fly = dynamic_cast<Game::Items::GameItemFly*>(item)) button = fly->FlyButton.Get();
