@@ -417,6 +417,9 @@ std::vector<engine::Handle<Game::Items::GameItemAbility>> AddPowers(GameObject& 
                                               {"英雄落地", "从高处落下毫发无伤"}, 2000, false, Landing());
     auto* climb = Add<GameItemWallClimb>(*division, CatalogueContent::kWallClimbID, "WallClimb",
                                          {"飞檐走壁", "攀上任何一面墙"}, 2000, false, Climb());
+    // A button shows while its power is on: the power's item shows it when put on.
+    for (GameObject* button : {fly->FlyButton.Get(), rope->ShotRopeButton.Get()})
+        if (button) button->SetActive(false);
     // The powers with a button go into the active slots.
     for (GameItemAbility* power : {static_cast<GameItemAbility*>(fly), static_cast<GameItemAbility*>(rope),
                                    static_cast<GameItemAbility*>(kick)})

@@ -172,13 +172,23 @@ TEST_F(CatalogueInCity, ANewGamesHeroOwnsAndUsesTheFivePowersHisTemplateLacks) {
         if (auto* kick = dynamic_cast<Game::Items::GameItemSuperKick*>(item)) button = kick->KickButton.Get();
         ASSERT_NE(button, nullptr) << p.id;
         EXPECT_EQ(button->Name(), p.button);
+        // The kick's button waits for a target; the others show while their power is on.
+        if (p.id != CatalogueContent::kSuperKickID) {
+            EXPECT_TRUE(button->ActiveSelf()) << p.button;
+        }
     }
 }
 
-TEST_F(CatalogueInCityAfterAStart, NoPowerIsGivenAgain) {
+TEST_F(CatalogueInCityAfterAStart, NoPowerIsGivenAgainAndTheButtonsOfPowersNotOnAreHidden) {
     const auto* c = human_->GetGameObject()->GetComponent<Game::Character::AnimationController>();
     EXPECT_FALSE(c->UseSuperFly || c->useRope || c->EnableClimbWalls);
-    EXPECT_FALSE(ShopManager::BoughtAlredy(Game::Items::ItemsManager::Instance()->GetItem(CatalogueContent::kFlyID)));
+    auto* catalogue = Game::Items::ItemsManager::Instance();
+    auto* fly = dynamic_cast<Game::Items::GameItemFly*>(catalogue->GetItem(CatalogueContent::kFlyID));
+    auto* rope = dynamic_cast<Game::Items::GameItemRope*>(catalogue->GetItem(CatalogueContent::kRopeID));
+    ASSERT_TRUE(fly && rope);
+    EXPECT_FALSE(ShopManager::BoughtAlredy(fly));
+    EXPECT_FALSE(fly->FlyButton.Get()->ActiveSelf());
+    EXPECT_FALSE(rope->ShotRopeButton.Get()->ActiveSelf());
 }
 
 }  // namespace
