@@ -354,12 +354,14 @@ Wardrobe AddClothes(GameObject& catalogue) {
     GameObject* clothes = Division(catalogue, 3, "Clothes", "服装", Header("ClothesHeaderIcon"));
     Recolour(*clothes, 301, "RedShirt", {"红色T恤", "鲜红的短袖T恤"}, 300, Shirt("RedShirtIcon", false),
              {SkinSlot::Body, SkinSlot::Arms}, Paint("RedShirt", Color(0.8f, 0.1f, 0.1f)));
-    Recolour(*clothes, CatalogueContent::kJeansID, "Jeans", {"牛仔裤", "蓝色牛仔裤"}, 300, Trousers(), {SkinSlot::Thighs, SkinSlot::Shins},
+    Recolour(*clothes, CatalogueContent::kJeansID, "Jeans", {"牛仔裤", "蓝色牛仔裤"}, 300, Trousers(),
+             {SkinSlot::Thighs, SkinSlot::Shins},
              Paint("Denim", Color(0.16f, 0.26f, 0.5f)));
     Recolour(*clothes, 303, "WhiteSneakers", {"白色球鞋", "轻便的白色球鞋"}, 200, Shoe("SneakersIcon", false),
              {SkinSlot::Foots}, Paint("WhiteSneakers", Color(0.92f, 0.92f, 0.9f)));
 
-    auto* jacket = Add<Game::Items::GameItemClothes>(*clothes, CatalogueContent::kJacketID, "LeatherJacket", {"皮夹克", "带拉链的黑色皮夹克"},
+    auto* jacket = Add<Game::Items::GameItemClothes>(*clothes, CatalogueContent::kJacketID, "LeatherJacket",
+                                                     {"皮夹克", "带拉链的黑色皮夹克"},
                                                      800, false, Shirt("LeatherJacketIcon", true));
     jacket->OccupiedSlots = {SkinSlot::Body, SkinSlot::Arms};
     jacket->SkinMesh = WearableModels::JacketMesh();

@@ -116,7 +116,8 @@ const std::shared_ptr<engine::Mesh>& WearableModels::BootsMesh() {
         using engine::PrimitiveMesh;
         // Knee high: the shafts cover the shins whose renderer the boots hide.
         std::vector<engine::MeshPiece> pieces;
-        for (B calf : {B::LCalf, B::RCalf}) pieces.push_back(On(calf, PrimitiveMesh::Capsule(0.07f, 0.47f, 12, 8), {0, -0.21f, 0}, 0));
+        for (B calf : {B::LCalf, B::RCalf})
+            pieces.push_back(On(calf, PrimitiveMesh::Capsule(0.07f, 0.47f, 12, 8), {0, -0.21f, 0}, 0));
         for (B foot : {B::LFoot, B::RFoot}) {
             pieces.push_back(On(foot, PrimitiveMesh::Cube({0.115f, 0.09f, 0.26f}), {0, -0.04f, 0.05f}, 0));
             pieces.push_back(On(foot, PrimitiveMesh::Cube({0.12f, 0.025f, 0.275f}), {0, -0.08f, 0.05f}, 1));

@@ -125,7 +125,8 @@ TEST_F(HeroBody, TheAttachmentPointsSitOnTheirBonesAndTheLookIsTheDefaultClothes
     const auto* ragdoll = Template(Content::PlayerBody::kRagdollName)->GetComponent<StuffHelper>();
     EXPECT_TRUE(ragdoll->DefaultClotheses.empty());
     EXPECT_NE(ragdoll->HatPlaceholder.Get(), nullptr);
-    EXPECT_EQ(model->GetComponent<Game::Character::Player>()->Ragdoll.Get(), Template(Content::PlayerBody::kRagdollName));
+    EXPECT_EQ(model->GetComponent<Game::Character::Player>()->Ragdoll.Get(),
+              Template(Content::PlayerBody::kRagdollName));
 }
 
 TEST_F(HeroBody, APlacedHeroHidesAndShowsEverySlotAndKeepsTheEmptyOnesOff) {

@@ -113,7 +113,8 @@ TEST_F(CatalogueInCity, EveryItemIsKnownOnceByANonZeroIdWithItsIconAndWhatItsKin
     for (const auto& [id, handle] : catalogue->Items) {
         GameItem* item = handle.Get();
         if (auto* a = dynamic_cast<Game::Items::GameItemAmmo*>(item)) ammo.insert(a->AmmoType);
-        if (auto* c = dynamic_cast<Game::Items::GameItemClothes*>(item)) (c->OnlyChangeMat ? recolours : reshapes) = true;
+        if (auto* c = dynamic_cast<Game::Items::GameItemClothes*>(item))
+            (c->OnlyChangeMat ? recolours : reshapes) = true;
         changer = changer || dynamic_cast<Game::Items::GameItemPlayerChanger*>(item);
     }
     EXPECT_EQ(ammo.size(), 10u);

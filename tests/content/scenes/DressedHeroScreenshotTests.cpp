@@ -3,6 +3,8 @@
 // point with no offset), then in a jacket and jeans as it puts clothes on his body's slots.
 // Skips when no OpenGL context can be made; the pictures are left in the shared city-test
 // folder.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "content/animation/HumanoidSkeleton.h"
@@ -59,6 +61,14 @@ protected:
     engine::Camera* camera_ = nullptr;
 };
 
+// What the dressing rule does with an accessory: its model under the attachment point, unposed.
+engine::GameObject* PutOn(const Game::Items::GameItemAccessory& a, engine::Transform& point) {
+    engine::GameObject* worn = engine::Instantiate(a.ModelPrefab.Get(), &point, false);
+    worn->GetTransform()->SetLocalPosition(Vector3::Zero());
+    worn->SetActive(true);
+    return worn;
+}
+
 TEST_F(DressedHeroShot, TheTopHatFromTheShopSitsOnHisCrown) {
     auto* hat = dynamic_cast<Game::Items::GameItemAccessory*>(
         Game::Items::ItemsManager::Instance()->GetItem(Content::CatalogueContent::kHatID));
@@ -71,9 +81,7 @@ TEST_F(DressedHeroShot, TheTopHatFromTheShopSitsOnHisCrown) {
 
     Game::Shop::ShopManager::Instance()->Give(Game::GlobalComponent::ItemGainType::Shop, hat, false);
     EXPECT_TRUE(Game::Shop::ShopManager::BoughtAlredy(hat));
-    engine::GameObject* worn = engine::Instantiate(hat->ModelPrefab.Get(), crown, false);
-    worn->GetTransform()->SetLocalPosition(Vector3::Zero());
-    worn->SetActive(true);
+    PutOn(*hat, *crown);
     Frames(2);
     const Picture hatted = Shoot("hero-with-hat.png", kW, kH);
     ASSERT_EQ(hatted.w, kW);
@@ -92,9 +100,40 @@ TEST_F(DressedHeroShot, TheTopHatFromTheShopSitsOnHisCrown) {
     }
 }
 
-}  // namespace
+TEST_F(DressedHeroShot, SunglassesDarkenHisEyesAndTheMaskBandsThemInRedWithWhiteLenses) {
+    using Content::CatalogueContent;
+    auto* catalogue = Game::Items::ItemsManager::Instance();
+    auto* glasses = dynamic_cast<Game::Items::GameItemAccessory*>(catalogue->GetItem(CatalogueContent::kGlassesID));
+    auto* mask = dynamic_cast<Game::Items::GameItemAccessory*>(catalogue->GetItem(CatalogueContent::kMaskID));
+    ASSERT_TRUE(glasses && mask);
+    engine::Transform* eyes = helper_->GlassPlaceholder.Get();
+    engine::Transform* face = helper_->MaskPlaceholder.Get();
+    // Far enough not to fade him as a body in the camera's way.
+    LookAt(*body_, eyes->Position(), 1.4f, 0.05f);
+    const Picture bare = Shoot("hero-bare-face.png", kW, kH);
 
-namespace {
+    engine::GameObject* shades = PutOn(*glasses, *eyes);
+    Frames(2);
+    const Picture shaded = Shoot("hero-sunglasses.png", kW, kH);
+    for (float side : {-1.f, 1.f}) {
+        // The outer half of each lens, off the eye, where his skin showed.
+        const Vector3 lens(side * 0.055f, -0.006f, 0.01f);
+        const Rgb dark = At(shaded, *eyes, lens, 1);
+        EXPECT_LT(dark.r + dark.g + dark.b, 120) << side;
+        EXPECT_GT(Difference(dark, At(bare, *eyes, lens, 1)), 150) << side;
+    }
+    engine::DestroyImmediate(shades);
+
+    PutOn(*mask, *face);
+    Frames(2);
+    const Picture masked = Shoot("hero-mask.png", kW, kH);
+    for (float side : {-1.f, 1.f}) {
+        const Rgb band = At(masked, *face, Vector3(side * 0.066f, 0.016f, 0.015f), 0);
+        EXPECT_GT(band.r, band.g + 40) << side << ": " << band.r << " " << band.g << " " << band.b;
+        const Rgb lens = At(masked, *face, Vector3(side * 0.04f, 0.018f, 0.02f), 1);
+        EXPECT_GT(std::min({lens.r, lens.g, lens.b}), std::max({band.r, band.g, band.b}) + 50) << side;
+    }
+}
 
 // A garment as the dressing rule shows it: its first slot's renderer takes its mesh (when it
 // reshapes) and colours, the renderers of its other slots are switched off; a recolour only
@@ -112,9 +151,10 @@ void Wear(const Game::Shop::StuffHelper& helper, const Game::Items::GameItemClot
 }
 
 TEST_F(DressedHeroShot, TheLeatherJacketReshapesHisBodyAndTheJeansRecolourHisLegs) {
+    using Content::CatalogueContent;
     auto* catalogue = Game::Items::ItemsManager::Instance();
-    auto* jacket = dynamic_cast<Game::Items::GameItemClothes*>(catalogue->GetItem(Content::CatalogueContent::kJacketID));
-    auto* jeans = dynamic_cast<Game::Items::GameItemClothes*>(catalogue->GetItem(Content::CatalogueContent::kJeansID));
+    auto* jacket = dynamic_cast<Game::Items::GameItemClothes*>(catalogue->GetItem(CatalogueContent::kJacketID));
+    auto* jeans = dynamic_cast<Game::Items::GameItemClothes*>(catalogue->GetItem(CatalogueContent::kJeansID));
     ASSERT_TRUE(jacket && jeans);
     engine::Transform* chest = helper_->Chest.Get();
     LookAt(*body_, chest->Position() - Vector3(0, 0.35f, 0), 2.6f, 0.4f);
