@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -14,8 +13,8 @@
 
 namespace engine {
 class Avatar;
-class Mesh;
 class GameObject;
+class Mesh;
 class Transform;
 }  // namespace engine
 

@@ -29,13 +29,14 @@ using Paints = std::array<std::shared_ptr<engine::Material>, kPaintCount>;
 
 Paints MakePaints(const HumanoidLook& look) {
     static constexpr const char* names[kPaintCount] = {"Skin", "Shirt", "Trousers", "Shoes", "Hair", "Eyes", "Lips"};
-    const engine::Color colours[kPaintCount] = {look.skin, look.shirt, look.trousers, look.shoes, look.hair,
-                                                engine::Color(0.08f, 0.06f, 0.05f), engine::Color(0.62f, 0.32f, 0.3f)};
     Paints paints;
     for (int32_t i = 0; i < kPaintCount; ++i) {
+        const engine::Color colour = i < int32_t(LookColour::Count) ? HumanoidSkeleton::Colour(look, LookColour(i))
+                                     : Paint(i) == Paint::Eyes  ? engine::Color(0.08f, 0.06f, 0.05f)
+                                                                : engine::Color(0.62f, 0.32f, 0.3f);
         paints[size_t(i)] = engine::Material::Create("Standard");
         paints[size_t(i)]->SetName(names[i]);
-        paints[size_t(i)]->SetMainColor(colours[i]);
+        paints[size_t(i)]->SetMainColor(colour);
     }
     return paints;
 }
