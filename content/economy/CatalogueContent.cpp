@@ -472,10 +472,14 @@ GameObject* CatalogueContent::Build() {
     Game::Items::GameItemBonus* money = AddBoosts(*catalogue, w);
     catalogue->SetActive(true);
 
+    // Asked before the shop starts: its start may store a loadout.
+    const bool newGame = !StarterPowers::LoadoutStored();
     // The shop's start builds the catalogue.
     auto* shop = GameObject::Create(kShopName)->AddComponent<Game::Shop::ShopManager>();
     shop->ExchangeItem = money;
-    GameObject::Create("StarterPowers")->AddComponent<StarterPowers>()->Powers = std::move(powers);
+    auto* starter = GameObject::Create("StarterPowers")->AddComponent<StarterPowers>();
+    starter->Powers = std::move(powers);
+    starter->NewGame = newGame;
     return catalogue;
 }
 

@@ -9,8 +9,8 @@ namespace Content {
 
 using Game::Shop::ShopManager;
 
-void StarterPowers::Awake() {
-    NewGame = !Game::GlobalComponent::BaseProfile::HasKey(Game::Shop::PlayerStoreProfile::loadoutSavingKey);
+bool StarterPowers::LoadoutStored() {
+    return Game::GlobalComponent::BaseProfile::HasKey(Game::Shop::PlayerStoreProfile::loadoutSavingKey);
 }
 
 void StarterPowers::Start() {

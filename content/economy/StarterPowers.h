@@ -12,10 +12,10 @@ namespace Content {
 class StarterPowers : public engine::Behaviour {
 public:
     std::vector<engine::Handle<Game::Items::GameItemAbility>> Powers;
-    // No loadout was stored when the scene was built.
+    // No loadout was stored when the scene was built, before the shop read it.
     bool NewGame = false;
 
-    void Awake() override;
+    static bool LoadoutStored();
     void Start() override;
 };
 
