@@ -34,7 +34,6 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Sprite;
-using engine::Vector2;
 using Game::Items::GameItem;
 using Game::Items::SkinSlot;
 using Game::Weapons::AmmoTypes;

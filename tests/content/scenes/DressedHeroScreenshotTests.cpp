@@ -53,6 +53,11 @@ protected:
         Game::Character::Camera::CameraManager::Instance()->GetCurrentCameraMode()->OnActivate();
         Frames(2);
     }
+    // The catalogue's item of that ID as its kind.
+    template <typename T>
+    static T* Item(int32_t id) {
+        return dynamic_cast<T*>(Game::Items::ItemsManager::Instance()->GetItem(id));
+    }
     Rgb At(const Picture& p, engine::Transform& t, const Vector3& local, int r = 2) const {
         return p.ScreenAround(camera_->WorldToScreenPoint(t.TransformPoint(local)), r);
     }
@@ -70,8 +75,7 @@ engine::GameObject* PutOn(const Game::Items::GameItemAccessory& a, engine::Trans
 }
 
 TEST_F(DressedHeroShot, TheTopHatFromTheShopSitsOnHisCrown) {
-    auto* hat = dynamic_cast<Game::Items::GameItemAccessory*>(
-        Game::Items::ItemsManager::Instance()->GetItem(Content::CatalogueContent::kHatID));
+    auto* hat = Item<Game::Items::GameItemAccessory>(Content::CatalogueContent::kHatID);
     ASSERT_NE(hat, nullptr);
 
     // Face on, a little above his eyes, close enough for the hat to fill a good part of the view.
@@ -101,10 +105,8 @@ TEST_F(DressedHeroShot, TheTopHatFromTheShopSitsOnHisCrown) {
 }
 
 TEST_F(DressedHeroShot, SunglassesDarkenHisEyesAndTheMaskBandsThemInRedWithWhiteLenses) {
-    using Content::CatalogueContent;
-    auto* catalogue = Game::Items::ItemsManager::Instance();
-    auto* glasses = dynamic_cast<Game::Items::GameItemAccessory*>(catalogue->GetItem(CatalogueContent::kGlassesID));
-    auto* mask = dynamic_cast<Game::Items::GameItemAccessory*>(catalogue->GetItem(CatalogueContent::kMaskID));
+    auto* glasses = Item<Game::Items::GameItemAccessory>(Content::CatalogueContent::kGlassesID);
+    auto* mask = Item<Game::Items::GameItemAccessory>(Content::CatalogueContent::kMaskID);
     ASSERT_TRUE(glasses && mask);
     engine::Transform* eyes = helper_->GlassPlaceholder.Get();
     engine::Transform* face = helper_->MaskPlaceholder.Get();
@@ -151,10 +153,8 @@ void Wear(const Game::Shop::StuffHelper& helper, const Game::Items::GameItemClot
 }
 
 TEST_F(DressedHeroShot, TheLeatherJacketReshapesHisBodyAndTheJeansRecolourHisLegs) {
-    using Content::CatalogueContent;
-    auto* catalogue = Game::Items::ItemsManager::Instance();
-    auto* jacket = dynamic_cast<Game::Items::GameItemClothes*>(catalogue->GetItem(CatalogueContent::kJacketID));
-    auto* jeans = dynamic_cast<Game::Items::GameItemClothes*>(catalogue->GetItem(CatalogueContent::kJeansID));
+    auto* jacket = Item<Game::Items::GameItemClothes>(Content::CatalogueContent::kJacketID);
+    auto* jeans = Item<Game::Items::GameItemClothes>(Content::CatalogueContent::kJeansID);
     ASSERT_TRUE(jacket && jeans);
     engine::Transform* chest = helper_->Chest.Get();
     LookAt(*body_, chest->Position() - Vector3(0, 0.35f, 0), 2.6f, 0.4f);
