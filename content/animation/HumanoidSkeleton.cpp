@@ -120,7 +120,14 @@ engine::Transform* HumanoidSkeleton::BuildBones(engine::GameObject& root) {
 
 namespace {
 
-enum Slot : int32_t { kSkin = 0, kShirt, kTrousers, kShoes, kHair, kSlotCount };
+enum Slot : int32_t {
+    kSkin = int32_t(LookColour::Skin),
+    kShirt = int32_t(LookColour::Shirt),
+    kTrousers = int32_t(LookColour::Trousers),
+    kShoes = int32_t(LookColour::Shoes),
+    kHair = int32_t(LookColour::Hair),
+    kSlotCount = int32_t(LookColour::Count)
+};
 
 struct Part {
     BipedBone bone;
@@ -177,6 +184,32 @@ const std::vector<std::shared_ptr<engine::Mesh>>& PartMeshes() {
 
 }  // namespace
 
+const std::vector<DrawnPart>& HumanoidSkeleton::DrawnParts() {
+    static const std::vector<DrawnPart> parts = [] {
+        std::vector<DrawnPart> out;
+        const auto& meshes = PartMeshes();
+        for (size_t i = 0; i < std::size(kParts); ++i) {
+            const Part& p = kParts[i];
+            out.push_back({p.bone, meshes[i], engine::Matrix4x4::TRS(p.offset, engine::Quaternion::Identity(), p.scale),
+                           LookColour(p.slot)});
+        }
+        return out;
+    }();
+    return parts;
+}
+
+engine::Color HumanoidSkeleton::Colour(const HumanoidLook& look, LookColour colour) {
+    switch (colour) {
+        case LookColour::Skin: return look.skin;
+        case LookColour::Shirt: return look.shirt;
+        case LookColour::Trousers: return look.trousers;
+        case LookColour::Shoes: return look.shoes;
+        case LookColour::Hair: return look.hair;
+        case LookColour::Count: break;
+    }
+    return look.skin;
+}
+
 void HumanoidSkeleton::AddDrawnParts(engine::GameObject& holder, engine::GameObject& model, const HumanoidLook& look) {
     engine::Transform* rig = model.GetTransform()->Find(kRigName);
     auto* renderer = holder.AddComponent<engine::SkinnedMeshRenderer>();
@@ -191,13 +224,8 @@ void HumanoidSkeleton::AddDrawnParts(engine::GameObject& holder, engine::GameObj
     }
     renderer->SetSharedMaterials(std::move(materials));
     renderer->SetRootBone(rig->Find(std::string(Name(BipedBone::Root))));
-    const auto& meshes = PartMeshes();
-    for (size_t i = 0; i < std::size(kParts); ++i) {
-        const Part& p = kParts[i];
-        engine::Transform* bone = model.GetTransform()->Find(Path(p.bone));
-        renderer->AddPart(bone, meshes[i], engine::Matrix4x4::TRS(p.offset, engine::Quaternion::Identity(), p.scale),
-                          p.slot);
-    }
+    for (const DrawnPart& p : DrawnParts())
+        renderer->AddPart(model.GetTransform()->Find(Path(p.bone)), p.mesh, p.offset, int32_t(p.colour));
 }
 
 void HumanoidSkeleton::BuildModel(engine::GameObject& root, const HumanoidLook& look) {

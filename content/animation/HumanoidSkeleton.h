@@ -5,13 +5,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
 class Avatar;
 class GameObject;
+class Mesh;
 class Transform;
 }  // namespace engine
 
@@ -58,6 +61,17 @@ struct HumanoidLook {
     static HumanoidLook FromSeed(uint32_t seed);
 };
 
+// Which of the look's colours a drawn part wears.
+enum class LookColour : int32_t { Skin = 0, Shirt, Trousers, Shoes, Hair, Count };
+
+// One drawn part of the body: a primitive on a bone, posed in the bone's space.
+struct DrawnPart {
+    BipedBone bone;
+    std::shared_ptr<engine::Mesh> mesh;
+    engine::Matrix4x4 offset;
+    LookColour colour;
+};
+
 class HumanoidSkeleton {
 public:
     static constexpr std::string_view kTemplateName = "Prefab/Character/Humanoid";
@@ -76,6 +90,9 @@ public:
 
     // Adds "metarig" and the bones under root; returns the metarig.
     static engine::Transform* BuildBones(engine::GameObject& root);
+    // The parts every humanoid is drawn with; the meshes are shared.
+    static const std::vector<DrawnPart>& DrawnParts();
+    static engine::Color Colour(const HumanoidLook& look, LookColour colour);
     // A drawn part per bone of model (which holds the bones) in the look's colours, on holder.
     static void AddDrawnParts(engine::GameObject& holder, engine::GameObject& model, const HumanoidLook& look = {});
     // Bones, a drawn part per bone in the look's colours, and an animator with the avatar.

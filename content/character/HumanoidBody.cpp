@@ -171,7 +171,8 @@ void BuildBody(GameObject& root, const HumanoidBody::Variant& variant) {
     root.SetLayer(GameLayers::Character);
     HumanoidSkeleton::BuildBones(root);
     GameObject* drawn = Child(root, std::string(HumanoidBody::kDrawnPartsName));
-    HumanoidSkeleton::AddDrawnParts(*drawn, root, variant.look);
+    if (variant.addDrawn) variant.addDrawn(*drawn, root, variant.look);
+    else HumanoidSkeleton::AddDrawnParts(*drawn, root, variant.look);
 
     auto* capsule = root.AddComponent<engine::CapsuleCollider>();
     capsule->SetRadius(HumanoidBody::kCapsuleRadius);
@@ -197,7 +198,8 @@ void BuildBody(GameObject& root, const HumanoidBody::Variant& variant) {
          GameLayers::Floor, GameLayers::FlyingObstacles}));
     // Shows and hides the drawn parts only: the skeleton and the animator keep running.
     auto* alpha = root.AddComponent<RenderAlpha>();
-    alpha->rd.push_back(drawn->GetComponent<engine::SkinnedMeshRenderer>());
+    for (engine::SkinnedMeshRenderer* r : drawn->GetComponentsInChildren<engine::SkinnedMeshRenderer>(true))
+        alpha->rd.emplace_back(r);
     root.AddComponent<Game::Weapons::WeaponController>();
     auto* source = root.AddComponent<engine::AudioSource>();
     Human* human = variant.addHuman ? variant.addHuman(root) : root.AddComponent<Human>();

@@ -47,6 +47,9 @@ public:
         Game::Character::Human* (*addHuman)(engine::GameObject& root) = nullptr;
         // The sensor on the "SurfaceSensor" object; a plain SurfaceSensor when none.
         Game::Character::SurfaceSensor* (*addSensor)(engine::GameObject& sensorObject) = nullptr;
+        // The renderers on the "Model" object (and its children); a single renderer of the
+        // skeleton's parts when none.
+        void (*addDrawn)(engine::GameObject& drawn, engine::GameObject& root, const HumanoidLook& look) = nullptr;
         HumanoidLook look;
     };
     // Builds the body on a template root.

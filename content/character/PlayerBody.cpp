@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "content/animation/HumanoidRagdoll.h"
 #include "content/animation/HumanoidSkeleton.h"
+#include "content/character/BodySlots.h"
 #include "content/audio/WeaponSounds.h"
 #include "content/character/HumanoidBody.h"
 #include "content/character/RopeContent.h"
@@ -16,6 +18,7 @@
 #include "content/weapons/RangedWeapons.h"
 #include "content/weapons/SpecialWeapons.h"
 #include "game/combat/MeleeWeapon.h"
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/WavFile.h"
@@ -41,6 +44,7 @@
 #include "game/player/PlayerSetuperHelper.h"
 #include "game/player/PlayerSurfaceSensor.h"
 #include "game/player/ShootinIKHandler.h"
+#include "game/player/SuperKick.h"
 
 namespace Content {
 namespace {
@@ -89,11 +93,25 @@ GameObject* Child(engine::Transform* parent, const char* name) {
     return go;
 }
 
-void BuildPlayer(GameObject& root, const HumanoidLook& look) {
+// The hero's ragdoll: the same skeleton drawn per slot, dressed like the body.
+void BuildRagdoll(GameObject& root) {
+    HumanoidSkeleton::BuildBones(root);
+    GameObject* drawn = Child(root.GetTransform(), Game::Character::Human::kDrawnPartsName);
+    BodySlots::AddStuffHelper(root, *drawn, {}, false);
+    root.AddComponent<engine::Animator>()->SetAvatar(HumanoidSkeleton::Avatar());
+    HumanoidRagdoll::Build(root, Game::GameLayers::SmallDynamic);
+    root.GetComponent<engine::Animator>()->SetEnabled(false);
+}
+
+// The default model's powers come from the items it is given; a model to switch to has its own.
+void BuildPlayer(GameObject& root, const HumanoidLook& look, bool ownPowers) {
     using namespace Game::Character;
     HumanoidBody::Variant variant;
     variant.addHuman = [](GameObject& r) -> Human* { return r.AddComponent<Player>(); };
     variant.addSensor = [](GameObject& o) -> SurfaceSensor* { return o.AddComponent<PlayerSurfaceSensor>(); };
+    variant.addDrawn = [](GameObject& drawn, GameObject& r, const HumanoidLook& l) {
+        BodySlots::AddStuffHelper(r, drawn, l, true);
+    };
     variant.look = look;
     HumanoidBody::Build(root, variant);
 
@@ -104,9 +122,8 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
     controller->isPlayer = true;
     controller->jumpPower = PlayerBody::kJumpPower;
     controller->InTheAirMultipiler = PlayerBody::kInTheAirPull;
-    controller->UseSuperFly = true;
-    // Until the shop item switches it: the hero climbs buildings and vaults street furniture.
-    controller->EnableClimbWalls = true;
+    controller->UseSuperFly = ownPowers;
+    controller->EnableClimbWalls = ownPowers;
     controller->ObstaclesLayerMask = engine::LayerMask(PlayerBody::ObstacleLayers());
     if (auto* sensor = root.GetComponentInChildren<PlayerSurfaceSensor>(true)) sensor->player = player;
 
@@ -126,6 +143,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
         Launchers::AddToSlots(*placeholder, *holder);
         SpecialWeapons::AddToSlots(*placeholder, *holder);
         RopeContent::Add(root, *hand, *controller);
+        controller->useRope = ownPowers;
     }
     FlightEffects::AddTrails(root);
 
@@ -156,7 +174,9 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look) {
     helper->Initializer = init;
     helper->Rope = true;
     SuperKickContent::Add(root);
+    if (auto* kick = root.GetComponentInChildren<SuperKick>(true)) kick->SetEnabled(ownPowers);
     helper->SuperKick = true;
+    player->Ragdoll = engine::Templates::Get(PlayerBody::kRagdollName);
 
     // The weapons' shots, swings and reloads sound from the body.
     auto* weapons = root.GetComponent<Game::Weapons::WeaponController>();
@@ -200,9 +220,10 @@ void PlayerBody::RegisterTemplates() {
     Launchers::RegisterTemplates();
     RegisterSounds();
     if (engine::Templates::IsRegistered(kTemplateName)) return;
-    engine::Templates::Register(std::string(kTemplateName), [](GameObject& root) { BuildPlayer(root, {}); });
+    engine::Templates::Register(std::string(kRagdollName), [](GameObject& root) { BuildRagdoll(root); });
+    engine::Templates::Register(std::string(kTemplateName), [](GameObject& root) { BuildPlayer(root, {}, false); });
     engine::Templates::Register(std::string(kSecondLookName),
-                                [](GameObject& root) { BuildPlayer(root, SecondLook()); });
+                                [](GameObject& root) { BuildPlayer(root, SecondLook(), true); });
     // Both looks are built with the scene, not when a switch first asks for one.
     engine::Templates::Get(kSecondLookName);
 }

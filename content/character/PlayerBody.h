@@ -1,8 +1,10 @@
 #pragma once
 // The player's models on the humanoid body: the player component with its stats, weapon
 // holder placeholders, set-up helper and initialiser, the aiming IK, the player's surface
-// sensor, a navigation agent kept off, and a breathing sound for low stamina. A second look
-// of the same body serves as the model to switch to.
+// sensor, a navigation agent kept off, and a breathing sound for low stamina; drawn per
+// wearable slot, with its own ragdoll dressed alike. The default model's powers are off until
+// the items that grant them are put on; a second look of the same body, the model to switch
+// to, has its powers of its own.
 #include <cstdint>
 #include <string_view>
 
@@ -19,6 +21,7 @@ class PlayerBody {
 public:
     static constexpr std::string_view kTemplateName = "Prefab/Character/Player";
     static constexpr std::string_view kSecondLookName = "Prefab/Character/PlayerSecondLook";
+    static constexpr std::string_view kRagdollName = "Prefab/Character/PlayerRagdoll";
     static constexpr const char* kBreathClip = "Sounds/Player/Breath";
     static constexpr const char* kWeaponsPlaceholder = "WeaponsPlaceholder";
     // Lands from a jump on a flat street well below the speed at which a fall starts to hurt.

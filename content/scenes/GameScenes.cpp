@@ -1,4 +1,5 @@
 #include "content/scenes/GameScenes.h"
+#include "content/economy/CatalogueContent.h"
 #include "content/pickups/PickupContent.h"
 
 #include <memory>
@@ -192,6 +193,8 @@ void RegisterGameScenes() {
              RangedWeapons::AddAmmoManager();
              // What NPC deaths drop and respawn points place.
              PickupContent::Build();
+             // After the player, the game screen's buttons and the ammunition reserves.
+             CatalogueContent::Build();
              if (GameObject* player = GameObject::FindWithTag(Game::GameTags::Player))
                  PlayerCamera::Follow(state->rig, player->GetTransform());
          },

@@ -96,6 +96,10 @@ std::shared_ptr<engine::Sprite> WeaponIcons::Profile(std::string_view name, cons
 }
 
 std::shared_ptr<engine::Sprite> WeaponIcons::Silhouette(std::string_view name, std::initializer_list<Stroke> strokes) {
+    return Silhouette(name, std::span<const Stroke>(strokes.begin(), strokes.size()));
+}
+
+std::shared_ptr<engine::Sprite> WeaponIcons::Silhouette(std::string_view name, std::span<const Stroke> strokes) {
     std::vector<engine::Color> pixels(size_t(kSize * kSize), engine::Color(1, 1, 1, 0));
     const float pixel = 1.f / float(kSize);
     for (int32_t y = 0; y < kSize; ++y)

@@ -4,6 +4,7 @@
 // outline of a model.
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "engine/math/Vector2.h"
@@ -27,6 +28,7 @@ public:
     };
 
     static std::shared_ptr<engine::Sprite> Silhouette(std::string_view name, std::initializer_list<Stroke> strokes);
+    static std::shared_ptr<engine::Sprite> Silhouette(std::string_view name, std::span<const Stroke> strokes);
     // A model seen from its left side, its +z to the right and +y up, fitted into the square:
     // a gun's own outline.
     static std::shared_ptr<engine::Sprite> Profile(std::string_view name, const MeshBuilder& mesh);

@@ -22,7 +22,7 @@ Mesh::Mesh(std::string name) : name_(std::move(name)), serial_(NextSerial()) {}
 
 Mesh::Mesh(const Mesh& o)
     : name_(o.name_), vertices_(o.vertices_), normals_(o.normals_), uv_(o.uv_), colors_(o.colors_),
-      submeshes_(o.submeshes_), bounds_(o.bounds_), dynamic_(o.dynamic_), serial_(NextSerial()) {}
+      submeshes_(o.submeshes_), pieces_(o.pieces_), bounds_(o.bounds_), dynamic_(o.dynamic_), serial_(NextSerial()) {}
 
 void Mesh::SetBounds(const Bounds& b) {
     if (boundsWatched_ && !(b == bounds_)) ++boundsEpoch_;
@@ -108,6 +108,7 @@ void Mesh::Clear() {
     uv_.clear();
     colors_.clear();
     for (auto& s : submeshes_) s.clear();
+    pieces_.clear();
     SetBounds(Bounds());
     ++version_;
 }

@@ -10,11 +10,22 @@
 
 #include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/GpuResource.h"
 
 namespace engine {
+
+class Mesh;
+
+// A rigid piece of a skinned mesh: another mesh riding one of the drawing renderer's bones.
+struct MeshPiece {
+    int32_t bone = 0;  // into the renderer's bones
+    std::shared_ptr<Mesh> mesh;
+    Matrix4x4 offset = Matrix4x4::Identity();  // in the bone's space
+    int32_t materialIndex = 0;
+};
 
 class Mesh {
 public:
@@ -50,6 +61,11 @@ public:
     // First index of a submesh in the concatenated index buffer.
     int32_t IndexStart(int32_t submesh) const;
 
+    // A mesh made of pieces bound to bones by index, so that one mesh can dress any renderer
+    // over the same skeleton (a body part swapped for a garment); drawn by skinned renderers.
+    const std::vector<MeshPiece>& Pieces() const { return pieces_; }
+    void SetPieces(std::vector<MeshPiece> pieces) { pieces_ = std::move(pieces); }
+
     void Clear();
     void RecalculateNormals();
     void RecalculateBounds();
@@ -83,6 +99,7 @@ private:
     std::vector<Vector2> uv_;
     std::vector<Color> colors_;
     std::vector<std::vector<int32_t>> submeshes_{1};
+    std::vector<MeshPiece> pieces_;
     Bounds bounds_;
     uint64_t version_ = 1;
     bool dynamic_ = false;

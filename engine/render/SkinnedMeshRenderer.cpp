@@ -47,6 +47,11 @@ Matrix4x4 SkinnedMeshRenderer::PartMatrix(const BonePart& p) const {
     return t->LocalToWorldMatrix() * p.offset;
 }
 
+const Transform* SkinnedMeshRenderer::PieceBone(const MeshPiece& p) const {
+    if (p.bone < 0 || size_t(p.bone) >= meshBones_.size()) return nullptr;
+    return meshBones_[size_t(p.bone)].Get();
+}
+
 Bounds SkinnedMeshRenderer::WorldBounds() const {
     bool any = false;
     Bounds out;
@@ -55,7 +60,11 @@ Bounds SkinnedMeshRenderer::WorldBounds() const {
         else out.Encapsulate(b);
         any = true;
     };
-    if (sharedMesh_) {
+    if (sharedMesh_ && !sharedMesh_->Pieces().empty()) {
+        for (const MeshPiece& p : sharedMesh_->Pieces())
+            if (const Transform* bone = PieceBone(p); bone && p.mesh)
+                add(TransformBounds(p.mesh->GetBounds(), bone->LocalToWorldMatrix() * p.offset));
+    } else if (sharedMesh_) {
         const Transform* root = rootBone_.Get() ? rootBone_.Get() : GetTransform();
         add(TransformBounds(sharedMesh_->GetBounds(), root->LocalToWorldMatrix()));
     }
@@ -66,7 +75,12 @@ Bounds SkinnedMeshRenderer::WorldBounds() const {
 }
 
 void SkinnedMeshRenderer::CollectDraws(DrawSink& sink) const {
-    if (sharedMesh_) {
+    if (sharedMesh_ && !sharedMesh_->Pieces().empty()) {
+        for (const MeshPiece& p : sharedMesh_->Pieces())
+            if (const Transform* bone = PieceBone(p); bone && p.mesh)
+                sink.Add(p.mesh.get(), 0, MaterialAt(size_t(std::max(p.materialIndex, 0))),
+                         bone->LocalToWorldMatrix() * p.offset);
+    } else if (sharedMesh_) {
         const Transform* root = rootBone_.Get() ? rootBone_.Get() : GetTransform();
         for (int32_t i = 0; i < sharedMesh_->SubMeshCount(); ++i)
             sink.Add(sharedMesh_.get(), i, MaterialAt(size_t(i)), root->LocalToWorldMatrix());

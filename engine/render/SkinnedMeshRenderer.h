@@ -37,9 +37,13 @@ public:
     std::vector<Transform*> Bones() const;
     Transform* RootBone() const { return rootBone_.Get(); }
     void SetRootBone(Transform* t) { rootBone_ = t; }
-    // A whole-body mesh drawn at the root bone (or this object), in addition to the parts.
+    // A whole-body mesh drawn at the root bone (or this object), in addition to the parts; a
+    // mesh made of pieces draws each piece on its bone among MeshBones.
     const std::shared_ptr<Mesh>& SharedMesh() const { return sharedMesh_; }
     void SetSharedMesh(std::shared_ptr<Mesh> m) { sharedMesh_ = std::move(m); }
+    // What the pieces of the shared mesh ride, by index.
+    const std::vector<Handle<Transform>>& MeshBones() const { return meshBones_; }
+    void SetMeshBones(std::vector<Handle<Transform>> bones) { meshBones_ = std::move(bones); }
     // Culling keeps animating when off-screen; it only decides drawing here.
     bool UpdateWhenOffscreen() const { return updateWhenOffscreen_; }
     void SetUpdateWhenOffscreen(bool v) { updateWhenOffscreen_ = v; }
@@ -49,7 +53,10 @@ public:
 
 private:
     Matrix4x4 PartMatrix(const BonePart& p) const;
+    // None when the piece's bone is missing or gone.
+    const Transform* PieceBone(const MeshPiece& p) const;
     std::vector<BonePart> parts_;
+    std::vector<Handle<Transform>> meshBones_;
     std::shared_ptr<Mesh> sharedMesh_;
     Handle<Transform> rootBone_;
     bool updateWhenOffscreen_ = false;

@@ -29,6 +29,7 @@ protected:
         dataDir_ = SharedCityFolder() / ("body-data-" + std::to_string(::getpid()));
         ASSERT_TRUE(Content::ControllerGenerator::WriteAll(dataDir_));
         engine::Platform::SetDataPath(dataDir_.string());
+        BeforeLoad();
         ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
         Frame();
         if (KeepPlayer()) {
@@ -46,6 +47,8 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
     }
+    // What the profile holds before the scene loads: a new game's by default.
+    virtual void BeforeLoad() {}
     // The player's own model instead of the plain body, for tests of what follows the player.
     virtual bool KeepPlayer() const { return false; }
     const Content::CityLayout& City() const { return *Content::CurrentCityLayout(); }

@@ -162,6 +162,40 @@ TEST_F(Culling, SkinnedPartsFollowTheirBonesAndCanBeSwapped) {
     EXPECT_EQ(skin->WorldBounds().Size(), Vector3(1, 1, 1));
 }
 
+TEST_F(Culling, AMeshOfPiecesDrawsEachPieceOnItsBoneByIndex) {
+    GameObject* body = GameObject::Create("Body");
+    GameObject* left = GameObject::Create("Left");
+    GameObject* right = GameObject::Create("Right");
+    left->GetTransform()->SetParent(body->GetTransform());
+    right->GetTransform()->SetParent(body->GetTransform());
+    left->GetTransform()->SetLocalPosition({-2, 0, 10});
+    right->GetTransform()->SetLocalPosition({2, 0, 10});
+    auto* skin = body->AddComponent<SkinnedMeshRenderer>();
+    skin->SetSharedMaterial(Material::Create("Standard"));
+    skin->SetMeshBones({left->GetTransform(), right->GetTransform()});
+    // The same mesh on both bones, one piece raised in its bone's space, one bound to no bone.
+    auto garment = std::make_shared<Mesh>("Garment");
+    const auto cube = PrimitiveMesh::Shared(PrimitiveType::Cube);
+    garment->SetPieces({{0, cube, Matrix4x4::Identity(), 0},
+                        {1, cube, Matrix4x4::TRS({0, 1, 0}, Quaternion::Identity(), Vector3::One()), 0},
+                        {7, cube, Matrix4x4::Identity(), 0}});
+    skin->SetSharedMesh(garment);
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().opaqueItems, 2);
+    EXPECT_EQ(skin->WorldBounds().center, Vector3(0, 0.5f, 10));
+    EXPECT_EQ(skin->WorldBounds().Size(), Vector3(5, 2, 1));
+
+    // The bones move the pieces; a destroyed bone takes its piece away.
+    body->GetTransform()->SetPosition({0, 0, -30});
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().visibleRenderers, 0);
+    body->GetTransform()->SetPosition({0, 0, 0});
+    DestroyImmediate(right);
+    Frame();
+    EXPECT_EQ(render_->LastFrameStats().opaqueItems, 1);
+    EXPECT_EQ(skin->WorldBounds().center, Vector3(-2, 0, 10));
+}
+
 TEST_F(Culling, ABoxFollowsItsParentItsMeshItsMeshBoundsAndItsLayer) {
     GameObject* parent = GameObject::Create("Parent");
     GameObject* box = Box({0, 0, 10});

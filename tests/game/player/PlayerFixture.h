@@ -13,7 +13,9 @@
 #include "game/economy/StatsManager.h"
 #include "game/input/InputManager.h"
 #include "game/player/Player.h"
+#include "game/player/AnimationController.h"
 #include "game/player/PlayerInteractionsManager.h"
+#include "game/player/SuperKick.h"
 #include "tests/game/player/HumanBodyFixture.h"
 
 namespace playertest {
@@ -65,12 +67,19 @@ protected:
         cameras->SetMode(play);
         mode("Effects")->AddComponent<Game::Character::CameraEffects::EffectManager>();
     }
-    // The default model standing on the street, set up by the player manager.
+    // The default model standing on the street, set up by the player manager, with the powers
+    // that the shop's items grant in the game switched on.
     Player* Spawn(const Vector3& at = Vector3(0, 0.05f, 0)) {
         GameObject* body = Content::PlayerBody::Place(at, engine::Quaternion::Identity());
         player = body->GetComponent<Player>();
+        PowersOn(*body);
         Frames(3);
         return player;
+    }
+    static void PowersOn(GameObject& body) {
+        auto* c = body.GetComponent<Game::Character::AnimationController>();
+        c->UseSuperFly = c->EnableClimbWalls = c->useRope = true;
+        body.GetComponentInChildren<Game::Character::SuperKick>(true)->SetEnabled(true);
     }
     void Slot(InputType type, InputValue value) {
         auto& s = input->GetInputMutable(type);
