@@ -8,6 +8,8 @@
 #include "content/character/BodySlots.h"
 #include "content/character/PlayerBody.h"
 #include "content/economy/StarterPowers.h"
+#include "game/economy/PlayerStoreProfile.h"
+#include "game/economy/StuffManager.h"
 #include "content/economy/WearableModels.h"
 #include "content/weapons/RangedWeapons.h"
 #include "content/weapons/WeaponIcons.h"
@@ -473,6 +475,9 @@ GameObject* CatalogueContent::Build() {
 
     // Asked before the shop starts: its start may store a loadout.
     const bool newGame = !StarterPowers::LoadoutStored();
+    GameObject::Create("PlayerStoreProfile")->AddComponent<Game::Shop::PlayerStoreProfile>();
+    // Before the shop: the shop's start puts the stored loadout back on through it.
+    GameObject::Create("StuffManager")->AddComponent<Game::Shop::StuffManager>();
     // The shop's start builds the catalogue.
     auto* shop = GameObject::Create(kShopName)->AddComponent<Game::Shop::ShopManager>();
     shop->ExchangeItem = money;

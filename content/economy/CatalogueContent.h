@@ -21,6 +21,8 @@ public:
     // Item IDs the game refers to.
     static constexpr int32_t kFlyID = 201, kRopeID = 202, kSuperKickID = 203, kSuperLandingID = 204,
                              kWallClimbID = 205;
+    // The weapons take 101 on in the order of the player's slots after the fists: bat, pistol, ...
+    static constexpr int32_t kPistolID = 102;
     static constexpr int32_t kJeansID = 302, kJacketID = 304;
     static constexpr int32_t kHatID = 351, kGlassesID = 352, kMaskID = 353;
     static constexpr int32_t kMoneyBonusID = 801;

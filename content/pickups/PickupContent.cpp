@@ -1,5 +1,7 @@
 #include "content/pickups/PickupContent.h"
 
+#include "content/economy/CatalogueContent.h"
+
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -178,7 +180,9 @@ P::PickUpManager* PickupContent::Build() {
               CityMaterials::Plain("CanBolt", Color(0.4f, 1.0f, 0.2f), 0.4f)});
     }
     {  // a pistol: slide, grip and barrel
-        templates.emplace_back(Template<P::WeaponPickup>(*holder, "WeaponPickup", c));
+        auto* gun = Template<P::WeaponPickup>(*holder, "WeaponPickup", c);
+        gun->GameItemWeaponId = CatalogueContent::kPistolID;
+        templates.emplace_back(gun);
         MeshBuilder mesh;
         mesh.Box(0, Vector3(-0.25f, 0.02f, -0.04f), Vector3(0.2f, 0.12f, 0.04f), 1, false);
         mesh.Box(0, Vector3(-0.22f, -0.2f, -0.035f), Vector3(-0.1f, 0.02f, 0.035f), 1, false);

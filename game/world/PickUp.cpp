@@ -163,8 +163,6 @@ void WeaponPickup::TakePickUp() {
             shop->Give(GlobalComponent::ItemGainType::Unknow, item, false);
         }
         shop->Equip(item, true);
-        // TODO(coordinator): drop this once ShopManager::Equip goes through StuffManager::EquipItem.
-        EquipInFreeSlot(*item);
         Feed(MessageType::Item, item->ShopVariables.Name);
         if (PickUpManager* m = PickUpManager::Existing(); m && m->WeaponItemPickupSound)
             if (auto* sounds = GlobalComponent::PointSoundManager::Instance())
@@ -173,18 +171,6 @@ void WeaponPickup::TakePickUp() {
     if (auto* collections = GlobalComponent::CollectionPickUpsManager::Instance())
         collections->ElementWasTaken(GetGameObject());
     PickUp::TakePickUp();
-}
-
-void WeaponPickup::EquipInFreeSlot(Items::GameItemWeapon& item) {
-    const Character::PlayerManager* players = Character::PlayerManager::Instance();
-    Weapons::WeaponController* holder = players ? players->DefaultWeaponController.Get() : nullptr;
-    const Weapons::Weapon* weapon = item.Weapon.Get();
-    if (!holder || !weapon) return;
-    // Not twice: a weapon already in a slot stays where it is.
-    for (const Weapons::WeaponSlot& slot : holder->WeaponSet.Slots)
-        if (slot.WeaponPrefab.Get() == weapon) return;
-    const int32_t free = holder->WeaponSet.GetEmptySlotOfTypeInt(Weapons::WeaponController::GetTargetSlot(weapon));
-    if (free >= 0) holder->EquipWeapon(&item, free);
 }
 
 void QuestPickUp::TakePickUp() {

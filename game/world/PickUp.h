@@ -96,10 +96,6 @@ public:
     // Looked up in the catalogue when taken.
     engine::Handle<Items::GameItemWeapon> WeaponItem;
     void TakePickUp() override;
-
-private:
-    // Into the first free slot of the weapon's kind of the default player's holder.
-    static void EquipInFreeSlot(Items::GameItemWeapon& item);
 };
 
 class QuestPickUp : public PickUp {

@@ -5,6 +5,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <array>
+#include "game/world/PickUp.h"
+#include "game/world/PickUpManager.h"
 
 #include "content/character/PlayerBody.h"
 #include "content/economy/CatalogueContent.h"
@@ -127,6 +130,19 @@ TEST_F(CatalogueInCity, EveryItemIsKnownOnceByANonZeroIdWithItsIconAndWhatItsKin
     EXPECT_EQ(weapons, int32_t(holder->WeaponSet.Slots.size()) - 1);
 }
 
+TEST_F(CatalogueInCity, TheWeaponLyingInTheStreetIsTheCataloguesPistol) {
+    auto* pickups = Game::PickUps::PickUpManager::Existing();
+    ASSERT_NE(pickups, nullptr);
+    const Game::PickUps::WeaponPickup* gun = nullptr;
+    for (const auto& p : pickups->Pickups)
+        if (auto* w = dynamic_cast<Game::PickUps::WeaponPickup*>(p.Get())) gun = w;
+    ASSERT_NE(gun, nullptr);
+    auto* item = dynamic_cast<Game::Items::GameItemWeapon*>(Game::Items::ItemsManager::Instance()->GetItem(gun->GameItemWeaponId));
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->Weapon.Get(), nullptr);
+    EXPECT_EQ(item->Weapon.Get()->GetGameObject()->Name(), "Pistol");
+}
+
 TEST_F(CatalogueInCity, TheExchangeSellsMoneyForGemsAtOnceWithoutLimit) {
     ShopManager* shop = ShopManager::Instance();
     ASSERT_NE(shop, nullptr);
@@ -152,6 +168,12 @@ TEST_F(CatalogueInCity, ANewGamesHeroOwnsAndUsesTheFivePowersHisTemplateLacks) {
     EXPECT_TRUE(c->UseSuperFly && c->useRope && c->EnableClimbWalls && c->useSuperheroLandings);
     EXPECT_TRUE(body->GetComponentInChildren<Game::Character::SuperKick>(true)->Enabled());
     auto* catalogue = Game::Items::ItemsManager::Instance();
+    // In their slots, so the stored loadout brings them back at the next start.
+    const auto& loadout = Game::Shop::PlayerStoreProfile::CurrentLoadout;
+    EXPECT_EQ(loadout.ActiveSuperpowers,
+              (std::array<int32_t, 3>{CatalogueContent::kFlyID, CatalogueContent::kRopeID, CatalogueContent::kSuperKickID}));
+    EXPECT_EQ(loadout.PasiveSuperpowers[0], CatalogueContent::kSuperLandingID);
+    EXPECT_EQ(loadout.PasiveSuperpowers[1], CatalogueContent::kWallClimbID);
     // The powers with a button take the active slots.
     const struct {
         int32_t id;

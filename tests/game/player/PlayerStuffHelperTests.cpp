@@ -18,14 +18,15 @@ using PlayerStuffHelperTest = PlayerTest;
 
 TEST_F(PlayerStuffHelperTest, TheRagdollWearsTheBodysOwnClothesAndTheActiveModelIsFollowed) {
     GameObject* body = Content::PlayerBody::Place(Vector3(0, 0.05f, 0), engine::Quaternion::Identity());
-    auto* helper = body->AddComponent<StuffHelper>();
+    auto* helper = body->GetComponentInChildren<StuffHelper>(true);
+    ASSERT_NE(helper, nullptr) << "the hero's model is dressable";
     auto* ownLook = GameObject::Create("OwnLook")->AddComponent<Game::Items::GameItemClothes>();
     helper->DefaultClotheses = {ownLook};
     // The ragdoll of this body only, so the shared template stays as it is.
     player = body->GetComponent<Player>();
     GameObject* ragdollTemplate = engine::Instantiate(player->Ragdoll.Get());
     ragdollTemplate->SetActive(false);
-    ragdollTemplate->AddComponent<StuffHelper>();
+    ASSERT_NE(ragdollTemplate->GetComponentInChildren<StuffHelper>(true), nullptr);
     player->Ragdoll = ragdollTemplate;
     Frames(3);
 
@@ -37,7 +38,10 @@ TEST_F(PlayerStuffHelperTest, TheRagdollWearsTheBodysOwnClothesAndTheActiveModel
     EXPECT_EQ(ragdoll->DefaultClotheses, helper->DefaultClotheses);
 
     ASSERT_TRUE(manager->SwitchPlayer(engine::Templates::Get(Content::PlayerBody::kSecondLookName).Get()));
-    EXPECT_EQ(manager->CurrentStuffHelper.Get(), nullptr) << "the other model has nothing to dress";
+    StuffHelper* other = manager->CurrentStuffHelper.Get();
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, helper) << "the other model is dressed on its own helper";
+    EXPECT_EQ(other->GetGameObject()->GetTransform()->Root(), manager->currPlayerInstance.Get()->GetTransform());
     EXPECT_EQ(manager->DefaultStuffHelper.Get(), helper);
     manager->ResetPlayer();
     EXPECT_EQ(manager->CurrentStuffHelper.Get(), helper);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/economy/CatalogueContent.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/input/Input.h"
 #include "engine/object/GameObject.h"
@@ -31,25 +32,6 @@ using Game::GlobalComponent::PlayerInfoManager;
 using Game::PickUps::PickUpManager;
 using Game::Weapons::WeaponSlotTypes;
 
-// A pistol of the catalogue, in the scene's catalogue (one is made when the scene has none),
-// with a shop to give it through.
-Game::Items::GameItemWeapon* CataloguePistol(Game::Weapons::Weapon* pistol) {
-    using Game::Items::ItemsManager;
-    ItemsManager* items = ItemsManager::Instance();
-    if (!items) items = engine::GameObject::Create("Items")->AddComponent<ItemsManager>();
-    items->Init();
-    engine::GameObject* go = engine::GameObject::Create("StreetPistol");
-    go->GetTransform()->SetParent(items->GetTransform(), false);
-    auto* item = go->AddComponent<Game::Items::GameItemWeapon>();
-    item->ID = 90001;
-    item->Weapon = pistol;
-    item->ShopVariables.Name = "街头手枪";
-    if (!items->AddItem(item)) return nullptr;
-    if (!Game::Shop::ShopManager::Instance())
-        engine::GameObject::Create("ShopManager")->AddComponent<Game::Shop::ShopManager>();
-    return item;
-}
-
 using PickupsPlaythrough = playthroughtest::KeyboardSceneTest;
 
 TEST_F(PickupsPlaythrough, TheHeroRunsOverMoneyAFirstAidKitAndAPistol) {
@@ -74,8 +56,11 @@ TEST_F(PickupsPlaythrough, TheHeroRunsOverMoneyAFirstAidKitAndAPistol) {
     ASSERT_NE(pistol, nullptr);
     holder->UnEquipWeapon(slot);
     ASSERT_TRUE(holder->WeaponSlotIsEmpty(slot));
-    Game::Items::GameItemWeapon* item = CataloguePistol(pistol);
+    // The catalogue's pistol, which the street's weapon pickup carries.
+    auto* item = dynamic_cast<Game::Items::GameItemWeapon*>(
+        Game::Items::ItemsManager::Instance()->GetItem(Content::CatalogueContent::kPistolID));
     ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Weapon.Get(), pistol);
     ASSERT_FALSE(Game::Shop::ShopManager::BoughtAlredy(item));
     Game::PickUps::PickUp* weaponTemplate = nullptr;
     for (const auto& p : pickups->Pickups)
@@ -83,7 +68,7 @@ TEST_F(PickupsPlaythrough, TheHeroRunsOverMoneyAFirstAidKitAndAPistol) {
     ASSERT_NE(weaponTemplate, nullptr);
     auto* lying = dynamic_cast<Game::PickUps::WeaponPickup*>(pickups->PlacePickupPrefab(weaponTemplate, at + ahead * 9));
     ASSERT_NE(lying, nullptr);
-    lying->GameItemWeaponId = item->ID;
+    EXPECT_EQ(lying->GameItemWeaponId, item->ID);
     ASSERT_EQ(pickups->DropedPickups().size(), 3u);
     player->Health.Set(player->Health.Max / 2);
     const float hurt = player->Health.Current;
@@ -104,7 +89,7 @@ TEST_F(PickupsPlaythrough, TheHeroRunsOverMoneyAFirstAidKitAndAPistol) {
         lines += feed->ShownLine(i)->GetComponent<engine::Text>()->GetText() + "|";
     EXPECT_NE(lines.find("75 金钱|"), std::string::npos) << lines;
     EXPECT_NE(lines.find("+20HP|"), std::string::npos) << lines;
-    EXPECT_NE(lines.find("街头手枪|"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("手枪|"), std::string::npos) << lines;
     EXPECT_EQ(holder->WeaponSet.Slots[size_t(slot)].WeaponPrefab.Get(), pistol);
     EXPECT_NE(holder->WeaponSet.Slots[size_t(slot)].WeaponInstance.Get(), nullptr);
     EXPECT_TRUE(Game::Shop::ShopManager::BoughtAlredy(item));

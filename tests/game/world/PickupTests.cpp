@@ -24,6 +24,7 @@
 #include "game/economy/Loadout.h"
 #include "game/economy/PlayerStoreProfile.h"
 #include "game/economy/ShopManager.h"
+#include "game/economy/StuffManager.h"
 #include "game/core/PoolManager.h"
 #include "game/core/SectorManager.h"
 #include "game/economy/PlayerInfoManager.h"
@@ -336,6 +337,7 @@ TEST_F(PickupTest, AWeaponIsGivenIntoItsFreeSlotOrBringsRoundsOnceOwned) {
     item->Weapon = pistol;
     item->AmmoCount = 40;
     item->ShopVariables.Name = "手枪";
+    GameObject::Create("StuffManager")->AddComponent<Game::Shop::StuffManager>();
     GameObject::Create("ShopManager")->AddComponent<Game::Shop::ShopManager>();
     Game::Weapons::JointAmmoContainer* rounds = Game::Weapons::AmmoManager::Instance()->GetContainer(pistol->AmmoType);
     ASSERT_NE(rounds, nullptr);
