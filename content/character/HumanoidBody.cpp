@@ -88,7 +88,9 @@ constexpr Zone kZones[] = {
     {B::RCalf, false, {0.12f, 0.45f, 0.12f}, {0, -0.21f, 0}, 1.0f},
 };
 
-void AddHitZones(GameObject& root, Game::Character::Human* human) {
+}  // namespace
+
+void HumanoidBody::AddHitZones(GameObject& root, Game::Character::HitEntity* owner) {
     for (const Zone& z : kZones) {
         GameObject* bone = root.GetTransform()->Find(HumanoidSkeleton::Path(z.bone))->GetGameObject();
         bone->SetLayer(GameLayers::Character);
@@ -108,12 +110,14 @@ void AddHitZones(GameObject& root, Game::Character::Human* human) {
         // A view over the shoulder passes through the body's own limbs rather than pulling in.
         bone->AddComponent<Game::Character::Camera::IgnoreCollision>();
         auto* part = bone->AddComponent<Game::NPC::BodyPartDamageReciever>();
-        part->RerouteEntity = human;
+        part->RerouteEntity = owner;
         part->DamageCounter = z.damageCounter;
-        part->Faction = human->Faction;
+        part->Faction = owner->Faction;
         part->MainCollider = c;
     }
 }
+
+namespace {
 
 // The capsule slides while the body moves (root motion sets its speed) and holds on a slope
 // while it stands.
@@ -205,13 +209,15 @@ void BuildBody(GameObject& root, const HumanoidBody::Variant& variant) {
     Human* human = variant.addHuman ? variant.addHuman(root) : root.AddComponent<Human>();
     human->Faction = Game::GlobalComponent::Faction::Player;
     human->MainCollider = capsule;
+    // Who shoots at the body aims at its chest, not its feet.
+    human->NpcShootVectorOffset = Vector3(0, 1.3f, 0);
     human->AudioSource = source;
     human->rootModel = &root;
     human->Ragdoll = engine::Templates::Get(HumanoidRagdoll::kTemplateName);
     human->RagdollWakeUper = engine::Templates::Get(HumanoidBody::kWakeUperName);
     human->footsteps = Clips(BodySounds::Footsteps);
     human->SwimSplashes = Clips(BodySounds::Splashes);
-    AddHitZones(root, human);
+    HumanoidBody::AddHitZones(root, human);
 
     // Four probes around the feet; a trigger of its own counts water volumes.
     GameObject* sensorObject = Child(root, "SurfaceSensor", Vector3(0, HumanoidBody::kSensorHeight, 0));

@@ -17,6 +17,7 @@ class Scene;
 }  // namespace engine
 
 namespace Game::Character {
+class HitEntity;
 class Human;
 class SurfaceSensor;
 }  // namespace Game::Character
@@ -52,6 +53,9 @@ public:
         void (*addDrawn)(engine::GameObject& drawn, engine::GameObject& root, const HumanoidLook& look) = nullptr;
         HumanoidLook look;
     };
+    // Hit zones on the bones of root (built by HumanoidSkeleton), their hits passed to owner
+    // and sharing its faction; the head counts double.
+    static void AddHitZones(engine::GameObject& root, Game::Character::HitEntity* owner);
     // Builds the body on a template root.
     static void Build(engine::GameObject& root, const Variant& variant);
 

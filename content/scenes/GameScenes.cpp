@@ -1,5 +1,6 @@
 #include "content/scenes/GameScenes.h"
 #include "content/economy/CatalogueContent.h"
+#include "content/npc/NpcTemplates.h"
 #include "content/pickups/PickupContent.h"
 
 #include <memory>
@@ -202,6 +203,8 @@ void RegisterGameScenes() {
              state->city->BuildNavigation();
              CitySectors::Add(state->city->Layout(), state->city->Root());
              state->city.reset();
+             // On the navigation and in the sectors; until traffic and respawn points place them.
+             NpcTemplates::AddToScene();
          }});
 
     SceneManager::Register(kPerformanceScene, {[](engine::Scene& scene) {

@@ -188,6 +188,15 @@ MeleeWeapon* MeleeWeapons::BuildFists(engine::GameObject& body, engine::Transfor
     return fists;
 }
 
+MeleeWeapon* MeleeWeapons::BuildHandFists(engine::Transform& placeholder) {
+    MeleeWeapon* fists = NewMeleeWeapon(placeholder, kFistsName, MeleeWeaponType::Hand, kFistsDamage, kFistsDelay);
+    fists->WeaponNameInList = Game::Shop::WeaponNameList::Fists;
+    MeleeDamageTrigger* trigger = LimbTrigger(*fists->GetTransform());
+    AddStrikes(*fists, [trigger](const MeleeStrike&) { return trigger; });
+    fists->GetGameObject()->SetActive(false);
+    return fists;
+}
+
 MeleeWeapon* MeleeWeapons::BuildBat(engine::Transform& placeholder) {
     MeleeWeapon* bat = NewMeleeWeapon(placeholder, kBatName, MeleeWeaponType::DoubleHand, kBatDamage, kBatDelay);
     bat->WeaponNameInList = Game::Shop::WeaponNameList::Bat;

@@ -30,6 +30,9 @@ public:
     // The fists under the placeholder (inactive until the holder takes them up), their
     // triggers on the body's limb bones.
     static Game::Weapons::MeleeWeapon* BuildFists(engine::GameObject& body, engine::Transform& placeholder);
+    // Fists of a body without limb triggers of its own (an NPC's weapon kit): every strike
+    // arms one trigger in the hand's placeholder; inactive.
+    static Game::Weapons::MeleeWeapon* BuildHandFists(engine::Transform& placeholder);
     // The bat in the hand's placeholder, pointing out of the fist; inactive.
     static Game::Weapons::MeleeWeapon* BuildBat(engine::Transform& placeholder);
 };

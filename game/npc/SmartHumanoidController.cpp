@@ -433,7 +433,8 @@ bool SmartHumanoidController::TargetInSightLine(const HitEntity* target) const {
     const Vector3 d = to - from;
     const float len = d.Magnitude();
     if (len <= 0) return true;
-    return !engine::Physics::Raycast(from, d * (1 / len), len, mask);
+    // Sensor volumes (the target's own among them) hide nobody.
+    return !engine::Physics::Raycast(from, d * (1 / len), len, mask, engine::QueryTriggerInteraction::Ignore);
 }
 
 void SmartHumanoidController::SwitchOnComfortWeapon(float d) {

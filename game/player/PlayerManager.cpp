@@ -167,7 +167,9 @@ bool PlayerManager::OnPlayerSignline(const engine::Transform* target) const {
     const engine::Vector3 d = target->Position() - from;
     const float distance = d.Magnitude();
     if (distance <= 0) return true;
-    return !engine::Physics::Raycast(from, d / distance, distance, PlayerSignlineMask);
+    // Sensor volumes hide nobody.
+    return !engine::Physics::Raycast(from, d / distance, distance, PlayerSignlineMask,
+                                     engine::QueryTriggerInteraction::Ignore);
 }
 
 bool PlayerManager::OnPlayerSignline(const HitEntity* target, float maxDistance) const {
@@ -178,7 +180,8 @@ bool PlayerManager::OnPlayerSignline(const HitEntity* target, float maxDistance)
     const engine::Vector3 d = to - from;
     const float distance = d.Magnitude();
     if (distance <= 0) return true;
-    return !engine::Physics::Raycast(from, d / distance, std::min(distance, maxDistance), PlayerSignlineMask);
+    return !engine::Physics::Raycast(from, d / distance, std::min(distance, maxDistance), PlayerSignlineMask,
+                                     engine::QueryTriggerInteraction::Ignore);
 }
 
 // --- model switching
