@@ -148,10 +148,10 @@ void Torso(Pieces& out, const NpcLook& look) {
     const bool w = look.woman;
     const bool loose = look.top == NpcTop::Hoodie || look.top == NpcTop::Jacket;
     const float bulk = loose ? 0.025f : 0;
-    Add(out, B::Spine, Shape::Box, {(w ? 0.28f : 0.33f) + bulk, 0.22f, 0.19f + bulk}, {0, 0.1f, 0}, kShirt);
-    Add(out, B::Spine1, Shape::Box, {(w ? 0.35f : 0.4f) + bulk, 0.27f, (w ? 0.2f : 0.22f) + bulk}, {0, 0.13f, 0},
+    // A woman narrower at the waist and the shoulders, wider at the hips.
+    Add(out, B::Spine, Shape::Box, {(w ? 0.27f : 0.33f) + bulk, 0.22f, 0.19f + bulk}, {0, 0.1f, 0}, kShirt);
+    Add(out, B::Spine1, Shape::Box, {(w ? 0.34f : 0.4f) + bulk, 0.27f, (w ? 0.2f : 0.22f) + bulk}, {0, 0.13f, 0},
         kShirt);
-    if (w) Pair(out, B::Spine1, B::Spine1, Shape::Ball, {0.065f, 0, 0}, {-0.06f, 0.1f, 0.07f}, kShirt);
     Pair(out, B::LClavicle, B::RClavicle, Shape::Capsule, {w ? 0.045f : 0.05f, 0.16f, 0}, {-0.07f, 0, 0}, kShirt);
     const float front = (w ? 0.1f : 0.11f) + bulk / 2;
     switch (look.top) {
@@ -160,8 +160,7 @@ void Torso(Pieces& out, const NpcLook& look) {
             Add(out, B::Neck, Shape::Tube, {0.065f, 0.03f, 0}, {0, -0.01f, 0}, kShirt);
             break;
         case NpcTop::Hoodie:
-            // The front pocket and the hood's drawstrings.
-            Add(out, B::Spine, Shape::Box, {0.22f, 0.12f, 0.012f}, {0, 0.06f, front - 0.002f}, kShirt);
+            // The hood's drawstrings.
             Pair(out, B::Spine1, B::Spine1, Shape::Box, {0.012f, 0.12f, 0.01f}, {-0.035f, 0.18f, front + 0.002f},
                  kAccent);
             break;
@@ -194,9 +193,9 @@ void Arms(Pieces& out, const NpcLook& look) {
 
 void Legs(Pieces& out, const NpcLook& look) {
     const bool w = look.woman;
-    Add(out, B::Pelvis, Shape::Box, {w ? 0.34f : 0.32f, 0.16f, 0.2f}, {0, 0.02f, 0}, kTrousers);
+    Add(out, B::Pelvis, Shape::Box, {w ? 0.36f : 0.32f, 0.16f, 0.2f}, {0, 0.02f, 0}, kTrousers);
     if (look.top == NpcTop::Uniform) {
-        Add(out, B::Pelvis, Shape::Box, {(w ? 0.35f : 0.33f), 0.045f, 0.21f}, {0, 0.08f, 0}, kDark);
+        Add(out, B::Pelvis, Shape::Box, {(w ? 0.37f : 0.33f), 0.045f, 0.21f}, {0, 0.08f, 0}, kDark);
         Add(out, B::Pelvis, Shape::Box, {0.05f, 0.035f, 0.012f}, {0, 0.08f, 0.108f}, kAccent);
     }
     switch (look.legs) {
@@ -296,7 +295,7 @@ const std::array<std::vector<NpcLook>, size_t(NpcGroup::Count)>& Table() {
                  Colours(kTan, {0.35f, 0.4f, 0.2f}, {0.22f, 0.3f, 0.5f}, {0.1f, 0.08f, 0.07f}, kBlack), H::Short,
                  W::None, T::Jacket, L::Trousers, kWhite),
             Make("CivilianWoman2", G::Civilian, true,
-                 Colours(kDarkSkin, {0.95f, 0.55f, 0.2f}, {0.3f, 0.4f, 0.62f}, {0.9f, 0.9f, 0.9f}, kBlack), H::Bun,
+                 Colours(kDarkSkin, {0.95f, 0.55f, 0.2f}, {0.3f, 0.4f, 0.62f}, {0.9f, 0.9f, 0.9f}, kBlack), H::Long,
                  W::None, T::Shirt, L::Trousers, kWhite),
             Make("CivilianMan3", G::Civilian, false,
                  Colours(kFair, {0.92f, 0.92f, 0.9f}, {0.3f, 0.3f, 0.32f}, {0.12f, 0.1f, 0.08f}, kGrey), H::Short,
