@@ -63,7 +63,8 @@ const std::shared_ptr<engine::Mesh>& MeshOf(Shape shape, const Vector3& size) {
 struct Piece {
     B bone;
     Shape shape;
-    Vector3 size;    // box extents; capsule (radius, height); ball (radius); tube (radius, height); skirt (waist, length, hem)
+    // Box extents; capsule or tube (radius, height); ball (radius); skirt (waist, length, hem).
+    Vector3 size;
     Vector3 at;      // centre in the bone's space
     Vector3 scale;
     Paint paint;
@@ -252,80 +253,56 @@ constexpr Color kBlond{0.85f, 0.7f, 0.38f};
 constexpr Color kGrey{0.6f, 0.6f, 0.6f};
 constexpr Color kWhite{0.9f, 0.9f, 0.88f};
 
-NpcLook Make(const char* name, NpcGroup group, bool woman, HumanoidLook colours, NpcHair hair, NpcHeadwear headwear,
-             NpcTop top, NpcLegs legs, Color accent) {
-    NpcLook l;
-    l.name = name;
-    l.group = group;
-    l.woman = woman;
-    l.colours = colours;
-    l.hair = hair;
-    l.headwear = headwear;
-    l.top = top;
-    l.legs = legs;
-    l.accent = accent;
-    return l;
-}
-
-HumanoidLook Colours(Color skin, Color shirt, Color trousers, Color shoes, Color hair) {
-    HumanoidLook l;
-    l.skin = skin;
-    l.shirt = shirt;
-    l.trousers = trousers;
-    l.shoes = shoes;
-    l.hair = hair;
-    return l;
-}
-
 const std::array<std::vector<NpcLook>, size_t(NpcGroup::Count)>& Table() {
     using G = NpcGroup;
     using H = NpcHair;
     using W = NpcHeadwear;
     using T = NpcTop;
     using L = NpcLegs;
+    // Name, group, woman; skin, shirt, trousers, shoes, hair; hair, headwear, top, legs, accent.
     static const std::array<std::vector<NpcLook>, size_t(NpcGroup::Count)> table = {{
         {
-            Make("CivilianMan1", G::Civilian, false,
-                 Colours(kMedium, {0.45f, 0.65f, 0.85f}, {0.72f, 0.62f, 0.45f}, {0.3f, 0.18f, 0.1f}, kBrown),
-                 H::Short, W::None, T::Shirt, L::Trousers, kWhite),
-            Make("CivilianWoman1", G::Civilian, true,
-                 Colours(kFair, {0.9f, 0.85f, 0.3f}, {0.15f, 0.2f, 0.45f}, {0.5f, 0.1f, 0.12f}, kBlond), H::Long,
-                 W::None, T::Shirt, L::Skirt, kWhite),
-            Make("CivilianMan2", G::Civilian, false,
-                 Colours(kTan, {0.35f, 0.4f, 0.2f}, {0.22f, 0.3f, 0.5f}, {0.1f, 0.08f, 0.07f}, kBlack), H::Short,
-                 W::None, T::Jacket, L::Trousers, kWhite),
-            Make("CivilianWoman2", G::Civilian, true,
-                 Colours(kDarkSkin, {0.95f, 0.55f, 0.2f}, {0.3f, 0.4f, 0.62f}, {0.9f, 0.9f, 0.9f}, kBlack), H::Long,
-                 W::None, T::Shirt, L::Trousers, kWhite),
-            Make("CivilianMan3", G::Civilian, false,
-                 Colours(kFair, {0.92f, 0.92f, 0.9f}, {0.3f, 0.3f, 0.32f}, {0.12f, 0.1f, 0.08f}, kGrey), H::Short,
-                 W::None, T::Shirt, L::Trousers, kWhite),
-            Make("CivilianWoman3", G::Civilian, true,
-                 Colours(kMedium, {0.65f, 0.35f, 0.6f}, {0.45f, 0.45f, 0.48f}, {0.12f, 0.1f, 0.1f}, kBrown), H::Long,
-                 W::None, T::Jacket, L::Skirt, {0.95f, 0.9f, 0.85f}),
-            Make("CivilianMan4", G::Civilian, false,
-                 Colours(kDarkSkin, {0.3f, 0.65f, 0.55f}, {0.8f, 0.72f, 0.55f}, {0.92f, 0.92f, 0.92f}, kBlack),
-                 H::Shaved, W::Beanie, T::Shirt, L::Shorts, {0.95f, 0.8f, 0.2f}),
+            {"CivilianMan1", G::Civilian, false,
+             {kMedium, {0.45f, 0.65f, 0.85f}, {0.72f, 0.62f, 0.45f}, {0.3f, 0.18f, 0.1f}, kBrown},
+             H::Short, W::None, T::Shirt, L::Trousers, kWhite},
+            {"CivilianWoman1", G::Civilian, true,
+             {kFair, {0.9f, 0.85f, 0.3f}, {0.15f, 0.2f, 0.45f}, {0.5f, 0.1f, 0.12f}, kBlond},
+             H::Long, W::None, T::Shirt, L::Skirt, kWhite},
+            {"CivilianMan2", G::Civilian, false,
+             {kTan, {0.35f, 0.4f, 0.2f}, {0.22f, 0.3f, 0.5f}, {0.1f, 0.08f, 0.07f}, kBlack},
+             H::Short, W::None, T::Jacket, L::Trousers, kWhite},
+            {"CivilianWoman2", G::Civilian, true,
+             {kDarkSkin, {0.95f, 0.55f, 0.2f}, {0.3f, 0.4f, 0.62f}, {0.9f, 0.9f, 0.9f}, kBlack},
+             H::Long, W::None, T::Shirt, L::Trousers, kWhite},
+            {"CivilianMan3", G::Civilian, false,
+             {kFair, {0.92f, 0.92f, 0.9f}, {0.3f, 0.3f, 0.32f}, {0.12f, 0.1f, 0.08f}, kGrey},
+             H::Short, W::None, T::Shirt, L::Trousers, kWhite},
+            {"CivilianWoman3", G::Civilian, true,
+             {kMedium, {0.65f, 0.35f, 0.6f}, {0.45f, 0.45f, 0.48f}, {0.12f, 0.1f, 0.1f}, kBrown},
+             H::Long, W::None, T::Jacket, L::Skirt, {0.95f, 0.9f, 0.85f}},
+            {"CivilianMan4", G::Civilian, false,
+             {kDarkSkin, {0.3f, 0.65f, 0.55f}, {0.8f, 0.72f, 0.55f}, {0.92f, 0.92f, 0.92f}, kBlack},
+             H::Shaved, W::Beanie, T::Shirt, L::Shorts, {0.95f, 0.8f, 0.2f}},
         },
         {
-            Make("GangHood", G::Gang, false,
-                 Colours(kMedium, kGangRed, {0.1f, 0.1f, 0.12f}, {0.92f, 0.92f, 0.92f}, kBlack), H::Shaved, W::Hood,
-                 T::Hoodie, L::Trousers, kWhite),
-            Make("GangBandana", G::Gang, false,
-                 Colours(kTan, {0.1f, 0.1f, 0.11f}, {0.2f, 0.25f, 0.4f}, {0.1f, 0.08f, 0.07f}, kBlack), H::Shaved,
-                 W::Bandana, T::Jacket, L::Trousers, kGangRed),
-            Make("GangHoodie", G::Gang, false,
-                 Colours(kDarkSkin, kGangRed, {0.25f, 0.25f, 0.27f}, {0.08f, 0.08f, 0.08f}, kBlack), H::Shaved,
-                 W::Bandana, T::Hoodie, L::Trousers, kGangRed),
-            Make("GangWoman", G::Gang, true,
-                 Colours(kFair, {0.1f, 0.1f, 0.11f}, {0.1f, 0.1f, 0.12f}, {0.08f, 0.08f, 0.08f}, kBlack), H::Long,
-                 W::Bandana, T::Hoodie, L::Trousers, kGangRed),
+            {"GangHood", G::Gang, false,
+             {kMedium, kGangRed, {0.1f, 0.1f, 0.12f}, {0.92f, 0.92f, 0.92f}, kBlack},
+             H::Shaved, W::Hood, T::Hoodie, L::Trousers, kWhite},
+            {"GangBandana", G::Gang, false,
+             {kTan, {0.1f, 0.1f, 0.11f}, {0.2f, 0.25f, 0.4f}, {0.1f, 0.08f, 0.07f}, kBlack},
+             H::Shaved, W::Bandana, T::Jacket, L::Trousers, kGangRed},
+            {"GangHoodie", G::Gang, false,
+             {kDarkSkin, kGangRed, {0.25f, 0.25f, 0.27f}, {0.08f, 0.08f, 0.08f}, kBlack},
+             H::Shaved, W::Bandana, T::Hoodie, L::Trousers, kGangRed},
+            {"GangWoman", G::Gang, true,
+             {kFair, {0.1f, 0.1f, 0.11f}, {0.1f, 0.1f, 0.12f}, {0.08f, 0.08f, 0.08f}, kBlack},
+             H::Long, W::Bandana, T::Hoodie, L::Trousers, kGangRed},
         },
         {
-            Make("PoliceMan", G::Police, false, Colours(kMedium, kPoliceBlue, kPoliceTrousers, kBlack, kBrown),
-                 H::Short, W::PeakedCap, T::Uniform, L::Trousers, kGold),
-            Make("PoliceWoman", G::Police, true, Colours(kTan, kPoliceBlue, kPoliceTrousers, kBlack, kBlack), H::Bun,
-                 W::PeakedCap, T::Uniform, L::Trousers, kGold),
+            {"PoliceMan", G::Police, false, {kMedium, kPoliceBlue, kPoliceTrousers, kBlack, kBrown},
+             H::Short, W::PeakedCap, T::Uniform, L::Trousers, kGold},
+            {"PoliceWoman", G::Police, true, {kTan, kPoliceBlue, kPoliceTrousers, kBlack, kBlack},
+             H::Bun, W::PeakedCap, T::Uniform, L::Trousers, kGold},
         },
     }};
     return table;
