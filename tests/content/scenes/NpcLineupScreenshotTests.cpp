@@ -124,7 +124,7 @@ TEST_F(NpcLineupShot, CiviliansGangAndPoliceStandSideBySideInTheStreet) {
     const std::vector<Standing> row = LineUp(7.5f, Model);
     ASSERT_FALSE(row.empty());
     const Vector3 middle = (row.front().root->Position() + row.back().root->Position()) * 0.5f;
-    LookFrom(middle - forward_ * 7.5f + Vector3(0, 1.2f, 0), middle + Vector3(0, 0.85f, 0));
+    LookFrom(middle - forward_ * 5.6f + Vector3(0, 1.2f, 0), middle + Vector3(0, 0.9f, 0));
     const Picture p = Shoot("npc-lineup.png", kW, kH);
     ASSERT_EQ(p.w, kW);
 
