@@ -118,7 +118,6 @@ protected:
 
 bool Red(const Rgb& c) { return c.r > c.g + 50 && c.r > c.b + 50; }
 bool DarkBlue(const Rgb& c) { return c.b > c.r + 12 && c.b >= c.g && c.r + c.g + c.b < 250; }
-int Difference(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 TEST_F(NpcLineupShot, CiviliansGangAndPoliceStandSideBySideInTheStreet) {
     const std::vector<Standing> row = LineUp(7.5f, Model);
