@@ -216,6 +216,31 @@ TEST_F(StuffManagerTest, AModelIsDressedFromALoadoutOverItsDefaultClothes) {
     EXPECT_FALSE(r.ShinsRenderer->Enabled());
 }
 
+TEST_F(StuffManagerTest, ARecolourAfterAGarmentThatReshapedItsSlotsPaintsTheModelsOwnShape) {
+    auto* ownTorso = Skin(90, {SkinSlot::Body});
+    auto* ownArms = Skin(91, {SkinSlot::Arms});
+    auto* jacket = Skin(4, {SkinSlot::Body, SkinSlot::Arms});
+    auto* shirt = Skin(5, {SkinSlot::Body, SkinSlot::Arms});
+    shirt->OnlyChangeMat = true;
+    for (StuffHelper* model : {body, ragdoll}) model->DefaultClotheses = {ownTorso, ownArms};
+    OpenShop();
+    stuff->EquipItem(jacket, false);
+    ASSERT_EQ(body->SlotRenderers.BodyRenderer->SharedMesh(), jacket->SkinMesh);
+    ASSERT_FALSE(body->SlotRenderers.ArmsRenderer->Enabled());
+
+    stuff->EquipItem(shirt, false);
+    EXPECT_EQ(Worn("BodyID"), 5);
+    for (StuffHelper* model : {body, ragdoll}) {
+        SCOPED_TRACE(model->GetGameObject()->Name());
+        const SlotRenderer& r = model->SlotRenderers;
+        EXPECT_EQ(r.BodyRenderer->SharedMesh(), ownTorso->SkinMesh) << "not a jacket in the shirt's colour";
+        EXPECT_EQ(r.BodyRenderer->SharedMaterials(), shirt->SkinMaterials);
+        EXPECT_TRUE(r.ArmsRenderer->Enabled());
+        EXPECT_EQ(r.ArmsRenderer->SharedMesh(), ownArms->SkinMesh);
+        EXPECT_EQ(r.ArmsRenderer->SharedMaterials(), shirt->SkinMaterials);
+    }
+}
+
 TEST_F(StuffManagerTest, WornSkinsAddTheirStatsOnceEach) {
     auto* helmet = Accessory(1, {SkinSlot::Hat});
     helmet->StatAttributes = {{StatsList::Health, 10}, {StatsList::MeleeWeaponDamage, 3}};
