@@ -26,6 +26,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerAbilityManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/RenderAlpha.h"
 #include "game/quests/GameEventManager.h"
 #include "game/vehicles/GarageManager.h"
 
@@ -107,6 +108,18 @@ void Recolour(engine::SkinnedMeshRenderer* renderer, const GameItemClothes& clot
     if (!renderer) return;
     if (std::shared_ptr<engine::Mesh> own = OwnShape(helper, slot)) renderer->SetSharedMesh(std::move(own));
     Dress(renderer, clothes, false);
+}
+
+// A worn model is drawn with the body: the body's show/hide switch (hidden while he aims
+// through his own eyes) takes it in, in the state the body is in now.
+void JoinBodyDrawing(const StuffHelper& helper, engine::GameObject& worn) {
+    auto* alpha = helper.GetComponent<Character::RenderAlpha>();
+    if (!alpha) return;
+    std::erase_if(alpha->rd, [](const engine::Handle<engine::RendererComponent>& r) { return !r.Get(); });
+    for (engine::RendererComponent* r : worn.GetComponentsInChildren<engine::RendererComponent>(true)) {
+        alpha->rd.emplace_back(r);
+        r->GetGameObject()->SetActive(alpha->isShow);
+    }
 }
 
 // The attachment keys, in the order they are redressed.
@@ -482,6 +495,7 @@ void StuffManager::UpdateAllAccesories(StuffHelper* customHelper, const Loadout*
         t->SetLocalRotation(engine::Quaternion::Identity());
         t->SetLocalScale(engine::Vector3::One());
         copy->SetActive(true);
+        JoinBodyDrawing(*customHelper, *copy);
     }
 }
 

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Log.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/BaseProfile.h"
 #include "game/economy/GameItemBonus.h"
 #include "game/economy/GameItemPowerUp.h"
 #include "game/economy/GameItemVehicle.h"
 #include "game/player/PlayerAbilityManager.h"
+#include "game/player/RenderAlpha.h"
 #include "game/vehicles/GarageManager.h"
 #include "tests/game/economy/StuffFixture.h"
 
@@ -239,6 +241,27 @@ TEST_F(StuffManagerTest, ARecolourAfterAGarmentThatReshapedItsSlotsPaintsTheMode
         EXPECT_EQ(r.ArmsRenderer->SharedMesh(), ownArms->SkinMesh);
         EXPECT_EQ(r.ArmsRenderer->SharedMaterials(), shirt->SkinMaterials);
     }
+}
+
+TEST_F(StuffManagerTest, AWornAccessoryShowsAndHidesWithTheBodyItIsWornOn) {
+    auto* hat = Accessory(1, {SkinSlot::Hat});
+    hat->ModelPrefab->AddComponent<engine::MeshRenderer>();
+    auto* alpha = body->GetGameObject()->AddComponent<Game::Character::RenderAlpha>();
+    alpha->AlphaChange(0);
+    OpenShop();
+    // Put on while the body is hidden, it stays hidden until the body shows.
+    stuff->EquipItem(hat, false);
+    ASSERT_EQ(body->HatPlaceholder->ChildCount(), 1);
+    EXPECT_FALSE(body->HatPlaceholder->GetChild(0)->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(ragdoll->HatPlaceholder->GetChild(0)->GetGameObject()->ActiveSelf()) << "the ragdoll has no switch";
+    alpha->AlphaChange(1);
+    EXPECT_TRUE(body->HatPlaceholder->GetChild(0)->GetGameObject()->ActiveSelf());
+    // Redressed again and again, the switch keeps only the copy worn now.
+    stuff->UpdateAllAccesories();
+    stuff->UpdateAllAccesories();
+    EXPECT_EQ(alpha->rd.size(), 1u);
+    alpha->AlphaChange(0);
+    EXPECT_FALSE(body->HatPlaceholder->GetChild(0)->GetGameObject()->ActiveSelf());
 }
 
 TEST_F(StuffManagerTest, WornSkinsAddTheirStatsOnceEach) {

@@ -1,9 +1,10 @@
 // The hero's wardrobe and upgrades in the city, drawn offscreen where a picture is asked for:
 // the shop gives him the top hat and he puts it on, and after a restart (a new process state
-// over the stored profile) he still wears it; the jacket and jeans go on his per-slot body and
-// his ragdoll wears the same, and a T-shirt after the jacket is a T-shirt again; the pause
-// panel's upgrade button opens the upgrade screen, where a point buys stamina. The pictures
-// are left in the shared city-test folder.
+// over the stored profile) he still wears it with his jacket and jeans; the jacket and jeans go
+// on his per-slot body and his ragdoll wears the same, and a T-shirt after the jacket is a
+// T-shirt again; aiming through his own eyes hides his hat and sunglasses with his body; the
+// pause panel's upgrade button opens the upgrade screen, where a point buys stamina. The
+// pictures are left in the shared city-test folder.
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
 #include "game/core/BaseProfile.h"
+#include "game/combat/WeaponController.h"
 #include "game/economy/GameItemSkin.h"
 #include "game/economy/ItemsManager.h"
 #include "game/economy/PlayerInfoManager.h"
@@ -229,6 +231,9 @@ TEST_F(EconomyPlaythrough, TheTopHatFromTheShopIsStillOnHisHeadAfterARestart) {
     ASSERT_EQ(helper_->HatPlaceholder->ChildCount(), 1);
     Frames(2);
     ExpectTheHatOn(Shoot("econ-hat-given.png"), bare, *helper_->HatPlaceholder);
+    // In the jacket and jeans as well, which must come back on their slots.
+    StuffManager::Instance()->EquipItem(Item<GameItemClothes>(Content::CatalogueContent::kJacketID), false);
+    StuffManager::Instance()->EquipItem(Item<GameItemClothes>(Content::CatalogueContent::kJeansID), false);
 
     ASSERT_TRUE(Restart());
     EnterCity();
@@ -240,6 +245,15 @@ TEST_F(EconomyPlaythrough, TheTopHatFromTheShopIsStillOnHisHeadAfterARestart) {
     const StuffHelper* ragdoll = Game::Character::PlayerManager::Instance()->DefaultRagdollStuffHelper.Get();
     ASSERT_NE(ragdoll, nullptr);
     EXPECT_EQ(ragdoll->HatPlaceholder->ChildCount(), 1) << "his ragdoll wears it too";
+    auto* jacket = Item<GameItemClothes>(Content::CatalogueContent::kJacketID);
+    auto* jeans = Item<GameItemClothes>(Content::CatalogueContent::kJeansID);
+    ASSERT_TRUE(jacket && jeans);
+    for (const StuffHelper* model : {static_cast<const StuffHelper*>(helper_), ragdoll}) {
+        SCOPED_TRACE(model->GetGameObject()->Name());
+        EXPECT_EQ(model->SlotRenderers.BodyRenderer->SharedMesh(), jacket->SkinMesh);
+        EXPECT_FALSE(model->SlotRenderers.ArmsRenderer->Enabled());
+        EXPECT_EQ(model->SlotRenderers.ShinsRenderer->SharedMaterials(), jeans->SkinMaterials);
+    }
     LookAt(*body_, helper_->HatPlaceholder->Position() - Vector3(0, 0.12f, 0), 1.6f, 0.27f);
     ExpectTheHatOn(Shoot("econ-hat-after-restart.png"), bare, *helper_->HatPlaceholder);
 }
@@ -369,6 +383,41 @@ TEST_F(EconomyPlaythrough, APointSpentOnStaminaFromThePausePanelRaisesItsMaximum
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     Frames(30);
     EXPECT_GT(stats->stamina.Max, before);
+}
+
+TEST_F(EconomyPlaythrough, HisSunglassesAndHatHideWithHimWhenHeAimsThroughHisOwnEyes) {
+    if (!OpenDrawing()) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context or renderer");
+    EnterCity();
+    auto* glasses = Item<GameItemAccessory>(Content::CatalogueContent::kGlassesID);
+    auto* hat = Item<GameItemAccessory>(Content::CatalogueContent::kHatID);
+    ASSERT_TRUE(glasses && hat);
+    ShopManager* shop = ShopManager::Instance();
+    shop->Give(Game::GlobalComponent::ItemGainType::Shop, glasses, false);
+    shop->Give(Game::GlobalComponent::ItemGainType::Shop, hat, false);
+    ASSERT_EQ(helper_->GlassPlaceholder->ChildCount(), 1);
+    auto* player = body_->GetGameObject()->GetComponent<Game::Character::Player>();
+    ASSERT_TRUE(player && player->UseFPSAim);
+    Game::Weapons::WeaponController* holder = Game::Character::PlayerManager::Instance()->DefaultWeaponController.Get();
+    const int32_t slot = holder->WeaponSet.FirstSlotOfType(Game::Weapons::WeaponSlotTypes::Additional);
+    ASSERT_GE(slot, 0);
+    // The pistol from the weapon panel; firing, he raises it to his eyes.
+    Click("Game/Weapon/WeaponButton");
+    Click("ChooseWeaponPanel/Box/Slot" + std::to_string(slot));
+    Frames(10);
+    engine::Input::InjectMouseButton(0, true);
+    Frames(5);
+    engine::Input::InjectMouseButton(1, true);
+    Frames(60);
+    Shoot("econ-aiming-in-sunglasses.png");
+    engine::Input::InjectMouseButton(1, false);
+    engine::Input::InjectMouseButton(0, false);
+    EXPECT_FALSE(helper_->SlotRenderers.HeadRenderer->GetGameObject()->ActiveInHierarchy()) << "his body hidden";
+    EXPECT_FALSE(helper_->GlassPlaceholder->GetChild(0)->GetGameObject()->ActiveInHierarchy());
+    EXPECT_FALSE(helper_->HatPlaceholder->GetChild(0)->GetGameObject()->ActiveInHierarchy());
+    Frames(60);
+    Shoot("econ-after-aiming.png");
+    EXPECT_TRUE(helper_->SlotRenderers.HeadRenderer->GetGameObject()->ActiveInHierarchy());
+    EXPECT_TRUE(helper_->GlassPlaceholder->GetChild(0)->GetGameObject()->ActiveInHierarchy());
 }
 
 }  // namespace
