@@ -113,15 +113,19 @@ protected:
         helper_ = body->GetComponent<StuffHelper>();
         ASSERT_NE(helper_, nullptr);
     }
-    // The game quits and starts again, drawing: the scene and the engine go, the profile is
+    // The game quits and starts again: it quits, the scene and the engine go, the profile is
     // saved to its file, every piece of process-wide state starts afresh, and the profile is
-    // read back.
-    bool Restart() {
+    // read back. False when a drawing engine was asked for and none can draw.
+    bool Restart(bool drawing) {
+        E().Quit();
         engine_.reset();
         engine::PlayerPrefs::Close();
         testsupport::ResetProcessState();
         engine::PlayerPrefs::Open(profile_);
-        return OpenDrawing();
+        if (drawing) return OpenDrawing();
+        engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true});
+        engine::InstallDefaultModules(*engine_);
+        return true;
     }
     // The debug camera held at eye, looking at a point.
     void HoldCamera(const Vector3& eye, const Vector3& at) {
@@ -235,7 +239,7 @@ TEST_F(EconomyPlaythrough, TheTopHatFromTheShopIsStillOnHisHeadAfterARestart) {
     StuffManager::Instance()->EquipItem(Item<GameItemClothes>(Content::CatalogueContent::kJacketID), false);
     StuffManager::Instance()->EquipItem(Item<GameItemClothes>(Content::CatalogueContent::kJeansID), false);
 
-    ASSERT_TRUE(Restart());
+    ASSERT_TRUE(Restart(true));
     EnterCity();
     hat = Item<GameItemAccessory>(Content::CatalogueContent::kHatID);
     ASSERT_NE(hat, nullptr);
@@ -377,12 +381,21 @@ TEST_F(EconomyPlaythrough, APointSpentOnStaminaFromThePausePanelRaisesItsMaximum
     EXPECT_EQ(TextOf("UpgradePanel/UpgradePoints/Value"), "升级点数 1");
     EXPECT_EQ(TextOf(row + "/Value"), std::to_string(int(stats->stamina.Max)));
 
-    // Back to the game: the raised maximum is what he runs on.
+    // Back to the game, and on the next start: the raised maximum is what he runs on.
     Click("UpgradePanel/BackButton");
     Click("PausePanel/ResumeButton");
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     Frames(30);
-    EXPECT_GT(stats->stamina.Max, before);
+    const float raised = stats->stamina.Max;
+    EXPECT_GT(raised, before);
+    ASSERT_TRUE(Restart(false));
+    ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
+    Frames(60);
+    player = GameObject::Find("Player")->GetComponent<Game::Character::Player>();
+    ASSERT_TRUE(player && player->stats.Get());
+    EXPECT_EQ(Game::Shop::StatsManager::GetStat(Game::Shop::StatsList::Stamina), 1);
+    EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 1);
+    EXPECT_FLOAT_EQ(player->stats->stamina.Max, raised);
 }
 
 TEST_F(EconomyPlaythrough, HisSunglassesAndHatHideWithHimWhenHeAimsThroughHisOwnEyes) {
