@@ -6,7 +6,6 @@
 // pause panel's upgrade button opens the upgrade screen, where a point buys stamina. The
 // pictures are left in the shared city-test folder.
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,7 +27,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
@@ -47,6 +45,7 @@
 #include "game/player/PlayerManager.h"
 #include "tests/game/playthrough/PlayerSceneFixture.h"
 #include "tests/support/Offscreen.h"
+#include "tests/support/UiClick.h"
 
 namespace {
 
@@ -178,25 +177,13 @@ protected:
         const Rgb band = At(hatted, crown, Vector3(0, 0.032f, 0.115f), 1);
         EXPECT_GT(band.r, band.g + 40) << band.r << " " << band.g << " " << band.b;
     }
-    // Presses and lifts the mouse over the middle of an active object of the game's canvas.
+    // A click on an active object of the game's canvas, by its path below the canvas.
     void Click(const std::string& canvasPath) {
         GameObject* canvas = GameObject::Find("UI/Canvas");
         ASSERT_NE(canvas, nullptr);
         engine::Transform* t = canvas->GetTransform()->Find(canvasPath);
         ASSERT_NE(t, nullptr) << canvasPath;
-        ClickOn(t->GetGameObject());
-    }
-    void ClickOn(GameObject* go) {
-        ASSERT_NE(go, nullptr);
-        ASSERT_TRUE(go->ActiveInHierarchy()) << go->Name();
-        std::array<Vector3, 4> c;
-        engine::RectTransform::Of(go)->GetWorldCorners(c);
-        engine::Input::InjectMouseMove((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
-        Frame();
-        engine::Input::InjectMouseButton(0, true);
-        Frame();
-        engine::Input::InjectMouseButton(0, false);
-        Frame();
+        testsupport::ClickMiddle(E(), t->GetGameObject());
     }
     static std::string TextOf(const std::string& canvasPath) {
         GameObject* canvas = GameObject::Find("UI/Canvas");
@@ -372,7 +359,7 @@ TEST_F(EconomyPlaythrough, APointSpentOnStaminaFromThePausePanelRaisesItsMaximum
     Click(row + "/UpgradeButton");
     auto* dialog = Game::UI::UniversalYesNoPanel::Instance();
     ASSERT_TRUE(dialog && dialog->IsShown());
-    ClickOn(GameObject::Find("YesNoCanvas/Content/Box/YesButton"));
+    testsupport::ClickMiddle(E(), GameObject::Find("YesNoCanvas/Content/Box/YesButton"));
 
     EXPECT_EQ(Game::Shop::StatsManager::GetStat(Game::Shop::StatsList::Stamina), 1);
     EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 1);
