@@ -63,7 +63,6 @@ using testsupport::Rgb;
 
 constexpr int32_t kW = 640, kH = 480;
 
-int Difference(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 int Brightness(const Rgb& c) { return c.r + c.g + c.b; }
 bool Red(const uint8_t* c) { return c[0] > c[1] + 50 && c[0] > c[2] + 50; }
 bool Blue(const uint8_t* c) { return c[2] > c[0] + 50 && c[2] > c[1] + 30; }
