@@ -353,7 +353,7 @@ struct Wardrobe {
 Wardrobe AddClothes(GameObject& catalogue) {
     WearableModels::RegisterTemplates();
     GameObject* clothes = Division(catalogue, 3, "Clothes", "服装", Header("ClothesHeaderIcon"));
-    Recolour(*clothes, 301, "RedShirt", {"红色T恤", "鲜红的短袖T恤"}, 300, Shirt("RedShirtIcon", false),
+    Recolour(*clothes, CatalogueContent::kRedShirtID, "RedShirt", {"红色T恤", "鲜红的短袖T恤"}, 300, Shirt("RedShirtIcon", false),
              {SkinSlot::Body, SkinSlot::Arms}, Paint("RedShirt", Color(0.8f, 0.1f, 0.1f)));
     Recolour(*clothes, CatalogueContent::kJeansID, "Jeans", {"牛仔裤", "蓝色牛仔裤"}, 300, Trousers(),
              {SkinSlot::Thighs, SkinSlot::Shins},

@@ -23,7 +23,7 @@ public:
                              kWallClimbID = 205;
     // The weapons take 101 on in the order of the player's slots after the fists: bat, pistol, ...
     static constexpr int32_t kPistolID = 102;
-    static constexpr int32_t kJeansID = 302, kJacketID = 304;
+    static constexpr int32_t kRedShirtID = 301, kJeansID = 302, kJacketID = 304;
     static constexpr int32_t kHatID = 351, kGlassesID = 352, kMaskID = 353;
     static constexpr int32_t kMoneyBonusID = 801;
 

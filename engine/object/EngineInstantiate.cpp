@@ -172,8 +172,8 @@ Handle<GameObject> EngineImpl::GetTemplate(std::string_view name) {
 }
 
 bool EngineImpl::BuildTemplate(const std::string& name) {
-    const Templates::Factory* factory = Templates::FindFactory(name);
-    if (!factory) {
+    const Templates::Factory* found = Templates::FindFactory(name);
+    if (!found) {
         Log::Error(fmt::format("Template not registered: {}", name));
         return false;
     }
@@ -187,8 +187,10 @@ bool EngineImpl::BuildTemplate(const std::string& name) {
     templateStack_.push_back(name);
     GameObject* root = NewObject(rootName, templateScene_.get());
     bool ok = true;
+    // A copy: the factory may register more templates, which moves the registry's entries.
+    const Templates::Factory factory = *found;
     try {
-        (*factory)(*root);
+        factory(*root);
     } catch (const std::exception& e) {
         Log::Error(fmt::format("Template {} failed to build: {}", name, e.what()));
         ok = false;

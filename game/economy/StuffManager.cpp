@@ -1,6 +1,7 @@
 #include "game/economy/StuffManager.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/object/Objects.h"
 #include "engine/object/Transform.h"
@@ -25,6 +26,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerAbilityManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/RenderAlpha.h"
 #include "game/quests/GameEventManager.h"
 #include "game/vehicles/GarageManager.h"
 
@@ -89,6 +91,35 @@ void Dress(engine::SkinnedMeshRenderer* renderer, const GameItemClothes& clothes
     renderer->SetEnabled(true);
     if (withMesh && clothes.SkinMesh) renderer->SetSharedMesh(clothes.SkinMesh);
     if (!clothes.SkinMaterials.empty()) renderer->SetSharedMaterials(clothes.SkinMaterials);
+}
+
+// The model's own shape of a slot: the mesh of the default clothes drawn on that slot's renderer.
+std::shared_ptr<engine::Mesh> OwnShape(const StuffHelper& helper, SkinSlot slot) {
+    for (const auto& handle : helper.DefaultClotheses)
+        if (const GameItemClothes* own = handle.Get();
+            own && !own->OnlyChangeMat && !own->OccupiedSlots.empty() && own->OccupiedSlots.front() == slot)
+            return own->SkinMesh;
+    return nullptr;
+}
+
+// A recolour paints the slot's own shape, not what a garment worn before left on its renderer.
+void Recolour(engine::SkinnedMeshRenderer* renderer, const GameItemClothes& clothes, const StuffHelper& helper,
+              SkinSlot slot) {
+    if (!renderer) return;
+    if (std::shared_ptr<engine::Mesh> own = OwnShape(helper, slot)) renderer->SetSharedMesh(std::move(own));
+    Dress(renderer, clothes, false);
+}
+
+// A worn model is drawn with the body: the body's show/hide switch (hidden while he aims
+// through his own eyes) takes it in, in the state the body is in now.
+void JoinBodyDrawing(const StuffHelper& helper, engine::GameObject& worn) {
+    auto* alpha = helper.GetComponent<Character::RenderAlpha>();
+    if (!alpha) return;
+    std::erase_if(alpha->rd, [](const engine::Handle<engine::RendererComponent>& r) { return !r.Get(); });
+    for (engine::RendererComponent* r : worn.GetComponentsInChildren<engine::RendererComponent>(true)) {
+        alpha->rd.emplace_back(r);
+        r->GetGameObject()->SetActive(alpha->isShow);
+    }
 }
 
 // The attachment keys, in the order they are redressed.
@@ -418,7 +449,7 @@ void StuffManager::UpdateClothes(StuffHelper* customHelper, const Loadout* custo
         if (!clothes) continue;
         for (std::size_t i = 0; i < clothes->OccupiedSlots.size(); ++i) {
             engine::SkinnedMeshRenderer* renderer = renderers.GetRenderer(clothes->OccupiedSlots[i]).Get();
-            if (clothes->OnlyChangeMat) Dress(renderer, *clothes, false);
+            if (clothes->OnlyChangeMat) Recolour(renderer, *clothes, *customHelper, clothes->OccupiedSlots[i]);
             else if (i == 0) Dress(renderer, *clothes, true);
             else Show(renderer, false);
         }
@@ -464,6 +495,7 @@ void StuffManager::UpdateAllAccesories(StuffHelper* customHelper, const Loadout*
         t->SetLocalRotation(engine::Quaternion::Identity());
         t->SetLocalScale(engine::Vector3::One());
         copy->SetActive(true);
+        JoinBodyDrawing(*customHelper, *copy);
     }
 }
 

@@ -222,6 +222,9 @@ bool SuperKick::KickNpcPart(GameObject* target) {
         hips = h ? h->GetGameObject()->GetComponent<Rigidbody>() : nullptr;
     }
     npc->OnHit(DamageType::MeleeHit, player.Get(), kickDamage, hitPosition, GetTransform()->Forward(), 0);
+    // The ragdoll took the health from before the kick: it lies, and gets up, with what the kick left.
+    if (NPC::RagdollWakeUper* wake = npc->CurrentWakeUper(); wake && !npc->Dead)
+        if (NPC::RagdollStatus* lying = wake->Status()) lying->Health.Set(npc->Health.Current);
     PlayKickSound(GetTransform()->Position(), TypeOfSound::KickHumen);
     if (hips) Push(hips, multipliers.human);
     else isInKickState = false;

@@ -19,6 +19,11 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
 };
 
+// Sum of the channels' distances.
+inline int Difference(const Rgb& a, const Rgb& b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
 struct Picture {
     int w = 0, h = 0;
     std::vector<uint8_t> rgb;

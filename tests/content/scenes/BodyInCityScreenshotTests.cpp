@@ -38,7 +38,7 @@ using testsupport::Picture;
 using testsupport::Rgb;
 
 bool Red(int r, int g, int b) { return r > g + 60 && r > b + 60; }
-int Difference(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+using testsupport::Difference;
 
 class BodyInCityShot : public citytest::GameSceneDrawing {
 protected:

@@ -30,7 +30,7 @@ using engine::Vector3;
 using testsupport::Picture;
 using testsupport::Rgb;
 
-int Difference(const Rgb& a, const Rgb& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+using testsupport::Difference;
 
 class DressedHeroShot : public citytest::GameSceneDrawing {
 protected:

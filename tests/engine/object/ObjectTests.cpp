@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 
@@ -137,6 +139,27 @@ TEST_F(EngineTest, UnknownAndSelfReferencingTemplatesAreRefusedWithAnError) {
     EXPECT_TRUE(loop);  // the outer build succeeds; the inner cycle is refused
     EXPECT_EQ(capture.Count(LogType::Error, "refers to itself"), 1);
     Templates::Unregister("Prefab/Loop");
+}
+
+TEST_F(EngineTest, ATemplateMayRegisterMoreTemplatesWhileItIsBuilt) {
+    // The outer factory's captures must outlive the registry growing under it.
+    const int tag = 7;
+    std::vector<int> seen;
+    Templates::Register("Prefab/Outer", [tag, &seen](GameObject& root) {
+        for (int i = 0; i < 64; ++i)
+            Templates::Register("Prefab/Inner" + std::to_string(i), [i](GameObject& r) { r.SetLayer(i % 8); });
+        seen.push_back(tag);
+        root.AddComponent<Recorder>("outer");
+        EXPECT_TRUE(Templates::Get("Prefab/Inner40"));
+        seen.push_back(tag);
+    });
+    Handle<GameObject> outer = Templates::Get("Prefab/Outer");
+    ASSERT_TRUE(outer);
+    EXPECT_NE(outer->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(seen, (std::vector<int>{7, 7}));
+    EXPECT_EQ(Templates::Get("Prefab/Inner41")->Layer(), 1);
+    for (int i = 0; i < 64; ++i) Templates::Unregister("Prefab/Inner" + std::to_string(i));
+    Templates::Unregister("Prefab/Outer");
 }
 
 TEST_F(EngineTest, LookUpsFindActiveObjectsByNamePathAndTag) {

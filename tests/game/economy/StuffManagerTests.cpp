@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Log.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/BaseProfile.h"
 #include "game/economy/GameItemBonus.h"
 #include "game/economy/GameItemPowerUp.h"
 #include "game/economy/GameItemVehicle.h"
 #include "game/player/PlayerAbilityManager.h"
+#include "game/player/RenderAlpha.h"
 #include "game/vehicles/GarageManager.h"
 #include "tests/game/economy/StuffFixture.h"
 
@@ -214,6 +216,52 @@ TEST_F(StuffManagerTest, AModelIsDressedFromALoadoutOverItsDefaultClothes) {
     EXPECT_TRUE(r.ThighsRenderer->Enabled());
     EXPECT_EQ(r.ThighsRenderer->SharedMesh(), ownLegs->SkinMesh);
     EXPECT_FALSE(r.ShinsRenderer->Enabled());
+}
+
+TEST_F(StuffManagerTest, ARecolourAfterAGarmentThatReshapedItsSlotsPaintsTheModelsOwnShape) {
+    auto* ownTorso = Skin(90, {SkinSlot::Body});
+    auto* ownArms = Skin(91, {SkinSlot::Arms});
+    auto* jacket = Skin(4, {SkinSlot::Body, SkinSlot::Arms});
+    auto* shirt = Skin(5, {SkinSlot::Body, SkinSlot::Arms});
+    shirt->OnlyChangeMat = true;
+    for (StuffHelper* model : {body, ragdoll}) model->DefaultClotheses = {ownTorso, ownArms};
+    OpenShop();
+    stuff->EquipItem(jacket, false);
+    ASSERT_EQ(body->SlotRenderers.BodyRenderer->SharedMesh(), jacket->SkinMesh);
+    ASSERT_FALSE(body->SlotRenderers.ArmsRenderer->Enabled());
+
+    stuff->EquipItem(shirt, false);
+    EXPECT_EQ(Worn("BodyID"), 5);
+    for (StuffHelper* model : {body, ragdoll}) {
+        SCOPED_TRACE(model->GetGameObject()->Name());
+        const SlotRenderer& r = model->SlotRenderers;
+        EXPECT_EQ(r.BodyRenderer->SharedMesh(), ownTorso->SkinMesh) << "not a jacket in the shirt's colour";
+        EXPECT_EQ(r.BodyRenderer->SharedMaterials(), shirt->SkinMaterials);
+        EXPECT_TRUE(r.ArmsRenderer->Enabled());
+        EXPECT_EQ(r.ArmsRenderer->SharedMesh(), ownArms->SkinMesh);
+        EXPECT_EQ(r.ArmsRenderer->SharedMaterials(), shirt->SkinMaterials);
+    }
+}
+
+TEST_F(StuffManagerTest, AWornAccessoryShowsAndHidesWithTheBodyItIsWornOn) {
+    auto* hat = Accessory(1, {SkinSlot::Hat});
+    hat->ModelPrefab->AddComponent<engine::MeshRenderer>();
+    auto* alpha = body->GetGameObject()->AddComponent<Game::Character::RenderAlpha>();
+    alpha->AlphaChange(0);
+    OpenShop();
+    // Put on while the body is hidden, it stays hidden until the body shows.
+    stuff->EquipItem(hat, false);
+    ASSERT_EQ(body->HatPlaceholder->ChildCount(), 1);
+    EXPECT_FALSE(body->HatPlaceholder->GetChild(0)->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(ragdoll->HatPlaceholder->GetChild(0)->GetGameObject()->ActiveSelf()) << "the ragdoll has no switch";
+    alpha->AlphaChange(1);
+    EXPECT_TRUE(body->HatPlaceholder->GetChild(0)->GetGameObject()->ActiveSelf());
+    // Redressed again and again, the switch keeps only the copy worn now.
+    stuff->UpdateAllAccesories();
+    stuff->UpdateAllAccesories();
+    EXPECT_EQ(alpha->rd.size(), 1u);
+    alpha->AlphaChange(0);
+    EXPECT_FALSE(body->HatPlaceholder->GetChild(0)->GetGameObject()->ActiveSelf());
 }
 
 TEST_F(StuffManagerTest, WornSkinsAddTheirStatsOnceEach) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "content/character/HumanoidBody.h"
+
 #include "engine/input/VirtualInput.h"
 #include "engine/object/Objects.h"
 #include "engine/object/Time.h"
@@ -283,8 +285,10 @@ TEST_F(SuperKickTest, NpcsRagdollsVehiclesAndPropsEachTakeTheirOwnKick) {
 
     // An NPC's body part: its combat brain takes the player on; its ragdoll's hips are thrown.
     engine::Templates::Register("Prefab/Test/KickRagdoll", [](GameObject& root) {
-        GameObject* hips = GameObject::Create("Spine");
-        hips->GetTransform()->SetParent(root.GetTransform(), false);
+        GameObject* rig = GameObject::Create("metarig");
+        rig->GetTransform()->SetParent(root.GetTransform(), false);
+        GameObject* hips = GameObject::Create("Bip001");
+        hips->GetTransform()->SetParent(rig->GetTransform(), false);
         hips->AddComponent<engine::BoxCollider>()->SetSize(Vector3(0.4f, 0.6f, 0.3f));
         auto* body = hips->AddComponent<Rigidbody>();
         body->SetMass(40);
@@ -302,6 +306,7 @@ TEST_F(SuperKickTest, NpcsRagdollsVehiclesAndPropsEachTakeTheirOwnKick) {
     status->BaseNPC = root;
     status->Health.Setup(300, 300);
     status->Ragdoll = engine::Templates::Get("Prefab/Test/KickRagdoll");
+    status->RagdollWakeUper = engine::Templates::Get(Content::HumanoidBody::kWakeUperName);
     GameObject* chest = Box("Chest", ahead, Vector3(0.5f, 0.6f, 0.3f), GameLayers::Character);
     chest->GetTransform()->SetParent(npcGo->GetTransform(), true);
     chest->AddComponent<Game::NPC::BodyPartDamageReciever>()->RerouteEntity = status;
@@ -312,6 +317,10 @@ TEST_F(SuperKickTest, NpcsRagdollsVehiclesAndPropsEachTakeTheirOwnKick) {
     EXPECT_FLOAT_EQ(status->Health.Current, 200);
     ASSERT_NE(status->CurrentRagdoll(), nullptr);
     EXPECT_GT(status->CurrentRagdoll()->GetComponentInChildren<Rigidbody>()->Velocity().z, 10);
+    // The ragdoll that can get up lies with the kick's damage taken, so getting up undoes none of it.
+    ASSERT_NE(status->CurrentWakeUper(), nullptr);
+    ASSERT_NE(status->CurrentWakeUper()->Status(), nullptr);
+    EXPECT_FLOAT_EQ(status->CurrentWakeUper()->Status()->Health.Current, 200);
 
     // A ragdoll bone: finished where it lies, not pushed.
     GameObject* lying = GameObject::Create("Lying");
