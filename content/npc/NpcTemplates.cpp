@@ -1,4 +1,5 @@
 #include "content/npc/NpcTemplates.h"
+#include "content/npc/NpcLooks.h"
 
 #include <array>
 #include <memory>
@@ -67,47 +68,44 @@ constexpr const char* kPoliceKit = "Prefab/NPC/PistolKit";
 
 // One kind of person: a look, a side, a temper, a voice and a weapon kit.
 struct Kind {
-    const char* name;
+    std::string name;
     NpcGroup group;
-    HumanoidLook look;
+    const NpcLook* look;
     Faction faction;
     ActionType temper;
     Voice voice;
     const char* kit;
 };
 
-HumanoidLook Look(uint32_t seed) { return HumanoidLook::FromSeed(seed); }
-
-HumanoidLook Dressed(uint32_t seed, const engine::Color& shirt, const engine::Color& trousers) {
-    HumanoidLook look = HumanoidLook::FromSeed(seed);
-    look.shirt = shirt;
-    look.trousers = trousers;
-    return look;
-}
-
+// A template per look: civilians cowards and neutral by turns with bare fists, gang members
+// aggressive with a bat and a pistol, police aggressive with a pistol.
 const std::vector<Kind>& Kinds() {
-    static const engine::Color gangRed{0.72f, 0.08f, 0.08f}, gangJeans{0.12f, 0.14f, 0.2f};
-    static const engine::Color policeBlue{0.07f, 0.1f, 0.26f};
-    static const std::vector<Kind> kinds = {
-        {"Prefab/NPC/Civilian1", NpcGroup::Civilian, Look(11), Faction::Civilian, ActionType::Coward, Voice::Man,
-         kFistsKit},
-        {"Prefab/NPC/Civilian2", NpcGroup::Civilian, Look(23), Faction::Civilian, ActionType::Neutral, Voice::Man,
-         kFistsKit},
-        {"Prefab/NPC/Civilian3", NpcGroup::Civilian, Look(37), Faction::Civilian, ActionType::Coward, Voice::Woman,
-         kFistsKit},
-        {"Prefab/NPC/Civilian4", NpcGroup::Civilian, Look(41), Faction::Civilian, ActionType::Neutral, Voice::Woman,
-         kFistsKit},
-        {"Prefab/NPC/Gang1", NpcGroup::Gang, Dressed(53, gangRed, gangJeans), Faction::Gang, ActionType::Agressive,
-         Voice::Tough, kGangKit},
-        {"Prefab/NPC/Gang2", NpcGroup::Gang, Dressed(67, gangRed, gangJeans), Faction::Gang, ActionType::Agressive,
-         Voice::Tough, kGangKit},
-        {"Prefab/NPC/Police1", NpcGroup::Police, Dressed(71, policeBlue, policeBlue), Faction::Police,
-         ActionType::Agressive, Voice::Tough, kPoliceKit},
-    };
+    static const std::vector<Kind> kinds = [] {
+        std::vector<Kind> out;
+        for (NpcGroup group : {NpcGroup::Civilian, NpcGroup::Gang, NpcGroup::Police}) {
+            const std::vector<NpcLook>& looks = NpcLooks::Looks(group);
+            for (size_t i = 0; i < looks.size(); ++i) {
+                const NpcLook& look = looks[i];
+                // Pools go by the template's last name: the look's ragdoll already has the look's.
+                Kind kind{"Prefab/NPC/" + look.name + "NPC", group, &look, Faction::Civilian, ActionType::Agressive,
+                          Voice::Tough, kFistsKit};
+                if (group == NpcGroup::Civilian) {
+                    kind.temper = i % 2 ? ActionType::Neutral : ActionType::Coward;
+                    kind.voice = look.woman ? Voice::Woman : Voice::Man;
+                } else if (group == NpcGroup::Gang) {
+                    kind.faction = Faction::Gang;
+                    kind.kit = kGangKit;
+                } else {
+                    kind.faction = Faction::Police;
+                    kind.kit = kPoliceKit;
+                }
+                out.push_back(std::move(kind));
+            }
+        }
+        return out;
+    }();
     return kinds;
 }
-
-std::string RagdollName(const Kind& kind) { return std::string(kind.name) + "Ragdoll"; }
 
 GameObject* Child(GameObject& parent, const char* name, const Vector3& local = Vector3::Zero()) {
     GameObject* go = GameObject::Create(name);
@@ -292,10 +290,8 @@ std::vector<Game::NPC::TalkingObject::Phrase> Phrases(Voice voice) {
 }
 
 void BuildNpc(GameObject& root, const Kind& kind) {
+    engine::Animator* animator = NpcLooks::BuildModel(root, *kind.look);
     root.SetLayer(GameLayers::Character);
-    HumanoidSkeleton::BuildBones(root);
-    GameObject* drawn = Child(root, std::string(HumanoidBody::kDrawnPartsName).c_str());
-    HumanoidSkeleton::AddDrawnParts(*drawn, root, kind.look);
 
     auto* capsule = root.AddComponent<engine::CapsuleCollider>();
     capsule->SetRadius(HumanoidBody::kCapsuleRadius);
@@ -313,7 +309,7 @@ void BuildNpc(GameObject& root, const Kind& kind) {
     status->MainCollider = capsule;
     // Who shoots at it aims at the chest.
     status->NpcShootVectorOffset = Vector3(0, NpcTemplates::kChestHeight, 0);
-    status->Ragdoll = engine::Templates::Get(RagdollName(kind));
+    status->Ragdoll = NpcLooks::Ragdoll(*kind.look);
     status->RagdollWakeUper = engine::Templates::Get(HumanoidBody::kWakeUperName);
     status->RagdollDestroyTime = NpcTemplates::kRagdollDestroyTime;
     HumanoidBody::AddHitZones(root, status);
@@ -331,8 +327,6 @@ void BuildNpc(GameObject& root, const Kind& kind) {
     npc->NPCRigidbody = body;
     npc->RootModel = &root;
     npc->WaterSensor = water;
-    auto* animator = root.AddComponent<engine::Animator>();
-    animator->SetAvatar(HumanoidSkeleton::Avatar());
     animator->SetController(ControllerName(ControllerGenerator::kQuietWalker));
     animator->SetUpdateMode(engine::AnimatorUpdateMode::AnimatePhysics);
     animator->SetApplyRootMotion(true);
@@ -365,13 +359,6 @@ void BuildNpc(GameObject& root, const Kind& kind) {
     };
 }
 
-// The body of the look with its ragdoll, the animator off (the wake-up turns it on).
-void BuildRagdoll(GameObject& root, const Kind& kind) {
-    HumanoidSkeleton::BuildModel(root, kind.look);
-    HumanoidRagdoll::Build(root, GameLayers::SmallDynamic);
-    root.GetComponent<engine::Animator>()->SetEnabled(false);
-}
-
 }  // namespace
 
 void NpcTemplates::RegisterTemplates() {
@@ -385,15 +372,14 @@ void NpcTemplates::RegisterTemplates() {
     engine::Templates::Register(std::string(kWalkerBrain), [](GameObject& root) { BuildWalkerBrain(root); });
     engine::Templates::Register(std::string(kSmartBrain), [](GameObject& root) { BuildSmartBrain(root); });
     RegisterKits();
-    for (const Kind& kind : Kinds()) {
-        engine::Templates::Register(RagdollName(kind), [&kind](GameObject& root) { BuildRagdoll(root, kind); });
+    NpcLooks::RegisterTemplates();
+    for (const Kind& kind : Kinds())
         engine::Templates::Register(kind.name, [&kind](GameObject& root) { BuildNpc(root, kind); });
-    }
 }
 
 const std::vector<std::string>& NpcTemplates::Names(NpcGroup group) {
-    static const std::array<std::vector<std::string>, 3> names = [] {
-        std::array<std::vector<std::string>, 3> n;
+    static const std::array<std::vector<std::string>, size_t(NpcGroup::Count)> names = [] {
+        std::array<std::vector<std::string>, size_t(NpcGroup::Count)> n;
         for (const Kind& kind : Kinds()) n[size_t(kind.group)].emplace_back(kind.name);
         return n;
     }();
@@ -414,7 +400,7 @@ void NpcTemplates::WarmPools() {
         pool->InitPoolingPrefab(engine::Templates::Get(kit).Get(), npcs / 3);
     for (const Kind& kind : Kinds()) {
         pool->InitPoolingPrefab(engine::Templates::Get(kind.name).Get(), kWarmCopies);
-        pool->InitPoolingPrefab(engine::Templates::Get(RagdollName(kind)).Get(), kWarmCopies);
+        pool->InitPoolingPrefab(NpcLooks::Ragdoll(*kind.look).Get(), kWarmCopies);
     }
 }
 
@@ -442,8 +428,9 @@ std::vector<NpcTemplates::Placement> NpcTemplates::ScenePlacements() {
         // On the sidewalk across the street, walking down it (out of the way of the hero's
         // first steps and shots).
         const auto& civilians = Names(NpcGroup::Civilian);
+        const size_t walkers = std::min<size_t>(civilians.size(), kStreetCivilians);
         const Vector3 across = p - t->Right() * (2 * M::kSidewalkOffset);
-        for (size_t i = 0; i < civilians.size(); ++i) {
+        for (size_t i = 0; i < walkers; ++i) {
             const float side = i % 2 ? 0.7f : -0.7f;
             const Vector3 at = across + ahead * (3.0f * float(i)) + t->Right() * side;
             out.push_back({civilians[i], at, t->Rotation(), true, at + ahead * 30.0f});
@@ -461,9 +448,11 @@ std::vector<NpcTemplates::Placement> NpcTemplates::ScenePlacements() {
     }
     if (const GameObject* station = GameObject::Find("PoliceRessurectPoint")) {
         const engine::Transform* t = station->GetTransform();
-        const std::string& police = Names(NpcGroup::Police).front();
-        for (float side : {-1.5f, 1.5f})
-            out.push_back({police, t->Position() + t->Right() * side, t->Rotation(), false, Vector3::Zero()});
+        const auto& police = Names(NpcGroup::Police);
+        const float sides[] = {-1.5f, 1.5f};
+        for (size_t i = 0; i < std::size(sides); ++i)
+            out.push_back({police[i % police.size()], t->Position() + t->Right() * sides[i], t->Rotation(), false,
+                           Vector3::Zero()});
     }
     return out;
 }

@@ -11,6 +11,7 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/object/Behaviour.h"
+#include "content/npc/NpcLooks.h"
 #include "engine/object/Handle.h"
 #include "game/core/SlowUpdateProc.h"
 #include "engine/math/Vector3.h"
@@ -20,8 +21,6 @@ class HumanoidNPC;
 }
 
 namespace Content {
-
-enum class NpcGroup : int32_t { Civilian = 0, Gang, Police };
 
 class NpcTemplates {
 public:
@@ -35,10 +34,12 @@ public:
     static constexpr float kChestHeight = 1.3f;
     // What a walker or a fighter sees and steps around.
     static constexpr float kSensorRadius = 20;
+    // Civilians the scene puts on the sidewalk by the start.
+    static constexpr size_t kStreetCivilians = 4;
 
     // Every template, the clips, voices and animator assistants first; idempotent.
     static void RegisterTemplates();
-    // The NPC templates of a group, one per look.
+    // The NPC templates of a group, one per look of the group (NpcLooks), in its order.
     static const std::vector<std::string>& Names(NpcGroup group);
     // Fills the pools of the NPCs, their brains, kits and ragdolls (the scene's pool manager).
     static void WarmPools();

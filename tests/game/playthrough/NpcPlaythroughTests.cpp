@@ -118,22 +118,23 @@ TEST_F(NpcPlaythrough, TheStreetPeopleStandInTheirPlacesAndTheCiviliansWalkDownT
     Load();
     const auto civilians = InPlay(NpcGroup::Civilian);
     const auto gang = InPlay(NpcGroup::Gang);
-    ASSERT_EQ(civilians.size(), NpcTemplates::Names(NpcGroup::Civilian).size());
+    ASSERT_EQ(civilians.size(), NpcTemplates::kStreetCivilians);
     ASSERT_EQ(gang.size(), 3u);
     // Two police at the station's door, placed with the others (far from the start, the
     // sector check has taken them back since).
     const GameObject* station = GameObject::Find("PoliceRessurectPoint");
     const GameObject* placer = GameObject::Find("StreetNpcs");
     ASSERT_TRUE(station && placer);
-    int police = 0;
+    int cops = 0;
     for (const auto& spot : placer->GetComponent<Content::StreetNpcs>()->Spots()) {
-        if (spot.placement.templateName != NpcTemplates::Names(NpcGroup::Police).front()) continue;
-        ++police;
+        const auto& police = NpcTemplates::Names(NpcGroup::Police);
+        if (std::find(police.begin(), police.end(), spot.placement.templateName) == police.end()) continue;
+        ++cops;
         EXPECT_LT(Vector3::Distance(spot.placement.position, station->GetTransform()->Position()), 4.0f);
         ASSERT_NE(spot.npc.Get(), nullptr);
         EXPECT_EQ(spot.npc.Get()->StatusNpc.Get()->Faction, Faction::Police);
     }
-    EXPECT_EQ(police, 2);
+    EXPECT_EQ(cops, 2);
     for (HumanoidNPC* member : gang) {
         EXPECT_EQ(member->CurrentControllerType(), NPCControllerType::Simple);
         EXPECT_EQ(member->SpecificNpcLinks.Get()->SmartActionType, Game::NPC::ActionType::Agressive);
@@ -156,7 +157,7 @@ TEST_F(NpcPlaythrough, TheStreetPeopleStandInTheirPlacesAndTheCiviliansWalkDownT
 TEST_F(NpcPlaythrough, APunchedCowardCriesOutAndSprintsAwayForItsSprintTime) {
     Load();
     const engine::Transform* t = player->GetTransform();
-    HumanoidNPC* coward = NpcTemplates::Spawn("Prefab/NPC/Civilian1", Ahead(0.8f) + Vector3(0, 0.05f, 0),
+    HumanoidNPC* coward = NpcTemplates::Spawn(NpcTemplates::Names(NpcGroup::Civilian)[0], Ahead(0.8f) + Vector3(0, 0.05f, 0),
                                               engine::Quaternion::LookRotation(-t->Forward()));
     ASSERT_NE(coward, nullptr);
     ASSERT_EQ(coward->SpecificNpcLinks.Get()->SmartActionType, Game::NPC::ActionType::Coward);
@@ -267,7 +268,7 @@ TEST_F(NpcPlaythrough, AKilledCivilianFallsAsARagdollDropsMoneyAndBringsAWantedS
     ASSERT_EQ(FactionsManager::WantedStars(factions.GetPlayerRelationsValue(Faction::Police)), 0);
 
     const engine::Transform* t = player->GetTransform();
-    HumanoidNPC* civilian = NpcTemplates::Spawn("Prefab/NPC/Civilian2", Ahead(0.8f) + Vector3(0, 0.05f, 0),
+    HumanoidNPC* civilian = NpcTemplates::Spawn(NpcTemplates::Names(NpcGroup::Civilian)[1], Ahead(0.8f) + Vector3(0, 0.05f, 0),
                                                 engine::Quaternion::LookRotation(-t->Forward()));
     ASSERT_NE(civilian, nullptr);
     HumanoidStatusNPC* status = Status(civilian);
@@ -285,8 +286,8 @@ TEST_F(NpcPlaythrough, AKilledCivilianFallsAsARagdollDropsMoneyAndBringsAWantedS
         if (mark->GetGameObject()->ActiveInHierarchy()) ragdoll = mark->GetTransform()->Root()->GetGameObject();
     ASSERT_NE(ragdoll, nullptr);
     EXPECT_TRUE(ragdoll->ActiveInHierarchy());
-    EXPECT_EQ(PoolManager::Existing()->PrefabOf(ragdoll), engine::Templates::Get("Prefab/NPC/Civilian2Ragdoll").Get())
-        << "the ragdoll in the civilian's own look";
+    EXPECT_EQ(PoolManager::Existing()->PrefabOf(ragdoll), Content::NpcLooks::Ragdoll(Content::NpcLooks::Looks(NpcGroup::Civilian)[1]).Get())
+        << "the ragdoll in the civilian's own look: " << PoolManager::Existing()->PrefabOf(ragdoll)->Name();
     EXPECT_FALSE(civilian->GetGameObject()->ActiveInHierarchy()) << "the body went back to its pool";
     // The money falls beside the body, where the hero standing over it picks it up.
     ASSERT_TRUE(Until([&] { return PlayerInfoManager::Money() > money; }, 120)) << "no money dropped";
