@@ -90,6 +90,18 @@ constexpr Zone kZones[] = {
 
 }  // namespace
 
+engine::CapsuleCollider* HumanoidBody::AddCapsule(GameObject& root, engine::Rigidbody*& body) {
+    auto* capsule = root.AddComponent<engine::CapsuleCollider>();
+    capsule->SetRadius(kCapsuleRadius);
+    capsule->SetHeight(kCapsuleHeight);
+    capsule->SetDirection(1);
+    capsule->SetCenter(Vector3(0, kCapsuleHeight / 2, 0));
+    body = root.AddComponent<engine::Rigidbody>();
+    body->SetMass(kMass);
+    body->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+    return capsule;
+}
+
 void HumanoidBody::AddHitZones(GameObject& root, Game::Character::HitEntity* owner) {
     for (const Zone& z : kZones) {
         GameObject* bone = root.GetTransform()->Find(HumanoidSkeleton::Path(z.bone))->GetGameObject();
@@ -178,14 +190,8 @@ void BuildBody(GameObject& root, const HumanoidBody::Variant& variant) {
     if (variant.addDrawn) variant.addDrawn(*drawn, root, variant.look);
     else HumanoidSkeleton::AddDrawnParts(*drawn, root, variant.look);
 
-    auto* capsule = root.AddComponent<engine::CapsuleCollider>();
-    capsule->SetRadius(HumanoidBody::kCapsuleRadius);
-    capsule->SetHeight(HumanoidBody::kCapsuleHeight);
-    capsule->SetDirection(1);
-    capsule->SetCenter(Vector3(0, HumanoidBody::kCapsuleHeight / 2, 0));
-    auto* body = root.AddComponent<engine::Rigidbody>();
-    body->SetMass(HumanoidBody::kMass);
-    body->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+    engine::Rigidbody* body = nullptr;
+    engine::CapsuleCollider* capsule = HumanoidBody::AddCapsule(root, body);
 
     auto* animator = root.AddComponent<engine::Animator>();
     animator->SetAvatar(HumanoidSkeleton::Avatar());

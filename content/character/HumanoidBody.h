@@ -12,7 +12,9 @@
 #include "engine/math/Vector3.h"
 
 namespace engine {
+class CapsuleCollider;
 class GameObject;
+class Rigidbody;
 class Scene;
 }  // namespace engine
 
@@ -53,6 +55,8 @@ public:
         void (*addDrawn)(engine::GameObject& drawn, engine::GameObject& root, const HumanoidLook& look) = nullptr;
         HumanoidLook look;
     };
+    // The upright capsule and the rotation-locked rigid body of a humanoid on root.
+    static engine::CapsuleCollider* AddCapsule(engine::GameObject& root, engine::Rigidbody*& body);
     // Hit zones on the bones of root (built by HumanoidSkeleton), their hits passed to owner
     // and sharing its faction; the head counts double.
     static void AddHitZones(engine::GameObject& root, Game::Character::HitEntity* owner);

@@ -293,14 +293,8 @@ void BuildNpc(GameObject& root, const Kind& kind) {
     engine::Animator* animator = NpcLooks::BuildModel(root, *kind.look);
     root.SetLayer(GameLayers::Character);
 
-    auto* capsule = root.AddComponent<engine::CapsuleCollider>();
-    capsule->SetRadius(HumanoidBody::kCapsuleRadius);
-    capsule->SetHeight(HumanoidBody::kCapsuleHeight);
-    capsule->SetDirection(1);
-    capsule->SetCenter(Vector3(0, HumanoidBody::kCapsuleHeight / 2, 0));
-    auto* body = root.AddComponent<engine::Rigidbody>();
-    body->SetMass(HumanoidBody::kMass);
-    body->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+    engine::Rigidbody* body = nullptr;
+    engine::CapsuleCollider* capsule = HumanoidBody::AddCapsule(root, body);
 
     // The damage model first: the root's initialisation finds it alive.
     auto* status = root.AddComponent<Game::NPC::HumanoidStatusNPC>();

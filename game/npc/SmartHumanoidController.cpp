@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 #include "engine/animation/Animator.h"
@@ -575,7 +576,12 @@ void SmartHumanoidController::DropGunOnDeath() {
     const engine::Transform* root = rootTransform.Get();
     auto* pickups = PickUps::PickUpManager::Instance();
     if (!ranged || !root || !pickups || ranged->AmmoType == Weapons::AmmoTypes::None) return;
-    pickups->GenerateBulletsOnPoint(root->Position() - root->Right(), ranged->AmmoType);
+    // A kind without a pickup template throws: the death goes on without the drop.
+    try {
+        pickups->GenerateBulletsOnPoint(root->Position() - root->Right(), ranged->AmmoType);
+    } catch (const std::exception& e) {
+        engine::Log::Error(e.what());
+    }
 }
 
 }  // namespace Game::NPC
