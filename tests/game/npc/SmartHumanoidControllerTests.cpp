@@ -477,3 +477,41 @@ TEST_F(SmartNpcTest, TheAimIsHeldTwoSecondsAfterTheShootingStops) {
 
 }  // namespace
 }  // namespace npctest
+
+namespace npctest {
+namespace {
+
+// A sensor volume round the target (a body's proximity trigger) hides nobody; a wall does.
+TEST_F(SmartNpcTest, OnlySolidThingsBreakTheLineOfSightToTheTarget) {
+    for (bool wall : {false, true}) {
+        SCOPED_TRACE(wall ? "a wall between" : "a trigger round the target");
+        Npc n = MakeNpc(Vector3(0, 0, 0), Faction::Gang, ActionType::Agressive, Kit());
+        HitEntity* cop = Person("Cop", Faction::Police, Vector3(0, 0, 8));
+        GameObject* sensor = GameObject::Create("ProximitySensor");
+        sensor->GetTransform()->SetParent(cop->GetTransform(), false);
+        sensor->GetTransform()->SetLocalPosition(Vector3(0, 0.9f, 0));
+        // On a layer the sight line tests, as the body's own sensors are.
+        sensor->SetLayer(Game::GameLayers::Terrain);
+        auto* sphere = sensor->AddComponent<engine::SphereCollider>();
+        sphere->SetRadius(1.5f);
+        sphere->SetIsTrigger(true);
+        GameObject* block = nullptr;
+        if (wall) {
+            block = GameObject::Create("Wall");
+            block->SetLayer(Game::GameLayers::Terrain);
+            block->GetTransform()->SetPosition(Vector3(0, 1, 4));
+            block->AddComponent<engine::BoxCollider>()->SetSize(Vector3(4, 4, 0.3f));
+        }
+        n.smart->AddPersonalTarget(cop, false);
+        Steps(30);
+        EXPECT_EQ(n.smart->CurrentActionState(), ActionState::Enemy);
+        EXPECT_EQ(n.smart->AttackEnemy(), !wall) << "it shoots only at what it sees";
+        n.npc->ChangeController(NPCControllerType::Simple);
+        engine::DestroyImmediate(n.root);
+        engine::DestroyImmediate(cop->GetGameObject());
+        if (block) engine::DestroyImmediate(block);
+    }
+}
+
+}  // namespace
+}  // namespace npctest
