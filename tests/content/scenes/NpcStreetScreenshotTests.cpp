@@ -230,7 +230,7 @@ TEST_F(NpcStreetShot, ShotAtTheGangTurnsOnTheHeroWithPistolsDrawnAndFiring) {
         guns.push_back(gun);
     }
 
-    // Every frame drawn until one of the friends' pistols fires, so the picture holds its flash.
+    // Every frame drawn until one of the friends' pistols fires, so the picture holds the shot.
     std::vector<int32_t> loaded;
     for (auto* gun : guns) loaded.push_back(gun->ammoInCartridgeCount);
     Picture fire;
@@ -255,8 +255,8 @@ TEST_F(NpcStreetShot, ShotAtTheGangTurnsOnTheHeroWithPistolsDrawnAndFiring) {
         const Vector3 toHero = t->Position() + Vector3(0, 1.3f, 0) - chest;
         EXPECT_GT(Vector3::Dot(muzzle - chest, toHero.Normalized()), 0.2f) << "held out towards the hero";
     }
-    // The shot's burst, emitted at a gang pistol's muzzle (two firing in one frame share it),
-    // burns where the calm street was darker.
+    // The shot's burst is emitted at a gang pistol's muzzle (two firing in one frame share it);
+    // the shot burns bright there, where its streak starts, against the calm street.
     auto* effects = Game::Weapons::WeaponManager::Instance();
     ASSERT_TRUE(effects && effects->GunShotSfx.Get());
     EXPECT_TRUE(effects->isFlashing);
