@@ -41,10 +41,7 @@ protected:
 };
 
 TEST_F(ComboPlaythrough, ThreeKillsWithThePlasmaBladesShowTheMeterAndStartTheirEffects) {
-    Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
-    ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
-    Frames(300);
-    GameObject* body = GameObject::Find("Player");
+    GameObject* body = EnterCity();
     ASSERT_NE(body, nullptr);
     auto* player = body->GetComponent<Game::Character::Player>();
     auto* holder = body->GetComponent<Game::Weapons::WeaponController>();

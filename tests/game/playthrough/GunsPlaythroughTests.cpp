@@ -48,10 +48,7 @@ class GunsPlaythrough : public playthroughtest::PlayerSceneTest {
 protected:
     void SetUp() override {
         PlayerSceneTest::SetUp();
-        Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
-        ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
-        Frames(300);
-        body = GameObject::Find("Player");
+        body = EnterCity();
         ASSERT_NE(body, nullptr);
         player = body->GetComponent<Game::Character::Player>();
         holder = body->GetComponent<Game::Weapons::WeaponController>();

@@ -50,6 +50,7 @@
 #include "game/player/SuperKick.h"
 #include "game/player/TargetManager.h"
 #include "tests/game/playthrough/PlayerSceneFixture.h"
+#include "tests/support/UiClick.h"
 
 namespace {
 
@@ -77,18 +78,7 @@ protected:
         return nullptr;
     }
     // Presses and lifts the mouse over the middle of an active object's rectangle.
-    void Click(GameObject* go) {
-        ASSERT_NE(go, nullptr);
-        ASSERT_TRUE(go->ActiveInHierarchy()) << go->Name();
-        std::array<Vector3, 4> c;
-        engine::RectTransform::Of(go)->GetWorldCorners(c);
-        Input::InjectMouseMove((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
-        Frame();
-        Input::InjectMouseButton(0, true);
-        Frame();
-        Input::InjectMouseButton(0, false);
-        Frame();
-    }
+    void Click(GameObject* go) { testsupport::ClickMiddle(E(), go); }
     void Click(const std::string& canvasPath) {
         GameObject* canvas = GameObject::Find("UI/Canvas");
         ASSERT_NE(canvas, nullptr);
@@ -125,10 +115,7 @@ protected:
 };
 
 TEST_F(HeroDeedsPlaythrough, AKickCombosARocketAtAWallAndADrowningInTheCity) {
-    Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
-    ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
-    Frames(300);
-    GameObject* body = GameObject::Find("Player");
+    GameObject* body = EnterCity();
     ASSERT_NE(body, nullptr);
     auto* player = body->GetComponent<Game::Character::Player>();
     auto* holder = body->GetComponent<Game::Weapons::WeaponController>();

@@ -35,10 +35,7 @@ using Game::Weapons::WeaponSlotTypes;
 using PickupsPlaythrough = playthroughtest::KeyboardSceneTest;
 
 TEST_F(PickupsPlaythrough, TheHeroRunsOverMoneyAFirstAidKitAndAPistol) {
-    Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
-    ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
-    Frames(300);
-    engine::GameObject* body = engine::GameObject::Find("Player");
+    engine::GameObject* body = EnterCity();
     ASSERT_NE(body, nullptr);
     auto* player = body->GetComponent<Game::Character::Player>();
     PickUpManager* pickups = PickUpManager::Existing();

@@ -12,12 +12,14 @@
 
 #include "content/animation/ControllerGenerator.h"
 #include "content/character/HumanoidBody.h"
+#include "content/scenes/GameScenes.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyBindings.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Objects.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
+#include "game/core/BaseProfile.h"
 #include "tests/content/city/SharedCityFolder.h"
 #include "game/player/Human.h"
 #include "game/player/TargetManager.h"
@@ -38,6 +40,16 @@ protected:
         engine::Platform::SetDataPath("");
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
+    }
+    // The city on a measured device (no measuring run), settled for some frames: the hero's
+    // body, or none when the scene did not load.
+    engine::GameObject* EnterCity(int settleFrames = 300) {
+        Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
+        const bool loaded = E().LoadSceneNow(Content::kGameScene);
+        EXPECT_TRUE(loaded);
+        if (!loaded) return nullptr;
+        Frames(settleFrames);
+        return engine::GameObject::Find("Player");
     }
     // Turns the view with the mouse, a step at a time, until the crosshair rests on a building
     // face (on `walls`) farther than `beyond` and within 45 m.

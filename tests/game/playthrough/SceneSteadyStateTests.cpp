@@ -50,10 +50,7 @@ namespace {
 using PlayerSteadyState = playthroughtest::PlayerSceneTest;
 
 TEST_F(PlayerSteadyState, ARunningFrameAllocatesNothing) {
-    Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
-    ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
-    Frames(600);
-    engine::GameObject* body = engine::GameObject::Find("Player");
+    engine::GameObject* body = EnterCity(600);
     ASSERT_NE(body, nullptr);
     auto* player = body->GetComponent<Game::Character::Player>();
     ASSERT_NE(player, nullptr);

@@ -28,10 +28,7 @@ using Game::Character::SuperKick;
 class SuperKickPlaythrough : public playthroughtest::PlayerSceneTest {};
 
 TEST_F(SuperKickPlaythrough, TheKickButtonThrowsAStrangerAcrossTheStreet) {
-    Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
-    ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
-    Frames(300);
-    GameObject* body = GameObject::Find("Player");
+    GameObject* body = EnterCity();
     ASSERT_NE(body, nullptr);
     auto* kick = body->GetComponentInChildren<SuperKick>();
     ASSERT_NE(kick, nullptr);
