@@ -481,9 +481,12 @@ void StreetNpcs::SlowUpdate() {
     const Game::Character::HitEntity* hero = players ? players->Player.Get() : nullptr;
     if (!sectors || !hero) return;
     const Vector3 from = hero->GetTransform()->Position();
+    const auto* pool = Game::GlobalComponent::PoolManager::Existing();
     for (Spot& spot : spots) {
+        // A knocked-down NPC is switched off while its ragdoll lies, yet still holds its spot:
+        // only one back in the pool has left it.
         const Game::NPC::HumanoidNPC* npc = spot.npc.Get();
-        if (npc && npc->GetGameObject()->ActiveInHierarchy()) continue;
+        if (npc && !(pool && npc->GetTransform()->IsChildOf(pool->GetTransform()))) continue;
         if (Vector3::Distance(from, spot.placement.position) < kHiddenDistance) continue;
         if (!sectors->IsInActiveSector(spot.placement.position)) continue;
         spot.npc = engine::Handle<Game::NPC::HumanoidNPC>(NpcTemplates::Place(spot.placement));

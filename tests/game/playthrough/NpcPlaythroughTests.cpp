@@ -71,10 +71,7 @@ protected:
         PlayerSceneTest::TearDown();
     }
     void Load() {
-        Game::GlobalComponent::BaseProfile::StoreValue<bool>(true, "PerformanceDetected");
-        ASSERT_TRUE(E().LoadSceneNow(Content::kGameScene));
-        Frames(300);
-        GameObject* body = GameObject::Find("Player");
+        GameObject* body = EnterCity();
         ASSERT_NE(body, nullptr);
         player = body->GetComponent<Game::Character::Player>();
         ASSERT_NE(player, nullptr);
@@ -316,6 +313,25 @@ TEST_F(NpcPlaythrough, FarFromTheHeroTheGroupsGoBackToTheirPools) {
     for (NpcGroup g : {NpcGroup::Civilian, NpcGroup::Gang, NpcGroup::Police})
         for (const std::string& name : NpcTemplates::Names(g))
             EXPECT_GE(pool->VacantCount(engine::Templates::Get(name).Get()->Name()), 1) << name;
+}
+
+TEST_F(NpcPlaythrough, AKnockedDownNpcKeepsItsSpotWhileItsRagdollLies) {
+    Load();
+    const auto* placer = GameObject::Find("StreetNpcs")->GetComponent<Content::StreetNpcs>();
+    const auto& spots = placer->Spots();
+    ASSERT_FALSE(spots.empty());
+    HumanoidNPC* npc = spots.front().npc.Get();
+    ASSERT_NE(npc, nullptr);
+    HumanoidStatusNPC* status = Status(npc);
+    ASSERT_NE(status, nullptr);
+    status->ReplaceOnRagdoll(true);
+    ASSERT_FALSE(npc->GetGameObject()->ActiveInHierarchy()) << "knocked down";
+    // Far enough for a refill, the spot still in the active world.
+    auto* body = player->GetComponent<engine::Rigidbody>();
+    if (body) body->SetIsKinematic(true);
+    player->GetTransform()->SetPosition(spots.front().placement.position + Vector3(0, 0, Content::StreetNpcs::kHiddenDistance + 10));
+    Frames(300);
+    EXPECT_EQ(spots.front().npc.Get(), npc) << "no second NPC put in its place";
 }
 
 }  // namespace
