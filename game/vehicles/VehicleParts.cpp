@@ -5,7 +5,6 @@
 #include "game/vehicles/VehicleSource.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/vehicles/DrivableVehicle.h"
-#include "game/vehicles/SimpleWheelController.h"
 
 namespace Game::Vehicle {
 
@@ -32,10 +31,5 @@ void VehicleStatus::OnDie() { HitEntity::OnDie(); }
 void VehicleStatus::SetCameraIgnoreCollision() {}
 void VehicleStatus::RemoveCameraIgnoreCollision() {}
 void VehicleStatus::Start() {}
-void SimpleWheelController::ResetWheelCollider() {}
-void SimpleWheelController::Awake() {}
-void SimpleWheelController::Update() {}
-void SimpleWheelController::FixedUpdate() {}
-void SimpleWheelController::SlowUpdate() {}
 
 }  // namespace Game::Vehicle
