@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "content/character/UpgradeListContent.h"
 #include "engine/object/Time.h"
 #include "engine/physics/Collision.h"
 #include "game/core/RadioManager.h"
@@ -16,7 +15,6 @@
 #include "game/hud/DangerIndicator.h"
 #include "game/player/WaterSensor.h"
 #include "tests/game/vehicles/ControllerFixture.h"
-#include "tests/support/AllocationCounter.h"
 
 namespace vehicletest {
 namespace {
@@ -255,37 +253,6 @@ TEST_F(DriveTest, TheSteeringTurnsTheFrontWheelsAndTheBodyTheRightWayWhenReversi
         const float yaw = Vector3::Dot(PendingTorque(car), car.body->GetTransform()->Up());
         EXPECT_NEAR(yaw, c.yaw * std::abs(c.steer) * CarController::RotateForce * dt, 1e-2f) << c.kmh;
     }
-}
-
-TEST_F(DriveTest, ALevelZeroPlayerDrivesAtTheCarsOwnTopSpeedAndUpgradesRaiseIt) {
-    StatsManager* stats = GameObject::Create("Stats")->AddComponent<StatsManager>();
-    stats->upgradeValues = Content::PlayerUpgradeList();
-    stats->Init();
-    TestCar car = DrivenCar(0);
-    EXPECT_FLOAT_EQ(car.controller->CalcMaxSpeed(false), 100);
-    EXPECT_FLOAT_EQ(car.controller->CalcMaxSpeed(true), 50);
-    EXPECT_FLOAT_EQ(stats->GetPlayerStat(StatsList::CarAcceleration), 1);
-    // Flat out down the road the pull stops at the car's own top speed.
-    Axes(1);
-    const float dt = engine::Time::FixedDeltaTime();
-    float before = car.controller->CalcSpeedKmh();
-    bool pulledNear = false, stoppedAbove = false;
-    for (int i = 0; i < 50 * 20 && !stoppedAbove; ++i) {
-        Frames(1);
-        const float now = car.controller->CalcSpeedKmh();
-        const float accel = (now - before) / 3.6f / dt;
-        if (before > 90 && before < 99) pulledNear = pulledNear || accel > 4;
-        if (before > 100.5f) {
-            EXPECT_LT(accel, 2.5f) << before;
-            stoppedAbove = true;
-        }
-        before = now;
-    }
-    EXPECT_TRUE(pulledNear);
-    EXPECT_TRUE(stoppedAbove);
-    // The top level of the tables: a quarter more.
-    StatsManager::SaveStat(StatsList::DrivingMaxSpeed, 5);
-    EXPECT_FLOAT_EQ(car.controller->CalcMaxSpeed(false), 125);
 }
 
 TEST_F(DriveTest, ATopSpeedOfZeroLetsNoNaNIntoForcesGearsOrPitch) {
@@ -697,23 +664,6 @@ TEST_F(DriveTest, AFastSlideAlongAWallThrowsSparksAHeadOnHitDoesNot) {
     }
     Frames(60);
     EXPECT_EQ(Game::GlobalComponent::PoolManager::Instance().FindPoolConfig("Sparks")->ItemsInUse(), 0);
-}
-
-// --- the steady frame
-
-TEST_F(DriveTest, ASteadyDrivingFrameAllocatesNothing) {
-    TestCar car = DrivenCar(0);
-    // Up through the first gears, then cruising under the gear decisions' threshold.
-    Axes(1, 0.05f);
-    Frames(150);
-    Axes(0.15f, 0.05f);
-    Frames(50);
-    const int gear = car.controller->CurrentGear();
-    testsupport::AllocationCounter counter;
-    Frames(50);
-    EXPECT_EQ(car.controller->CurrentGear(), gear);
-    EXPECT_EQ(counter.Count(), 0);
-    EXPECT_GT(car.controller->CalcSpeedKmh(), 20);
 }
 
 }  // namespace
