@@ -24,6 +24,7 @@
 #include "content/effects/HitEffectsContent.h"
 #include "content/effects/ShotEffectsContent.h"
 #include "content/ui/ComboMeterContent.h"
+#include "content/ui/VehicleButtonsContent.h"
 #include "content/ui/WeaponHudContent.h"
 #include "content/weapons/RangedWeapons.h"
 #include "engine/object/Objects.h"
@@ -132,6 +133,7 @@ void PlacePlayer() {
     SuperKickContent::BindButton(*hud->GetGameObject(), *body);
     if (auto* holder = body->GetComponent<Game::Weapons::WeaponController>()) Game::UI::AddWeaponHud(hud->GetGameObject(), *holder);
     Game::UI::AddComboMeter(hud->GetGameObject());
+    Game::UI::AddVehicleButtons(hud->GetGameObject(), *interactions);
 }
 
 }  // namespace
