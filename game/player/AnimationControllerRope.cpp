@@ -37,6 +37,7 @@
 #include "game/player/TargetManager.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableMotorcycle.h"
+#include "game/vehicles/DummyDriver.h"
 #include "game/world/PseudoDynamicObject.h"
 
 namespace Game::Character {
@@ -490,7 +491,7 @@ void AnimationController::RopeDrag() {
     if (engine::Rigidbody* vehicle = collider->GetComponentInParent<engine::Rigidbody>()) {
         if (auto* car = vehicle->GetComponentInParent<Vehicle::DrivableCar>()) car->ReleaseBrakes();
         if (auto* bike = vehicle->GetComponentInParent<Vehicle::DrivableMotorcycle>()) {
-            Vehicle::DummyDriver* rider = bike->dummyDriver.Get();
+            Vehicle::DummyDriver* rider = bike->DummyDriver.Get();
             if (!rider) rider = bike->GetComponentInChildren<Vehicle::DummyDriver>(true);
             if (rider && rider->HaveDriver() && !rider->DriverDead) {
                 rider->DropRagdoll(human.Get(), -targetDirection(), true, false, 0);

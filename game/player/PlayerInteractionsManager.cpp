@@ -24,7 +24,7 @@ void PlayerInteractionsManager::DieInCar() {
     }
     if (Camera::CameraManager* cams = Camera::CameraManager::Instance()) cams->SetMode(Camera::Type::Dead, false);
     const auto* human = dynamic_cast<const Human*>(Player.Get());
-    if (human && human->IsTransformer) InstantExitVehicle();
+    if (human && human->IsTransformer) InstantExitVehicle(false);
 }
 
 void PlayerInteractionsManager::SwitchInOutVehicleButtons(bool vehicleIn, bool vehicleOut, bool wait, bool hasDrive) {
@@ -56,5 +56,48 @@ engine::Routine PlayerInteractionsManager::SetButtonAfterWait(engine::Handle<eng
     if (engine::GameObject* b = button.Get()) b->SetActive(isGetOut ? show : currentStateForGetInButton);
     if (isGetOut) outFromCar = false;
 }
+
+}  // namespace Game::Character
+
+// Stand-ins until the vehicle entry lands.
+namespace Game::Character {
+
+Player* PlayerInteractionsManager::GetPlayer() const { return nullptr; }
+AnimationController* PlayerInteractionsManager::animationController() const { return nullptr; }
+bool PlayerInteractionsManager::InteractionsAllowed() const { return true; }
+bool PlayerInteractionsManager::IsDrivingAVehicle() const { return inVehicle; }
+bool PlayerInteractionsManager::IsAbleToInteractWithVehicle() { return false; }
+bool PlayerInteractionsManager::IsPossibleGetOut() const { return false; }
+bool PlayerInteractionsManager::IsReplaceOnRagdollAfterAnimation() const { return false; }
+engine::Vector3 PlayerInteractionsManager::GetPlayerPosition() const { return {}; }
+engine::Transform* PlayerInteractionsManager::GetDriverHips(Vehicle::DrivableVehicle*) { return nullptr; }
+void PlayerInteractionsManager::NewNearestVehicle(Vehicle::DrivableVehicle*) {}
+void PlayerInteractionsManager::ClearNearestVehicle() { nearestVehicles.clear(); }
+void PlayerInteractionsManager::GetIntoVehicle() {}
+void PlayerInteractionsManager::InteractionWithVehicle() {}
+void PlayerInteractionsManager::GetOutFromVehicle(bool) {}
+void PlayerInteractionsManager::InstantEnterVehicle(Vehicle::DrivableVehicle*, bool) {}
+Vehicle::DrivableVehicle* PlayerInteractionsManager::InstantExitVehicle(bool) {
+    inVehicle = false;
+    return nullptr;
+}
+void PlayerInteractionsManager::AddObstacle(Vehicle::DrivableVehicle*) {}
+void PlayerInteractionsManager::RemoveObstacles() { vehiclesWithObstacles.clear(); }
+void PlayerInteractionsManager::SwitchSkeletons(bool, bool) {}
+void PlayerInteractionsManager::MoveCharacterToSitPosition(engine::Transform*, engine::Transform*, float) {}
+void PlayerInteractionsManager::TweakingSkeleton(engine::Transform*, engine::Transform*, float) {}
+void PlayerInteractionsManager::ResetCharacterHipsPlace() {}
+void PlayerInteractionsManager::ResetGetInOutButtons() {}
+void PlayerInteractionsManager::SwitchSpriteOnGetInButton(Vehicle::VehicleType) {}
+bool PlayerInteractionsManager::TeleportPlayerToPosition(const engine::Vector3&, const engine::Quaternion&) { return false; }
+bool PlayerInteractionsManager::TeleportPlayerToPosition(const engine::Vector3&) { return false; }
+bool PlayerInteractionsManager::TeleportPlayerToPosition(engine::Transform*) { return false; }
+bool PlayerInteractionsManager::LastVehicleHasRadio() const { return false; }
+HitEntity* PlayerInteractionsManager::CurrentDriver() const { return nullptr; }
+void PlayerInteractionsManager::Start() {}
+void PlayerInteractionsManager::Update() {}
+void PlayerInteractionsManager::LateUpdate() {}
+void PlayerInteractionsManager::FixedUpdate() {}
+void PlayerInteractionsManager::SlowUpdate() {}
 
 }  // namespace Game::Character

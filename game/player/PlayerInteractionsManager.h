@@ -1,13 +1,25 @@
 #pragma once
-// How the player meets vehicles: which one it sits in, walks to or is next to. For now the
-// least the other parts use: the player's body, whether it drives, the get-in and get-out
-// buttons and the death at the wheel; entering and leaving vehicles come with the vehicles.
+// How the player meets vehicles: the vehicles near him and the one the get-in button refers to,
+// walking to the door, settling into the seat, the exits (normal, jumping out, crash), the
+// instant variants, death at the wheel, and a safe teleport.
+#include <optional>
+#include <vector>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Handle.h"
 #include "engine/object/Routine.h"
+#include "game/core/SlowUpdateProc.h"
 #include "game/core/Singletons.h"
 #include "game/player/PlayerMoveState.h"
+#include "game/vehicles/VehicleType.h"
+
+namespace engine {
+class Sprite;
+class Transform;
+}  // namespace engine
 
 namespace Game::Vehicle {
 class DrivableVehicle;
@@ -16,9 +28,42 @@ class DrivableVehicle;
 namespace Game::Character {
 
 class HitEntity;
+class Player;
+class AnimationController;
+
+// The get-in button's picture per vehicle kind.
+struct SpritesForGetInButton {
+    std::shared_ptr<engine::Sprite> Car, Motorbike, Bicycle, Tank, Copter, Mech, Boat;
+};
 
 class PlayerInteractionsManager : public engine::Behaviour {
 public:
+    static constexpr float DropFromSpeedCar = 15;
+    static constexpr float DropFromSpeedMoto = 7;
+    static constexpr float DropFromSpeedFastMoto = 20;
+    static constexpr float waitingTimeForVehicleButtons = 5;
+    static constexpr float distanceForDisableGetIn = 6;
+    static constexpr float JumpOutFromCarAnimationLenght = 1.05f;
+    static constexpr float JumpOutFromMotoAnimationLenght = 0.2f;
+    static constexpr float JumpOutFromHelicopterAnimationLenght = 2.7f;
+    static constexpr float GetInMotorcycleAnimationLength = 2;
+
+    // The vehicle the buttons refer to, and the one the player is in while driving.
+    engine::Handle<Vehicle::DrivableVehicle> LastDrivableVehicle;
+    float MovePlayerToVehicleSpeed = 10;
+    float RotatePlayerToVehicleSpeed = 1;
+    bool MovePlayerToVehicle = false;
+    SpritesForGetInButton GetInSprites;
+    engine::Handle<engine::GameObject> GetInMetroButton;
+    float TweakingTic = 0.2f;
+    float MotocycleTweakingTime = 2;
+    float CarTweakingTime = 2;
+    float HelicopterTweakingTime = 1;
+    float jumpOutCarTime = 1.05f;
+    // The player takes the vehicle from a living NPC driver.
+    bool forceEnter = false;
+    // The seat blending has run.
+    bool sitInVehicle = false;
     // The player's body.
     engine::Handle<HitEntity> Player;
     bool inVehicle = false;
@@ -39,28 +84,81 @@ public:
     // The scene's manager, or none.
     static PlayerInteractionsManager* Instance();
 
-    bool IsDrivingAVehicle() const { return inVehicle; }
+    // The current player body (the player manager's) and its movement controller.
+    Character::Player* GetPlayer() const;
+    Character::AnimationController* animationController() const;
+    // No vehicle interaction while reloading.
+    bool InteractionsAllowed() const;
+    // A vehicle is set and has a driving controller.
+    bool IsDrivingAVehicle() const;
+    bool IsAbleToInteractWithVehicle();
+    bool IsPossibleGetOut() const;
+    bool IsReplaceOnRagdollAfterAnimation() const;
+    // The vehicle's while driving, the ragdoll's hips while lying, else the player's.
+    engine::Vector3 GetPlayerPosition() const;
+    engine::Transform* SkeletonOfCharacter() const { return skeletonOfCharacter.Get(); }
+    engine::Transform* CharacterHips() const { return characterHips.Get(); }
+    engine::Transform* SkeletonInVehicle() const { return skeletonInVehicle.Get(); }
+    engine::Transform* DriverHips() const { return driverHips.Get(); }
+    // The "Bip001" of the vehicle's driver skeleton (kept as the vehicle skeleton).
+    engine::Transform* GetDriverHips(Vehicle::DrivableVehicle* vehicle);
 
-    // Vehicle entry fills these in; for now they change nothing.
-    virtual void AddObstacle(Vehicle::DrivableVehicle* vehicle) { (void)vehicle; }
-    virtual void NewNearestVehicle(Vehicle::DrivableVehicle* vehicle) { (void)vehicle; }
-    // The player died at the wheel: a car accident for the death manager, the dead camera;
-    // a transformer leaves the vehicle at once. The exits by vehicle kind come with them.
+    virtual void NewNearestVehicle(Vehicle::DrivableVehicle* vehicle);
+    void ClearNearestVehicle();
+    // The get-in request (button, key).
+    void GetIntoVehicle();
+    // The moment of entering: at the door, or at once for tanks and mechs.
+    void InteractionWithVehicle();
+    // The get-out request (button, key; death at the wheel).
+    void GetOutFromVehicle(bool isRaggdol);
+    void InstantEnterVehicle(Vehicle::DrivableVehicle* vehicle, bool isTransformer);
+    // Out of the vehicle at once, without the animation; the vehicle left.
+    Vehicle::DrivableVehicle* InstantExitVehicle(bool isTransformer);
+    virtual void AddObstacle(Vehicle::DrivableVehicle* vehicle);
+    void RemoveObstacles();
+    void SwitchSkeletons(bool on, bool isAnimatorRebind);
+    void MoveCharacterToSitPosition(engine::Transform* character, engine::Transform* sample, float tic);
+    void TweakingSkeleton(engine::Transform* character, engine::Transform* sample, float tic);
+    void ResetCharacterHipsPlace();
+    void ResetGetInOutButtons();
+    void SwitchSpriteOnGetInButton(Vehicle::VehicleType type);
+    bool TeleportPlayerToPosition(const engine::Vector3& position, const engine::Quaternion& rotation);
+    bool TeleportPlayerToPosition(const engine::Vector3& position);
+    bool TeleportPlayerToPosition(engine::Transform* targetTransform);
+
+    // The player died at the wheel: a car accident for the death manager, the dead camera,
+    // then one exit by vehicle kind (a transformer leaves at once).
     virtual void DieInCar();
     // Shows or hides the two buttons, at once or (when asked, or just out of a vehicle) after
     // ButtonWaitTime; in review mode the get-in button of a vehicle with a driver stays hidden.
     void SwitchInOutVehicleButtons(bool vehicleIn, bool vehicleOut, bool wait, bool hasDrive);
-    // Whether the model of the vehicle last entered has a radio; none without vehicles.
-    virtual bool LastVehicleHasRadio() const { return false; }
-    // Out of the vehicle at once, without the animation.
-    virtual void InstantExitVehicle() { inVehicle = false; }
+    // Whether the model of the vehicle last entered has a radio.
+    virtual bool LastVehicleHasRadio() const;
     // The seat's damage proxy of the vehicle the player sits in.
-    virtual HitEntity* CurrentDriver() const { return nullptr; }
+    virtual HitEntity* CurrentDriver() const;
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void FixedUpdate() override;
     void OnDestroy() override;
 
 private:
+    void SlowUpdate();
+    engine::Handle<engine::Transform> skeletonOfCharacter;
+    engine::Handle<engine::Transform> characterHips;
+    engine::Handle<engine::Transform> skeletonInVehicle;
+    engine::Handle<engine::Transform> driverHips;
+    engine::Handle<engine::Transform> ForcedriverHips;
+    float defoultTic = 0.2f;
+    float tweakTimer = 0;
+    float tweakTimeOut = 0;
+    std::vector<engine::Handle<Vehicle::DrivableVehicle>> vehiclesWithObstacles;
+    std::vector<engine::Handle<Vehicle::DrivableVehicle>> nearestVehicles;
+    std::optional<GlobalComponent::SlowUpdateProc> slowUpdateProc;
+    engine::RoutineHandle teleportRoutine;
+
     engine::Routine SetButtonAfterWait(engine::Handle<engine::GameObject> button, bool show, bool isGetOut);
     static GlobalComponent::SceneSlot<PlayerInteractionsManager> instance;
 };

@@ -192,7 +192,7 @@ void PlayerManager::ClearVehicleAndRagdoll() {
     if (player->IsTransformer)
         if (Vehicle::Transformer* t = player->Transformer.Get(); t && t->InCarForm()) t->ResetToRobotForm();
     if (PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance(); pim && pim->inVehicle)
-        pim->InstantExitVehicle();
+        pim->InstantExitVehicle(false);
     player->ResetRagdoll();
 }
 

@@ -263,7 +263,7 @@ void SuperKick::KickVehicle(Rigidbody* body) {
             car->ReleaseBrakes();
             currentMultipler = multipliers.car;
         } else if (auto* bike = body->GetComponentInParent<Vehicle::DrivableMotorcycle>()) {
-            Vehicle::DummyDriver* rider = bike->dummyDriver.Get();
+            Vehicle::DummyDriver* rider = bike->DummyDriver.Get();
             if (!rider) rider = bike->GetComponentInChildren<Vehicle::DummyDriver>(true);
             if (rider && rider->HaveDriver() && !rider->DriverDead) {
                 body->SetConstraints(engine::RigidbodyConstraints::None);

@@ -1,20 +1,64 @@
 #pragma once
-// The health of a vehicle. For now what others read of it: who drives; damage, wrecks and
-// repairs come with the vehicles.
+// The damage model of a drivable vehicle, on a child of the vehicle: its health, hits with
+// sparks, whether its driver can be hurt through it, and the camera markers that keep the chase
+// camera from colliding with the body the player drives. Smoke, fire and the wreck come with the
+// vehicle damage.
+#include <vector>
+
+#include "engine/math/Vector3.h"
+#include "engine/object/GameObject.h"
 #include "engine/object/Handle.h"
 #include "game/player/HitEntity.h"
-#include "game/vehicles/DrivableVehicle.h"
+
+namespace engine {
+class Collider;
+}
+
+namespace Game::Character::Camera {
+class IgnoreCollision;
+}
 
 namespace Game::Vehicle {
 
+class DrivableVehicle;
+
 class VehicleStatus : public Character::HitEntity {
 public:
-    // Whoever sits at the wheel (a driver's seat proxy), or none.
-    engine::Handle<Character::HitEntity> Driver;
+    // The driver cannot be hurt through the vehicle.
+    bool IsArmored = false;
+    bool canIgniteCar = true;
+    // Further colliders the camera ignores while the player drives.
+    std::vector<engine::Handle<engine::Collider>> AdditionalColliders;
+    engine::Handle<engine::GameObject> DestroyReplace;
+    engine::Vector3 DestroyOffset;
+    engine::Handle<engine::GameObject> SmokePoint;
+    engine::Handle<engine::GameObject> Explosion;
+    float ReplacementDestroyTime = 5;
     // The vehicle this health belongs to; blasts push its body.
     engine::Handle<DrivableVehicle> rootDrivableVehicle;
+    // Stand-in for the seat of a vehicle without a DrivableVehicle (tests, props).
+    engine::Handle<Character::HitEntity> Driver;
 
-    Character::HitEntity* GetVehicleDriver() const { return Driver.Get(); }
+    // Health fraction rounded to one decimal.
+    float HealthProcent() const;
+    // Whoever sits at the root vehicle's wheel, or none.
+    Character::HitEntity* GetVehicleDriver() const;
+
+    void Initialization(bool setUpHealth = true) override;
+    void OnHit(Character::DamageType damageType, Character::HitEntity* owner, float damage,
+               const engine::Vector3& hitPos, const engine::Vector3& hitVector, float defenceReduction = 0) override;
+    // Every hit on a vehicle shows sparks.
+    void SpecifficEffect(const engine::Vector3& hitPos) override;
+    void OnDie() override;
+
+    // The camera stops colliding with the body and its further colliders, and back.
+    void SetCameraIgnoreCollision();
+    void RemoveCameraIgnoreCollision();
+
+    void Start() override;
+
+private:
+    std::vector<engine::Handle<Character::Camera::IgnoreCollision>> ignoreCollisionsInstance;
 };
 
 }  // namespace Game::Vehicle

@@ -28,6 +28,7 @@
 #include "game/player/Rope.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableMotorcycle.h"
+#include "game/vehicles/DummyDriver.h"
 #include "game/world/PseudoDynamicObject.h"
 #include "tests/game/npc/SmartBrainLink.h"
 #include "tests/game/player/PlayerFixture.h"
@@ -625,7 +626,7 @@ TEST_F(RopeTest, DraggedPropsNpcsRagdollBonesAndVehiclesComeTowardThePlayer) {
     GameObject* rider = GameObject::Create("Rider");
     rider->GetTransform()->SetParent(seat->GetTransform(), false);
     driver->DriverModel = rider;
-    moto->dummyDriver = driver;
+    moto->DummyDriver = driver;
     fire(Vector3(0, 0.7f, 9));
     EXPECT_FALSE(driver->HaveDriver());
     EXPECT_FALSE(rider->ActiveSelf());

@@ -29,6 +29,7 @@
 #include "game/player/SuperKickTag.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/DrivableMotorcycle.h"
+#include "game/vehicles/DummyDriver.h"
 #include "game/world/PseudoDynamicObject.h"
 #include "tests/game/npc/SmartBrainLink.h"
 #include "tests/game/player/PlayerFixture.h"
@@ -378,7 +379,7 @@ TEST_F(SuperKickTest, NpcsRagdollsVehiclesAndPropsEachTakeTheirOwnKick) {
     GameObject* rider = GameObject::Create("Rider");
     rider->GetTransform()->SetParent(seat->GetTransform(), false);
     driver->DriverModel = rider;
-    moto->dummyDriver = driver;
+    moto->DummyDriver = driver;
     kickAt(bikeShell);
     EXPECT_FALSE(driver->HaveDriver());
     EXPECT_FALSE(rider->ActiveSelf());
