@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/object/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Log.h"
 #include "game/camera/IgnoreCollision.h"
 #include "game/core/SectorManager.h"
 #include "game/economy/StatsManager.h"
@@ -537,6 +539,29 @@ TEST_F(VehicleTest, GettingBackInDuringTheDoorDelayKeepsTheCarOnItsWheels) {
     EXPECT_TRUE(car->SimpleModel.Get()->ActiveSelf());
 }
 
+// A car template without its controller template says so when taken and cannot be driven.
+TEST_F(VehicleTest, ACarWithoutAControllerTemplateCannotBeDriven) {
+    engine::Templates::Register("Prefab/Test/Uncontrolled", [](GameObject& root) {
+        BuildCar(root);
+        root.GetComponent<DrivableCar>()->VehicleControllerPrefab.Reset();
+    });
+    std::vector<std::string> errors;
+    const int32_t token = engine::Log::AddListener([&](const engine::LogEntry& e) {
+        if (e.type == engine::LogType::Error) errors.push_back(e.message);
+    });
+    DrivableCar* car = TakeFrom("Prefab/Test/Uncontrolled", Vector3::Zero());
+    engine::Log::RemoveListener(token);
+    ASSERT_NE(car, nullptr);
+    EXPECT_NE(std::find(errors.begin(), errors.end(), car->GetGameObject()->Name() +
+                                                          " DrivableVehicle is missing VehicleControllerPrefab"),
+              errors.end());
+    EXPECT_FLOAT_EQ(car->GetVehicleStatus()->Health.Current, car->GetVehicleStatus()->Health.Max) << "set up all the same";
+    car->Drive(Driver());
+    EXPECT_EQ(car->Controller(), nullptr);
+    EXPECT_TRUE(Parked(car));
+    engine::Templates::Unregister("Prefab/Test/Uncontrolled");
+}
+
 // With the car's own controller, the whole way: wheels while driven, the substrate once the
 // door has closed behind the player.
 TEST_F(VehicleTest, TheCarsOwnControllerTakesAndGivesBackTheWheels) {
@@ -853,6 +878,8 @@ TEST_F(VehicleTest, TheInertiaIsASolidBoxOfTheBodysSize) {
 // Grounded while a wheel touches; a parked car's wheels touch nothing.
 TEST_F(VehicleTest, ACarIsOnTheGroundWhileAWheelTouchesIt) {
     DrivableCar* car = TakeCar();
+    // Taken from the pool, its wheels hold it.
+    for (engine::WheelCollider* wheel : WheelsOf(car)) EXPECT_FLOAT_EQ(wheel->BrakeTorque(), DrivableVehicle::BrakeTorqueOnStart);
     FixedSteps(5);
     EXPECT_FALSE(car->OnGround) << "parked on the substrate";
     car->ChangeSubstrate(false);
