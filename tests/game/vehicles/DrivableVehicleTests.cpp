@@ -22,6 +22,7 @@
 #include "game/vehicles/Transformer.h"
 #include "game/vehicles/VehicleDoorSound.h"
 #include "tests/game/vehicles/VehicleTestKit.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace cartest {
 namespace {
@@ -1007,6 +1008,27 @@ TEST_F(VehicleTest, TheDoorAnimationsEventsPlayTheCarsDoorSounds) {
     car->OpenSource.Reset();
     doors->OpenDoor();
     EXPECT_FALSE(close->IsPlaying());
+}
+
+}  // namespace
+}  // namespace cartest
+
+namespace cartest {
+namespace {
+
+// Parked cars cost nothing on the heap frame to frame, their ten-second check included.
+TEST_F(VehicleTest, ParkedCarsAllocateNothingFrameToFrame) {
+    GameObject::Create("SectorManager")->AddComponent<Game::GlobalComponent::SectorManager>();
+    // Whom the sectors follow.
+    GameObject::Create("Viewer")->SetTag(std::string(Game::GameTags::Player));
+    // Enough copies made up front: the pool's own refill is not the cars' doing.
+    pool->InitPoolingPrefab(CarTemplate(), 10);
+    for (int i = 0; i < 6; ++i) TakeCar(Vector3(float(i) * 6, 0, 10));
+    // Settled, the physics' own tables warm.
+    Advance(3);
+    testsupport::AllocationCounter counter;
+    Advance(11);
+    EXPECT_EQ(counter.Count(), 0);
 }
 
 }  // namespace
