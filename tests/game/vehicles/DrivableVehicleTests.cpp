@@ -594,6 +594,8 @@ TEST_F(VehicleTest, ReturningADrivenCarToThePoolReleasesItsController) {
     EXPECT_TRUE(status->CameraIgnoreMarkers().empty());
     EXPECT_FALSE(car->TaskVehile);
     EXPECT_TRUE(car->AnimateGetInOut);
+    EXPECT_TRUE(Parked(car)) << "taken again, it stands on its substrate";
+    EXPECT_TRUE(car->SimpleModel.Get()->ActiveSelf());
     EXPECT_EQ(car->GetComponent<engine::NavMeshObstacle>(), nullptr);
 }
 
