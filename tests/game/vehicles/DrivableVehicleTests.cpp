@@ -927,7 +927,8 @@ TEST_F(VehicleTest, TheDamageModelRoundsItsHealthAndKnowsWhoDrives) {
         float health;
         float percent;
     };
-    const Case cases[] = {{100, 1}, {80, 0.8f}, {70, 0.7f}, {25, 0.2f}, {35, 0.4f}, {44, 0.4f}, {5, 0}, {0, 0}};
+    // Midpoints go to the even digit.
+    const Case cases[] = {{100, 1}, {80, 0.8f}, {70, 0.7f}, {25, 0.2f}, {35, 0.4f}, {45, 0.4f}, {15, 0.2f}, {5, 0}, {0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.health);
         status->Health.Current = c.health;
