@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/Animator.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/object/Time.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -754,6 +755,29 @@ TEST_F(VehicleTest, TheModelDataIsPaintedLikeThePlayersCar) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->BodyRenderers[0].Get()->SharedMaterials()[0]->Name(), "Red");
     engine::Templates::Unregister("Prefab/Test/PaintedData");
+}
+
+// Back in the pool, the model data's doors take the template's pose again.
+TEST_F(VehicleTest, ModelDataGoesBackToThePoolWithItsDoorsShut) {
+    engine::Templates::Register("Prefab/Test/DoorData", [](GameObject& root) {
+        auto* data = root.AddComponent<CarSpecific>();
+        GameObject* doors = Child(root, "Doors");
+        data->CarAnimator = doors->AddComponent<engine::Animator>();
+        Child(*Child(*doors, "LeftDoor", Vector3(-0.9f, 0.6f, 0.4f)), "Handle", Vector3(0, 0, -0.8f));
+    });
+    GameObject* original = engine::Templates::Get("Prefab/Test/DoorData").Get();
+    auto* data = pool->GetFromPool<CarSpecific>(original);
+    ASSERT_NE(data, nullptr);
+    engine::Transform* door = data->GetTransform()->Find("Doors/LeftDoor");
+    engine::Transform* handle = data->GetTransform()->Find("Doors/LeftDoor/Handle");
+    door->SetLocalRotation(Quaternion::Euler(0, 70, 0));
+    door->SetLocalPosition(Vector3(-1.2f, 0.6f, 0.2f));
+    handle->SetLocalPosition(Vector3(0, 0.1f, -0.7f));
+    pool->ReturnToPool(data);
+    EXPECT_NEAR(Quaternion::Angle(door->LocalRotation(), Quaternion::Identity()), 0, 1e-3f);
+    EXPECT_NEAR((door->LocalPosition() - Vector3(-0.9f, 0.6f, 0.4f)).Magnitude(), 0, 1e-5f);
+    EXPECT_NEAR((handle->LocalPosition() - Vector3(0, 0, -0.8f)).Magnitude(), 0, 1e-5f);
+    engine::Templates::Unregister("Prefab/Test/DoorData");
 }
 
 // --- water ---------------------------------------------------------------------------------
