@@ -39,6 +39,7 @@
 #include "game/economy/StatsManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/npc/DriverStatus.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerSetuperHelper.h"
@@ -177,6 +178,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look, bool ownPowers) {
     if (auto* kick = root.GetComponentInChildren<SuperKick>(true)) kick->SetEnabled(ownPowers);
     helper->SuperKick = true;
     player->Ragdoll = engine::Templates::Get(PlayerBody::kRagdollName);
+    player->DriverStatusPrefab = engine::Templates::Get(PlayerBody::kDriverStatusName);
 
     // The weapons' shots, swings and reloads sound from the body.
     auto* weapons = root.GetComponent<Game::Weapons::WeaponController>();
@@ -221,6 +223,9 @@ void PlayerBody::RegisterTemplates() {
     RegisterSounds();
     if (engine::Templates::IsRegistered(kTemplateName)) return;
     engine::Templates::Register(std::string(kRagdollName), [](GameObject& root) { BuildRagdoll(root); });
+    // The seat proxy enemies aim at while he drives; the hits go on to him.
+    engine::Templates::Register(std::string(kDriverStatusName),
+                                [](GameObject& root) { root.AddComponent<Game::NPC::DriverStatus>(); });
     engine::Templates::Register(std::string(kTemplateName), [](GameObject& root) { BuildPlayer(root, {}, false); });
     engine::Templates::Register(std::string(kSecondLookName),
                                 [](GameObject& root) { BuildPlayer(root, SecondLook(), true); });
