@@ -1,6 +1,7 @@
 #include "content/scenes/GameScenes.h"
 #include "content/economy/CatalogueContent.h"
 #include "content/npc/NpcTemplates.h"
+#include "content/vehicles/CarTemplates.h"
 #include "content/pickups/PickupContent.h"
 
 #include <memory>
@@ -24,6 +25,7 @@
 #include "content/effects/HitEffectsContent.h"
 #include "content/effects/ShotEffectsContent.h"
 #include "content/ui/ComboMeterContent.h"
+#include "content/ui/VehicleButtonsContent.h"
 #include "content/ui/WeaponHudContent.h"
 #include "content/weapons/RangedWeapons.h"
 #include "engine/object/Objects.h"
@@ -132,6 +134,7 @@ void PlacePlayer() {
     SuperKickContent::BindButton(*hud->GetGameObject(), *body);
     if (auto* holder = body->GetComponent<Game::Weapons::WeaponController>()) Game::UI::AddWeaponHud(hud->GetGameObject(), *holder);
     Game::UI::AddComboMeter(hud->GetGameObject());
+    Game::UI::AddVehicleButtons(hud->GetGameObject(), *interactions);
 }
 
 }  // namespace
@@ -205,6 +208,7 @@ void RegisterGameScenes() {
              state->city.reset();
              // On the navigation and in the sectors; until traffic and respawn points place them.
              NpcTemplates::AddToScene();
+             CarTemplates::AddToScene();
          }});
 
     SceneManager::Register(kPerformanceScene, {[](engine::Scene& scene) {

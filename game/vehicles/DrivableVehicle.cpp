@@ -124,6 +124,9 @@ void DrivableVehicle::DeInit() {
     }
     RemoveObstacle();
     if (Character::WaterSensor* sensor = WaterSensor.Get()) sensor->Reset(true);
+    // The next take starts dry: a stale depth would throw its next driver out.
+    waterDepth = Character::WaterSensor::defaultSurfaceHeight;
+    DeepInWater = false;
 }
 
 VehicleStatus* DrivableVehicle::GetVehicleStatus() {
