@@ -292,7 +292,7 @@ TEST_F(VehicleEntryTest, TheInstantEntryTakesTheSameSeatAsTheAnimatedOne) {
         DrivableCar* car = CarBeside();
         if (instant) pim->InstantEnterVehicle(car, false);
         else SitIn(car);
-        Frames(5);
+        ASSERT_TRUE(Until([&] { return pim->sitInVehicle && !Controller()->tweakStart; }, 300));
         const auto* data = car->Controller() ? car->Controller()->VehicleSpecific.Get() : nullptr;
         ASSERT_NE(data, nullptr);
         const engine::Transform* seat = data->PlayerSkeleton()->GetTransform()->Find("metarig/Bip001");
