@@ -136,12 +136,7 @@ std::string_view VehicleListName(Vehicle::VehicleList name) {
 
 }  // namespace
 
-PlayerInteractionsManager* PlayerInteractionsManager::Instance() {
-    if (PlayerInteractionsManager* found = instance.Get()) return found;
-    if (!engine::Engine::Current()) return nullptr;
-    if (auto* found = engine::FindObjectOfType<PlayerInteractionsManager>()) instance.Claim(found);
-    return instance.Get();
-}
+PlayerInteractionsManager* PlayerInteractionsManager::Instance() { return instance.Get(); }
 
 void PlayerInteractionsManager::Awake() { instance.Claim(this); }
 
@@ -245,7 +240,7 @@ void PlayerInteractionsManager::SlowUpdate() {
     std::erase_if(nearestVehicles, [](const auto& v) { return !v.Get(); });
     const Character::Player* p = GetPlayer();
     if (nearestVehicles.empty() || !InteractionsAllowed() || !p) {
-        SwitchInOutVehicleButtons(false, false, false, false);
+        OfferButtons(false, false);
         return;
     }
     const Vector3 at = p->GetTransform()->Position();
@@ -255,10 +250,10 @@ void PlayerInteractionsManager::SlowUpdate() {
         if (!v->IsAbleToEnter()) return;
         if (distance(v) < distanceForDisableGetIn) {
             LastDrivableVehicle = v;
-            SwitchInOutVehicleButtons(true, false, false, NpcDriver(v) != nullptr);
+            OfferButtons(true, NpcDriver(v) != nullptr);
         } else {
             nearestVehicles.clear();
-            SwitchInOutVehicleButtons(false, false, false, false);
+            OfferButtons(false, false);
         }
         return;
     }
@@ -274,7 +269,7 @@ void PlayerInteractionsManager::SlowUpdate() {
         }
         if (v->IsAbleToEnter() && d <= first) {
             LastDrivableVehicle = v;
-            SwitchInOutVehicleButtons(true, false, false, NpcDriver(v) != nullptr);
+            OfferButtons(true, NpcDriver(v) != nullptr);
         }
         ++i;
     }
@@ -282,7 +277,20 @@ void PlayerInteractionsManager::SlowUpdate() {
 
 // --- buttons
 
+// The tick asks again only when its wish changed since the buttons were last told anything.
+void PlayerInteractionsManager::OfferButtons(bool vehicleIn, bool hasDrive) {
+    if (buttonsAsked && askedIn == vehicleIn && !askedOut && askedDrive == hasDrive &&
+        askedFor == LastDrivableVehicle.Get())
+        return;
+    SwitchInOutVehicleButtons(vehicleIn, false, false, hasDrive);
+}
+
 void PlayerInteractionsManager::SwitchInOutVehicleButtons(bool vehicleIn, bool vehicleOut, bool wait, bool hasDrive) {
+    buttonsAsked = true;
+    askedIn = vehicleIn;
+    askedOut = vehicleOut;
+    askedDrive = hasDrive;
+    askedFor = LastDrivableVehicle.Get();
     const auto* human = dynamic_cast<const Human*>(Player.Get());
     if (human && human->IsTransformer) return;
     engine::GameObject* in = GetInVehicleButton.Get();

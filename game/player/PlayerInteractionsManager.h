@@ -152,6 +152,10 @@ private:
     void RecordSkeletons(Character::Player& player, Vehicle::DrivableVehicle* vehicle);
     engine::Transform* SeatHips() const;
     float TweakTimeOut(Vehicle::VehicleType type) const;
+    void OfferButtons(bool vehicleIn, bool hasDrive);
+    // What the buttons were last told, and for which vehicle.
+    bool buttonsAsked = false, askedIn = false, askedOut = false, askedDrive = false;
+    const Vehicle::DrivableVehicle* askedFor = nullptr;
     void KindExit(Character::Player& player, Vehicle::DrivableVehicle* vehicle, bool isRaggdol);
     void FinishExit(Character::Player& player, Vehicle::DrivableVehicle* vehicle, bool isRaggdol, bool death);
     bool TeleportMustWait() const;

@@ -432,7 +432,9 @@ TEST_F(PlayerDieTest, TheVehicleButtons) {
         EXPECT_EQ(out->ActiveSelf(), c.outShown);
     }
     // Just out of a vehicle: the change waits, and the get-in button takes the last state asked.
+    // (The tick that offers the vehicles near him rests meanwhile, as it does while he drives.)
     Review(false);
+    interactions->inVehicle = true;
     interactions->outFromCar = true;
     interactions->SwitchInOutVehicleButtons(true, true, false, false);
     interactions->currentStateForGetInButton = false;
@@ -444,6 +446,7 @@ TEST_F(PlayerDieTest, TheVehicleButtons) {
     EXPECT_FALSE(in->ActiveSelf());
     EXPECT_TRUE(out->ActiveSelf());
     EXPECT_FALSE(interactions->outFromCar);
+    interactions->inVehicle = false;
     // The death hides both at once.
     Review(true);
     Kill(DamageType::Bullet);

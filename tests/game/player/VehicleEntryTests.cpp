@@ -10,6 +10,7 @@
 
 #include "game/combat/RangedWeapon.h"
 #include "game/combat/WeaponController.h"
+#include "engine/navigation/NavMeshObstacle.h"
 #include "game/npc/DriverStatus.h"
 #include "game/player/CharacterSensor.h"
 #include "game/npc/RagdollWakeUper.h"
@@ -24,6 +25,8 @@ namespace {
 
 using Game::Vehicle::VehicleSize;
 using Game::Vehicle::VehicleType;
+using playertest::InputType;
+using engine::Vector2;
 
 TEST_F(VehicleEntryTest, TheButtonMeansTheLastListedCarWithinReachNotFartherThanTheFirst) {
     struct Case {
@@ -138,6 +141,35 @@ TEST_F(VehicleEntryTest, GettingInIsRefusedUnlessEverythingAllowsIt) {
         if (c.feed) {
             EXPECT_EQ(LastFeedLine(), c.feed);
         }
+    }
+}
+
+TEST_F(VehicleEntryTest, HeWalksToTheDoorAndGetsInTheStickCallsTheWalkOff) {
+    for (const bool stick : {false, true}) {
+        SCOPED_TRACE(stick);
+        TearDown();
+        SetUp();
+        Spawn();
+        // Four metres from the left door, facing it.
+        DrivableCar* car = Car(Vector3(5.4f, 0, 0));
+        Frames(2);
+        pim->LastDrivableVehicle = car;
+        pim->GetIntoVehicle();
+        ASSERT_TRUE(player->MoveToCar);
+        EXPECT_NE(car->GetComponent<engine::NavMeshObstacle>(), nullptr);
+        Seconds(0.5f);
+        if (stick) Slot(InputType::Move, Vector2(0, -1));
+        const bool entered = Until([&] { return pim->inVehicle; }, 300);
+        EXPECT_EQ(entered, !stick);
+        EXPECT_FALSE(player->MoveToCar);
+        EXPECT_EQ(car->GetComponent<engine::NavMeshObstacle>(), nullptr);
+        if (entered) {
+            // At the door, not teleported into the seat.
+            EXPECT_LT((player->GetTransform()->Position() - car->VehiclePoints.EnterFromPositions[0]->Position()).Magnitude(),
+                      0.8f);
+            EXPECT_LT(player->MoveToCarTimer, player->moveToCarOutTime);
+        }
+        ReleaseAll();
     }
 }
 
