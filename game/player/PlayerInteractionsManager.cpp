@@ -240,7 +240,7 @@ void PlayerInteractionsManager::SlowUpdate() {
     std::erase_if(nearestVehicles, [](const auto& v) { return !v.Get(); });
     const Character::Player* p = GetPlayer();
     if (nearestVehicles.empty() || !InteractionsAllowed() || !p) {
-        OfferButtons(false, false);
+        SwitchInOutVehicleButtons(false, false, false, false);
         return;
     }
     const Vector3 at = p->GetTransform()->Position();
@@ -250,10 +250,10 @@ void PlayerInteractionsManager::SlowUpdate() {
         if (!v->IsAbleToEnter()) return;
         if (distance(v) < distanceForDisableGetIn) {
             LastDrivableVehicle = v;
-            OfferButtons(true, NpcDriver(v) != nullptr);
+            SwitchInOutVehicleButtons(true, false, false, NpcDriver(v) != nullptr);
         } else {
             nearestVehicles.clear();
-            OfferButtons(false, false);
+            SwitchInOutVehicleButtons(false, false, false, false);
         }
         return;
     }
@@ -269,7 +269,7 @@ void PlayerInteractionsManager::SlowUpdate() {
         }
         if (v->IsAbleToEnter() && d <= first) {
             LastDrivableVehicle = v;
-            OfferButtons(true, NpcDriver(v) != nullptr);
+            SwitchInOutVehicleButtons(true, false, false, NpcDriver(v) != nullptr);
         }
         ++i;
     }
@@ -277,46 +277,38 @@ void PlayerInteractionsManager::SlowUpdate() {
 
 // --- buttons
 
-// The tick asks again only when its wish changed since the buttons were last told anything.
-void PlayerInteractionsManager::OfferButtons(bool vehicleIn, bool hasDrive) {
-    if (buttonsAsked && askedIn == vehicleIn && !askedOut && askedDrive == hasDrive &&
-        askedFor == LastDrivableVehicle.Get())
-        return;
-    SwitchInOutVehicleButtons(vehicleIn, false, false, hasDrive);
-}
-
 void PlayerInteractionsManager::SwitchInOutVehicleButtons(bool vehicleIn, bool vehicleOut, bool wait, bool hasDrive) {
-    buttonsAsked = true;
-    askedIn = vehicleIn;
-    askedOut = vehicleOut;
-    askedDrive = hasDrive;
-    askedFor = LastDrivableVehicle.Get();
     const auto* human = dynamic_cast<const Human*>(Player.Get());
     if (human && human->IsTransformer) return;
     engine::GameObject* in = GetInVehicleButton.Get();
     engine::GameObject* out = GetOutVehicleButton.Get();
     if (!in || !out) {
-        engine::Log::Warning("GetOutButton or GetInButton is not set");
+        if (!buttonsMissingWarned) engine::Log::Warning("GetOutButton or GetInButton is not set");
+        buttonsMissingWarned = true;
         return;
     }
     currentStateForGetInButton = vehicleIn;
     if (const DrivableVehicle* v = LastDrivableVehicle.Get()) SwitchSpriteOnGetInButton(v->GetVehicleType());
     if (wait || outFromCar) {
         if (!GetGameObject()->ActiveInHierarchy()) return;
-        StartRoutine(SetButtonAfterWait(GetInVehicleButton, false, false));
-        StartRoutine(SetButtonAfterWait(GetOutVehicleButton, vehicleOut, true));
+        pendingGetOutState = vehicleOut;
+        if (!buttonsWaiting) {
+            buttonsWaiting = true;
+            StartRoutine(SetButtonsAfterWait());
+        }
         return;
     }
     in->SetActive(vehicleIn && !(ReviewMode() && hasDrive));
     out->SetActive(vehicleOut);
 }
 
-// The get-in button takes the state asked for last; the get-out one its own, and ends the wait.
-engine::Routine PlayerInteractionsManager::SetButtonAfterWait(engine::Handle<engine::GameObject> button, bool show,
-                                                              bool isGetOut) {
+// Both buttons take the states asked for last, and the wait ends.
+engine::Routine PlayerInteractionsManager::SetButtonsAfterWait() {
     co_await engine::WaitForSeconds{ButtonWaitTime};
-    if (engine::GameObject* b = button.Get()) b->SetActive(isGetOut ? show : currentStateForGetInButton);
-    if (isGetOut) outFromCar = false;
+    buttonsWaiting = false;
+    if (engine::GameObject* b = GetInVehicleButton.Get()) b->SetActive(currentStateForGetInButton);
+    if (engine::GameObject* b = GetOutVehicleButton.Get()) b->SetActive(pendingGetOutState);
+    outFromCar = false;
 }
 
 void PlayerInteractionsManager::ResetGetInOutButtons() {

@@ -145,6 +145,8 @@ public:
     void LateUpdate() override;
     void FixedUpdate() override;
     void OnDestroy() override;
+    // Routines stop with the component: a wait cut short is no longer running.
+    void OnDisable() override { buttonsWaiting = false; }
 
 private:
     void SlowUpdate();
@@ -152,10 +154,6 @@ private:
     void RecordSkeletons(Character::Player& player, Vehicle::DrivableVehicle* vehicle);
     engine::Transform* SeatHips() const;
     float TweakTimeOut(Vehicle::VehicleType type) const;
-    void OfferButtons(bool vehicleIn, bool hasDrive);
-    // What the buttons were last told, and for which vehicle.
-    bool buttonsAsked = false, askedIn = false, askedOut = false, askedDrive = false;
-    const Vehicle::DrivableVehicle* askedFor = nullptr;
     void KindExit(Character::Player& player, Vehicle::DrivableVehicle* vehicle, bool isRaggdol);
     void FinishExit(Character::Player& player, Vehicle::DrivableVehicle* vehicle, bool isRaggdol, bool death);
     bool TeleportMustWait() const;
@@ -175,7 +173,12 @@ private:
     std::optional<GlobalComponent::SlowUpdateProc> slowUpdateProc;
     engine::RoutineHandle teleportRoutine;
 
-    engine::Routine SetButtonAfterWait(engine::Handle<engine::GameObject> button, bool show, bool isGetOut);
+    engine::Routine SetButtonsAfterWait();
+    // A wait already runs: later requests only change what it applies (the tick asks every 0.1 s).
+    bool buttonsWaiting = false;
+    bool pendingGetOutState = false;
+    // The missing-buttons warning is written once, not at every tick.
+    bool buttonsMissingWarned = false;
     static GlobalComponent::SceneSlot<PlayerInteractionsManager> instance;
 };
 
