@@ -13,6 +13,7 @@
 #include "content/character/SuperKickContent.h"
 #include "content/effects/FlightEffectsContent.h"
 #include "content/ui/UIWidgets.h"
+#include "content/vehicles/CarTemplates.h"
 #include "content/weapons/MeleeWeapons.h"
 #include "content/weapons/Launchers.h"
 #include "content/weapons/RangedWeapons.h"
@@ -39,7 +40,6 @@
 #include "game/economy/StatsManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
-#include "game/npc/DriverStatus.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerSetuperHelper.h"
@@ -178,7 +178,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look, bool ownPowers) {
     if (auto* kick = root.GetComponentInChildren<SuperKick>(true)) kick->SetEnabled(ownPowers);
     helper->SuperKick = true;
     player->Ragdoll = engine::Templates::Get(PlayerBody::kRagdollName);
-    player->DriverStatusPrefab = engine::Templates::Get(PlayerBody::kDriverStatusName);
+    player->DriverStatusPrefab = engine::Templates::Get(CarTemplates::kDriverStatus);
 
     // The weapons' shots, swings and reloads sound from the body.
     auto* weapons = root.GetComponent<Game::Weapons::WeaponController>();
@@ -218,14 +218,13 @@ int32_t PlayerBody::ObstacleLayers() {
 
 void PlayerBody::RegisterTemplates() {
     HumanoidBody::RegisterTemplates();
+    // The seat proxy enemies aim at while he drives.
+    CarTemplates::RegisterSeatProxy();
     RangedWeapons::RegisterTemplates();
     Launchers::RegisterTemplates();
     RegisterSounds();
     if (engine::Templates::IsRegistered(kTemplateName)) return;
     engine::Templates::Register(std::string(kRagdollName), [](GameObject& root) { BuildRagdoll(root); });
-    // The seat proxy enemies aim at while he drives; the hits go on to him.
-    engine::Templates::Register(std::string(kDriverStatusName),
-                                [](GameObject& root) { root.AddComponent<Game::NPC::DriverStatus>(); });
     engine::Templates::Register(std::string(kTemplateName), [](GameObject& root) { BuildPlayer(root, {}, false); });
     engine::Templates::Register(std::string(kSecondLookName),
                                 [](GameObject& root) { BuildPlayer(root, SecondLook(), true); });

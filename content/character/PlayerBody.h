@@ -22,7 +22,6 @@ public:
     static constexpr std::string_view kTemplateName = "Prefab/Character/Player";
     static constexpr std::string_view kSecondLookName = "Prefab/Character/PlayerSecondLook";
     static constexpr std::string_view kRagdollName = "Prefab/Character/PlayerRagdoll";
-    static constexpr std::string_view kDriverStatusName = "Prefab/Character/PlayerDriverStatus";
     static constexpr const char* kBreathClip = "Sounds/Player/Breath";
     static constexpr const char* kWeaponsPlaceholder = "WeaponsPlaceholder";
     // Lands from a jump on a flat street well below the speed at which a fall starts to hurt.
