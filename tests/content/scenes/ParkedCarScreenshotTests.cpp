@@ -23,6 +23,7 @@
 #include "game/core/GameLayers.h"
 #include "game/vehicles/DrivableCar.h"
 #include "tests/content/city/GameSceneShotFixture.h"
+#include "tests/content/scenes/CarPaint.h"
 
 namespace {
 
@@ -35,25 +36,8 @@ using testsupport::Difference;
 using testsupport::Picture;
 using testsupport::Rgb;
 
-// The paint on the car's body: the material in its paint slot.
-engine::Color PaintOf(const Game::Vehicle::DrivableCar& car) {
-    for (const auto& r : car.BodyRenderers)
-        for (const auto& m : r->SharedMaterials())
-            if (m && m->Name().find(CarModel::kPaintMark) != std::string::npos) return m->MainColor();
-    return engine::Color(0, 0, 0, 0);
-}
-
-// How alike two colours are in hue and saturation, whatever the light: 1 for the same.
-float Likeness(const Rgb& seen, const engine::Color& paint) {
-    const float a[3] = {float(seen.r), float(seen.g), float(seen.b)}, b[3] = {paint.r, paint.g, paint.b};
-    float dot = 0, na = 0, nb = 0;
-    for (int i = 0; i < 3; ++i) {
-        dot += a[i] * b[i];
-        na += a[i] * a[i];
-        nb += b[i] * b[i];
-    }
-    return na > 0 && nb > 0 ? dot / std::sqrt(na * nb) : 0;
-}
+using carpaint::Likeness;
+using carpaint::PaintOf;
 
 class ParkedCarShot : public citytest::GameSceneDrawing {
 protected:

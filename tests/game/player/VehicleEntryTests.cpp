@@ -144,30 +144,39 @@ TEST_F(VehicleEntryTest, GettingInIsRefusedUnlessEverythingAllowsIt) {
     }
 }
 
-TEST_F(VehicleEntryTest, HeWalksToTheDoorAndGetsInTheStickCallsTheWalkOff) {
-    for (const bool stick : {false, true}) {
-        SCOPED_TRACE(stick);
+TEST_F(VehicleEntryTest, HeWalksToTheDoorAndGetsInTheStickCallsTheWalkOffATimeOutSeatsHimAtOnce) {
+    enum class Walk { ToTheDoor, StickPressed, TimedOut };
+    for (const Walk walk : {Walk::ToTheDoor, Walk::StickPressed, Walk::TimedOut}) {
+        SCOPED_TRACE(int(walk));
         TearDown();
         SetUp();
         Spawn();
         // Four metres from the left door, facing it.
         DrivableCar* car = Car(Vector3(5.4f, 0, 0));
         Frames(2);
+        if (walk == Walk::TimedOut) player->moveToCarOutTime = 0.3f;
         pim->LastDrivableVehicle = car;
         pim->GetIntoVehicle();
         ASSERT_TRUE(player->MoveToCar);
         EXPECT_NE(car->GetComponent<engine::NavMeshObstacle>(), nullptr);
-        Seconds(0.5f);
-        if (stick) Slot(InputType::Move, Vector2(0, -1));
+        Seconds(0.2f);
+        if (walk == Walk::StickPressed) Slot(InputType::Move, Vector2(0, -1));
         const bool entered = Until([&] { return pim->inVehicle; }, 300);
-        EXPECT_EQ(entered, !stick);
+        EXPECT_EQ(entered, walk != Walk::StickPressed);
         EXPECT_FALSE(player->MoveToCar);
         EXPECT_EQ(car->GetComponent<engine::NavMeshObstacle>(), nullptr);
-        if (entered) {
-            // At the door, not teleported into the seat.
+        if (walk == Walk::ToTheDoor) {
+            // At the door, by the get-in clip.
             EXPECT_LT((player->GetTransform()->Position() - car->VehiclePoints.EnterFromPositions[0]->Position()).Magnitude(),
                       0.8f);
-            EXPECT_LT(player->MoveToCarTimer, player->moveToCarOutTime);
+            EXPECT_FALSE(pim->sitInVehicle);
+            EXPECT_TRUE(car->AnimateGetInOut);
+        }
+        if (walk == Walk::TimedOut) {
+            // Seated in the same step, no clip.
+            EXPECT_TRUE(pim->sitInVehicle);
+            EXPECT_FALSE(car->AnimateGetInOut);
+            EXPECT_FALSE(Controller()->MainAnimator.Get()->Enabled());
         }
         ReleaseAll();
     }
