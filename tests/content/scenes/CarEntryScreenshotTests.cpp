@@ -31,7 +31,7 @@
 #include "game/vehicles/VehicleSpecific.h"
 #include "tests/content/city/GameSceneShotFixture.h"
 #include "tests/content/city/SharedCityFolder.h"
-#include "tests/content/scenes/CarPaint.h"
+#include "tests/content/scenes/CarSceneShot.h"
 
 namespace {
 
@@ -47,20 +47,13 @@ using testsupport::Picture;
 using testsupport::Rgb;
 namespace Cam = Game::Character::Camera;
 
-class CarEntryShot : public citytest::GameSceneDrawing {
+class CarEntryShot : public carpaint::CarSceneShot {
 protected:
     void SetUp() override {
         if (!OpenDrawing(kW, kH)) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context or renderer");
-        // The body's and the doors' animator controllers as the build writes them.
-        dataDir_ = citytest::SharedCityFolder() / ("car-entry-data-" + std::to_string(::getpid()));
-        ASSERT_TRUE(Content::ControllerGenerator::WriteAll(dataDir_));
-        engine::Platform::SetDataPath(dataDir_.string());
-        EnterGameScene();
-        Frames(90);
-        if (GameObject* ui = GameObject::Find("UI/Canvas")) ui->SetActive(false);
+        EnterWithControllers("car-entry");
+        if (HasFatalFailure()) return;
         cams_ = Cam::CameraManager::Instance();
-        ASSERT_NE(cams_, nullptr);
-        camera_ = cams_->NexilCamera();
         player_ = GameObject::Find("Player")->GetComponent<Game::Character::Player>();
         pim_ = Game::Character::PlayerInteractionsManager::Instance();
         const GameObject* placer = GameObject::Find("ParkedCars");
@@ -68,13 +61,6 @@ protected:
         car_ = placer->GetComponent<Content::ParkedCars>()->Spots().front().car.Get();
         ASSERT_NE(car_, nullptr);
     }
-    void TearDown() override {
-        GameSceneDrawing::TearDown();
-        engine::Platform::SetDataPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    Vector3 Screen(const Vector3& world) const { return camera_->WorldToScreenPoint(world); }
     // He takes the car he stands beside, walking the last steps to its door.
     void GetIn() {
         pim_->LastDrivableVehicle = car_;
@@ -96,9 +82,7 @@ protected:
         for (auto* r : car_->GetComponentsInChildren<engine::RendererComponent>(false)) r->SetEnabled(on);
     }
 
-    std::filesystem::path dataDir_;
     Cam::CameraManager* cams_ = nullptr;
-    engine::Camera* camera_ = nullptr;
     Game::Character::Player* player_ = nullptr;
     Game::Character::PlayerInteractionsManager* pim_ = nullptr;
     Game::Vehicle::DrivableCar* car_ = nullptr;

@@ -23,7 +23,7 @@
 #include "game/core/GameLayers.h"
 #include "game/vehicles/DrivableCar.h"
 #include "tests/content/city/GameSceneShotFixture.h"
-#include "tests/content/scenes/CarPaint.h"
+#include "tests/content/scenes/CarSceneShot.h"
 
 namespace {
 
@@ -39,30 +39,13 @@ using testsupport::Rgb;
 using carpaint::Likeness;
 using carpaint::PaintOf;
 
-class ParkedCarShot : public citytest::GameSceneDrawing {
+class ParkedCarShot : public carpaint::CarSceneShot {
 protected:
     void SetUp() override {
         if (!OpenDrawing(kW, kH)) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context or renderer");
-        // The door controller as the build writes it.
-        dataDir_ = citytest::SharedCityFolder() / ("parked-car-data-" + std::to_string(::getpid()));
-        ASSERT_TRUE(Content::ControllerGenerator::WriteAll(dataDir_));
-        engine::Platform::SetDataPath(dataDir_.string());
-        EnterGameScene();
-        Frames(90);
-        if (GameObject* ui = GameObject::Find("UI/Canvas")) ui->SetActive(false);
-        camera_ = Game::Character::Camera::CameraManager::Instance()->NexilCamera();
-        ASSERT_NE(camera_, nullptr);
+        EnterWithControllers("parked-car");
+        if (HasFatalFailure()) return;
     }
-    void TearDown() override {
-        GameSceneDrawing::TearDown();
-        engine::Platform::SetDataPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    Vector3 Screen(const Vector3& world) const { return camera_->WorldToScreenPoint(world); }
-
-    std::filesystem::path dataDir_;
-    engine::Camera* camera_ = nullptr;
 };
 
 TEST_F(ParkedCarShot, BesideTheStartAPaintedCarStandsAtTheKerbOnDarkTyresWithTintedWindows) {

@@ -81,6 +81,15 @@ protected:
         ASSERT_TRUE(pim->inVehicle);
         ASSERT_TRUE(Until([&] { return pim->sitInVehicle && pim->IsPossibleGetOut(); }, 300));
     }
+    // A fresh scene with him seated in the car beside him, the car rolling at the speed.
+    DrivableCar* AfreshAtTheWheel(float speed) {
+        TearDown();
+        SetUp();
+        DrivableCar* car = CarBeside();
+        SitIn(car);
+        SetSpeed(car, speed);
+        return car;
+    }
     void Seconds(float s) { Frames(int(s * 50 + 0.5f)); }
     static void SetSpeed(DrivableVehicle* car, float speed) {
         car->MainRigidbody()->SetVelocity(car->GetTransform()->Forward() * speed);

@@ -185,11 +185,7 @@ TEST_F(VehicleEntryTest, HeWalksToTheDoorAndGetsInTheStickCallsTheWalkOffATimeOu
 TEST_F(VehicleEntryTest, LeavingAtFifteenJumpsOutAsARagdollBelowItTheCarStopsAndHeStepsOut) {
     for (const float speed : {15.f, 14.9f}) {
         SCOPED_TRACE(speed);
-        TearDown();
-        SetUp();
-        DrivableCar* car = CarBeside();
-        SitIn(car);
-        SetSpeed(car, speed);
+        DrivableCar* car = AfreshAtTheWheel(speed);
         pim->GetOutFromVehicle(false);
         EXPECT_FALSE(pim->inVehicle);
         if (speed >= 15) {
@@ -304,11 +300,7 @@ TEST_F(VehicleEntryTest, DyingAtTheWheelLeavesOnceAsARagdollThatStaysDownUnderTh
     // Standing, and fast enough that a living driver would jump out.
     for (const float speed : {0.f, 16.f}) {
         SCOPED_TRACE(speed);
-        TearDown();
-        SetUp();
-        DrivableCar* car = CarBeside();
-        SitIn(car);
-        SetSpeed(car, speed);
+        DrivableCar* car = AfreshAtTheWheel(speed);
         ASSERT_NE(car->CurrentDriver.Get(), nullptr);
         // A crash through the seat's proxy, as the car's damage model hands it on.
         car->CurrentDriver.Get()->OnHit(Game::Character::DamageType::Collision, nullptr, 100000, Vector3::Zero(),

@@ -85,14 +85,6 @@ protected:
         Frames(2);
     }
     void Hold(KeyCode key, bool down) { Input::InjectKey(key, down); }
-    template <typename P>
-    bool Until(P p, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (p()) return true;
-            Frames(1);
-        }
-        return p();
-    }
     float Speed() const { return car->MainRigidbody()->Velocity().Magnitude(); }
     // Steering keys toward a heading (degrees of error), a dead band around it.
     void Steer(float error) {
