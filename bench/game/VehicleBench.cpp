@@ -14,6 +14,8 @@
 #include "bench/support/BenchMain.h"
 #include "content/vehicles/CarTemplates.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/object/Time.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "game/camera/CameraRig.h"
@@ -53,6 +55,18 @@ int Grounded(const std::vector<BenchCar>& cars) {
         for (const WheelCollider* w : c.wheels) n += w->GetGameObject()->ActiveInHierarchy() && w->IsGrounded();
     return n;
 }
+
+// Body contacts of the last physics step, heard only after the timed runs.
+struct ContactCounter : Behaviour {
+    int contacts = 0;
+    int step = -1;
+    void OnCollisionStay(const Collision& c) override { Count(c); }
+    void OnCollisionEnter(const Collision& c) override { Count(c); }
+    void Count(const Collision& c) {
+        if (step != Time::FrameCount()) contacts = 0, step = Time::FrameCount();
+        contacts += c.ContactCount();
+    }
+};
 
 int Rolling(const std::vector<BenchCar>& cars) {
     int n = 0;
@@ -105,15 +119,24 @@ struct CarScene {
 };
 
 struct Figures {
-    int cars = 0, wheels = 0, grounded = 0;
+    int cars = 0, wheels = 0, grounded = 0, contacts = 0;
     double kmh = 0;
 };
 Figures drivenFigures, parkedFigures;
 
+int BodyContacts(CarScene& scene) {
+    std::vector<ContactCounter*> counters;
+    for (BenchCar& c : scene.cars) counters.push_back(c.car->GetGameObject()->AddComponent<ContactCounter>());
+    for (int i = 0; i < 3; ++i) scene.Step();
+    int n = 0;
+    for (const ContactCounter* c : counters) n += c->step == Time::FrameCount() ? c->contacts : 0;
+    return n;
+}
+
 void OneDrivenCarStep(benchmark::State& state) {
     CarScene scene(0);
     for (auto _ : state) scene.Step();
-    drivenFigures = {1, Rolling(scene.cars), Grounded(scene.cars), scene.controller->CalcSpeedKmh()};
+    drivenFigures = {1, Rolling(scene.cars), Grounded(scene.cars), BodyContacts(scene), scene.controller->CalcSpeedKmh()};
 }
 BENCHMARK(OneDrivenCarStep)->Unit(benchmark::kMicrosecond);
 
@@ -134,7 +157,7 @@ BENCHMARK(OneCarControllerAlone)->Unit(benchmark::kMicrosecond);
 void ThirtyParkedCarsStep(benchmark::State& state) {
     CarScene scene(kParked);
     for (auto _ : state) scene.Step();
-    parkedFigures = {int(scene.cars.size()), Rolling(scene.cars), Grounded(scene.cars), 0};
+    parkedFigures = {int(scene.cars.size()), Rolling(scene.cars), Grounded(scene.cars), BodyContacts(scene), 0};
 }
 BENCHMARK(ThirtyParkedCarsStep)->Unit(benchmark::kMicrosecond);
 
@@ -143,15 +166,17 @@ void Summary(const benchmain::RunTimes& times) {
     const double alone = benchmain::TimeOf(times, "OneCarControllerAlone");
     const double parked = benchmain::TimeOf(times, "ThirtyParkedCarsStep");
     if (driven >= 0)
-        std::printf("one driven car (%d car, %d wheels, %d on the ground, %.0f km/h), camera following: %8.1f us per "
-                    "physics-step frame = %5.2f%% of a %.1f ms frame; controller and wheel models alone %6.2f us\n",
-                    drivenFigures.cars, drivenFigures.wheels, drivenFigures.grounded, drivenFigures.kmh, driven,
+        std::printf("one driven car (%d car, %d wheels, %d on the ground, %d body contacts, %.0f km/h), camera "
+                    "following: %8.1f us per physics-step frame = %5.2f%% of a %.1f ms frame; controller and wheel "
+                    "models alone %6.2f us\n",
+                    drivenFigures.cars, drivenFigures.wheels, drivenFigures.grounded, drivenFigures.contacts,
+                    drivenFigures.kmh, driven,
                     driven / (kFrameMs * 10), kFrameMs, alone);
     if (parked >= 0)
-        std::printf("%d parked cars (on their substrates; %d wheels rolling, %d on the ground): %8.1f us per physics "
-                    "step = %5.2f%% of a %.1f ms frame\n",
-                    parkedFigures.cars, parkedFigures.wheels, parkedFigures.grounded, parked, parked / (kFrameMs * 10),
-                    kFrameMs);
+        std::printf("%d parked cars (on their substrates: %d wheels rolling, %d on the ground, %d body contacts): "
+                    "%8.1f us per physics step = %5.2f%% of a %.1f ms frame\n",
+                    parkedFigures.cars, parkedFigures.wheels, parkedFigures.grounded, parkedFigures.contacts, parked,
+                    parked / (kFrameMs * 10), kFrameMs);
 }
 const bool kRegistered = benchmain::AtEnd(&Summary);
 
