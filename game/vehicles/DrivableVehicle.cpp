@@ -300,6 +300,7 @@ void DrivableVehicle::GetOut() {
     }
     if (VehicleStatus* status = GetVehicleStatus()) {
         status->RemoveCameraIgnoreCollision();
+        status->OnPlayerLeft();
         status->Faction = GlobalComponent::Faction::NoneFaction;
     }
 }
