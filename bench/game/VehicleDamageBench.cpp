@@ -121,28 +121,19 @@ long HealthLost(const DamageScene& scene) {
     return long(lost / VehicleStatus::BurnDamage + 0.5);
 }
 
-void TwentyBurningCarsSecond(benchmark::State& state) {
+void CarsSecond(benchmark::State& state, bool burning, Figures& figures) {
     DamageScene scene(kBurning);
-    SetBurning(scene, true);
+    SetBurning(scene, burning);
     long seconds = 0;
     for (auto _ : state) {
         scene.Second();
         ++seconds;
     }
-    burningFigures = {seconds, 0, HealthLost(scene), int(scene.cars.size())};
+    figures = {seconds, 0, HealthLost(scene), int(scene.cars.size())};
 }
+void TwentyBurningCarsSecond(benchmark::State& state) { CarsSecond(state, true, burningFigures); }
 BENCHMARK(TwentyBurningCarsSecond)->Unit(benchmark::kMicrosecond);
-
-void TwentyParkedCarsSecond(benchmark::State& state) {
-    DamageScene scene(kBurning);
-    SetBurning(scene, false);
-    long seconds = 0;
-    for (auto _ : state) {
-        scene.Second();
-        ++seconds;
-    }
-    parkedFigures = {seconds, 0, HealthLost(scene), int(scene.cars.size())};
-}
+void TwentyParkedCarsSecond(benchmark::State& state) { CarsSecond(state, false, parkedFigures); }
 BENCHMARK(TwentyParkedCarsSecond)->Unit(benchmark::kMicrosecond);
 
 void Summary(const benchmain::RunTimes& times) {

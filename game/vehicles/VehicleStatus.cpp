@@ -128,11 +128,6 @@ void VehicleStatus::WorsenRelations() {
     if (auto* factions = GlobalComponent::FactionsManager::Existing()) factions->PlayerAttackHuman(driver);
 }
 
-void VehicleStatus::OnNearDestructionAnswer(bool helpAccepted) {
-    Immortal = false;
-    if (!helpAccepted) OnDie();
-}
-
 VehicleStatus::SmokeState VehicleStatus::CalculateSmokeState(float currentHpProcent) const {
     for (const auto& [threshold, state] : SmokeRates)
         if (threshold < currentHpProcent) return state;

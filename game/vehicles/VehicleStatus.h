@@ -93,9 +93,6 @@ public:
     void OnDieAction(bool notDie);
     void DeInitOnExplosion();
     void Repair(float amount);
-    // The answer to the offer made when the player's vehicle was about to burn: vulnerable again
-    // either way, destroyed at once when declined.
-    void OnNearDestructionAnswer(bool helpAccepted);
     // The player left the vehicle: it can be hurt again.
     void OnPlayerLeft() { Immortal = false; }
 

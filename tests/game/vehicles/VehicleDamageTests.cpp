@@ -35,6 +35,7 @@ protected:
     void SetUp() override {
         CarTest::SetUp();
         Journal().clear();
+        engine::Templates::Register(kHeldController, [](GameObject& root) { root.AddComponent<HeldController>(); });
         for (const char* name : kSmoke)
             engine::Templates::Register(name, [](GameObject& root) {
                 root.AddComponent<engine::ParticleSystem>();
@@ -59,7 +60,7 @@ protected:
     }
     void TearDown() override {
         for (const char* name : kSmoke) engine::Templates::Unregister(name);
-        for (const char* name : {kWreck, kBlast}) engine::Templates::Unregister(name);
+        for (const char* name : {kWreck, kBlast, kHeldController}) engine::Templates::Unregister(name);
         CarTest::TearDown();
     }
 
@@ -283,10 +284,8 @@ TEST_F(VehicleDamageTest, TheWrecksWheelsFlyOffSidewaysAndAreBackBeforeItReturns
     for (const auto& started : wreck->startedTranforms) places.push_back(started.LocalPosition);
     for (const auto& wheel : wreck->LeftWheels) EXPECT_EQ(wheel.Get()->GetTransform()->Parent(), nullptr);
     FixedSteps(10);
-    const float wreckX = wreckObject->GetTransform()->Position().x;
     for (const auto& wheel : wreck->LeftWheels) EXPECT_LT(wheel.Get()->Velocity().x, 0) << "left goes left";
     for (const auto& wheel : wreck->RightWheels) EXPECT_GT(wheel.Get()->Velocity().x, 0) << "right goes right";
-    (void)wreckX;
 
     // Every wheel is under the wreck at its place the moment it goes back to the pool.
     std::vector<bool> backInPlace;
@@ -314,7 +313,6 @@ TEST_F(VehicleDamageTest, TheWrecksWheelsFlyOffSidewaysAndAreBackBeforeItReturns
 // The car goes out of the world in order; the player inside lands one unit to its left, dead,
 // with the in-vehicle buttons reset. In god mode he lives and has no ragdoll to push.
 TEST_F(VehicleDamageTest, AnExplodingCarLeavesInOrderAndPutsThePlayerOutLeftDead) {
-    engine::Templates::Register(kHeldController, [](GameObject& root) { root.AddComponent<HeldController>(); });
     auto* protect = Protect();
     for (bool god : {false, true}) {
         SCOPED_TRACE(god ? "god mode" : "mortal");
@@ -357,7 +355,6 @@ TEST_F(VehicleDamageTest, AnExplodingCarLeavesInOrderAndPutsThePlayerOutLeftDead
         engine::Destroy(interactions->GetGameObject());
         Frame();
     }
-    engine::Templates::Unregister(kHeldController);
 }
 
 TEST_F(VehicleDamageTest, ACarBackFromThePoolIsWholeAgain) {
@@ -384,7 +381,6 @@ TEST_F(VehicleDamageTest, ACarBackFromThePoolIsWholeAgain) {
 }
 
 TEST_F(VehicleDamageTest, TheCameraIgnoresTheDrivenBodyAndItsFurtherCollidersUntilTheCarIsLeft) {
-    engine::Templates::Register(kHeldController, [](GameObject& root) { root.AddComponent<HeldController>(); });
     DrivableCar* car = TakeCar(Vector3::Zero());
     car->VehicleControllerPrefab = engine::Templates::Get(kHeldController);
     VehicleStatus* status = car->GetVehicleStatus();
@@ -407,7 +403,6 @@ TEST_F(VehicleDamageTest, TheCameraIgnoresTheDrivenBodyAndItsFurtherCollidersUnt
         Frame();
         EXPECT_EQ(spoiler->GetComponent<Game::Character::Camera::IgnoreCollision>(), nullptr);
     }
-    engine::Templates::Unregister(kHeldController);
 }
 
 // --- the player's car near destruction ---------------------------------------------------
@@ -415,7 +410,6 @@ TEST_F(VehicleDamageTest, TheCameraIgnoresTheDrivenBodyAndItsFurtherCollidersUnt
 // A hit that would take the player's car to Critical leaves it unhurt, until he leaves it or
 // it goes back to the pool.
 TEST_F(VehicleDamageTest, ThePlayersCarNearDestructionIsSparedUntilHeLeavesIt) {
-    engine::Templates::Register(kHeldController, [](GameObject& root) { root.AddComponent<HeldController>(); });
     Game::Character::Player* player = PlayerBody();
     auto* interactions = Interactions(player);
     for (bool byPool : {false, true}) {
@@ -448,7 +442,6 @@ TEST_F(VehicleDamageTest, ThePlayersCarNearDestructionIsSparedUntilHeLeavesIt) {
         Hit(status, 100);
         EXPECT_TRUE(status->IsDead());
     }
-    engine::Templates::Unregister(kHeldController);
 }
 
 // --- the collision relay -----------------------------------------------------------------
