@@ -183,6 +183,17 @@ ControlButtonManager* AddLean(GameObject* panel, const Sprites& s) {
     return axis;
 }
 
+// A clear area whose drags turn the view.
+void AddLookPad(GameObject* panel, Vector2 anchorMin, Vector2 anchorMax) {
+    GameObject* look = W::MakePanel("LookArea", panel, anchorMin, anchorMax, {0.5f, 0.5f}, {0, 0}, {0, 0},
+                                    Color(1, 1, 1, 0));
+    look->SetActive(false);
+    auto* pad = look->AddComponent<TouchPad>();
+    pad->HorizontalAxisName = "Horizontal_R";
+    pad->VerticalAxisName = "Vertical_R";
+    look->SetActive(true);
+}
+
 Joystick* AddSteer(GameObject* panel, const Sprites& s) {
     auto* steer = AddStick<Joystick>("SteerStick", panel, {0, 0}, {230, 230}, 400, s);
     steer->axesToUse = AxisOption::OnlyHorizontal;
@@ -197,8 +208,9 @@ Joystick* AddThrottle(GameObject* panel, const Sprites& s) {
 }
 
 void AddVehiclePanels(GameObject* controls, const Sprites& s) {
-    {  // car: a wheel and a throttle
+    {  // car: a wheel and a throttle, and between them a drag looks round the car
         auto* car = AddPanel<CarControlPanel>(controls, "Car", ControlsType::Car);
+        AddLookPad(car->GetGameObject(), {0.34f, 0}, {0.68f, 1});
         GameObject* area = W::MakePanel("Wheel", car->GetGameObject(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {230, 230},
                                         {380, 380}, Color(1, 1, 1, 0));
         area->SetActive(false);
@@ -226,12 +238,7 @@ void AddVehiclePanels(GameObject* controls, const Sprites& s) {
         auto* tank = AddPanel<TankControlPanel>(controls, "Tank", ControlsType::Tank);
         GameObject* go = tank->GetGameObject();
         AddStick<Joystick>("MoveStick", go, {0, 0}, {230, 230}, 400, s);
-        auto* look = W::MakePanel("LookArea", go, {0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, Color(1, 1, 1, 0));
-        look->SetActive(false);
-        auto* pad = look->AddComponent<TouchPad>();
-        pad->HorizontalAxisName = "Horizontal_R";
-        pad->VerticalAxisName = "Vertical_R";
-        look->SetActive(true);
+        AddLookPad(go, {0.5f, 0}, {1, 1});
         auto* handler = go->AddComponent<ButtonHandler>();
         AddKey(go, handler, "Fire", "开火", {-120, 200}, s, kFire, 130);
         tank->ReloadIndicator = AddReload(go, s);

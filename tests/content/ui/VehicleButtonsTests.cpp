@@ -1,5 +1,6 @@
 // The game screen's vehicle buttons: a face per vehicle kind, handed to the scene's vehicle
 // entry, pressed by a click or by the get-in/get-out key.
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -117,6 +118,55 @@ TEST_F(VehicleButtons, AClickOrTheKeyPressesTheShownButton) {
     PressKey();
     EXPECT_EQ(*outs, 2);
     EXPECT_EQ(*in, 2);
+}
+
+// Holds the mouse down at `at` from the middle of go and drags it by `by` over a few frames;
+// how far the virtual axis moved, at its farthest in the drag.
+float DragMoves(engine::Engine& e, engine::GameObject* go, engine::Vector2 at, engine::Vector2 by, const char* axis) {
+    using Game::Character::Input::Controls;
+    std::array<engine::Vector3, 4> c;
+    engine::RectTransform::Of(go)->GetWorldCorners(c);
+    const engine::Vector2 from = engine::Vector2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f) + at;
+    engine::Input::InjectMouseMove(from.x, from.y);
+    e.Step(1.0 / 60.0);
+    const float before = Controls::GetAxis(axis);
+    engine::Input::InjectMouseButton(0, true);
+    e.Step(1.0 / 60.0);
+    constexpr int kSteps = 6;
+    float moved = 0;
+    for (int i = 1; i <= kSteps; ++i) {
+        const engine::Vector2 p = from + by * (float(i) / kSteps);
+        engine::Input::InjectMouseMove(p.x, p.y);
+        e.Step(1.0 / 60.0);
+        const float m = Controls::GetAxis(axis) - before;
+        if (std::fabs(m) > std::fabs(moved)) moved = m;
+    }
+    engine::Input::InjectMouseButton(0, false);
+    e.Step(1.0 / 60.0);
+    return moved;
+}
+
+TEST_F(VehicleButtons, TheCarPanelSteersGivesThrottleAndBrakeAndLooksRoundTheCar) {
+    Game::Character::Input::Controls::SetControlsByVehicle(VehicleType::Car);
+    Frames(2);
+    struct Case {
+        const char* widget;
+        engine::Vector2 at, drag;
+        const char* axis;
+        float least;  // signed: the axis reaches at least this far
+    };
+    // The wheel turned clockwise from its top steers right; the look pad gives a share of the
+    // screen per frame.
+    for (const Case k : {Case{"Wheel", {0, 120}, {110, -50}, "Horizontal", 0.05f},
+                         Case{"Wheel", {0, 120}, {-110, -50}, "Horizontal", -0.05f},
+                         Case{"ThrottleStick", {0, 0}, {0, 120}, "Vertical", 0.3f},
+                         Case{"ThrottleStick", {0, 0}, {0, -120}, "Vertical", -0.3f},
+                         Case{"LookArea", {0, 0}, {80, 0}, "Horizontal_R", 0.005f}}) {
+        SCOPED_TRACE(testing::Message() << k.widget << " " << k.drag.x << " " << k.drag.y);
+        const float v = DragMoves(E(), Part(std::string("Game/Controls/Car/") + k.widget), k.at, k.drag, k.axis);
+        if (k.least > 0) EXPECT_GT(v, k.least);
+        else EXPECT_LT(v, k.least);
+    }
 }
 
 }  // namespace
