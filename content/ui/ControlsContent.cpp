@@ -160,18 +160,17 @@ P* AddPanel(GameObject* controls, const char* name, ControlsType type) {
     return p;
 }
 
-// Lean forward and back on two buttons writing one axis.
-ControlButtonManager* AddLean(GameObject* panel, const Sprites& s) {
-    GameObject* go = W::MakeRect("Lean", panel, {1, 0}, {1, 0}, {0.5f, 0.5f}, {-420, 120}, {120, 240});
-    go->SetActive(false);
-    auto* axis = go->AddComponent<ControlButtonManager>();
-    axis->AxisName = "Lean";
+ControlButtonManager* AddAxisKeys(GameObject* holder, const char* axisName, float side,
+                                  std::initializer_list<AxisKey> keys, const Sprites& s) {
+    const bool active = holder->ActiveSelf();
+    holder->SetActive(false);
+    auto* axis = holder->AddComponent<ControlButtonManager>();
+    axis->AxisName = axisName;
     engine::Handle<ControlButtonManager> h(axis);
-    for (auto [name, label, value, y] : {std::tuple{"LeanForward", "前倾", 1.0f, 60.0f},
-                                         std::tuple{"LeanBack", "后仰", -1.0f, -60.0f}}) {
-        GameObject* key = Round(name, go, {0.5f, 0.5f}, {0, y}, 96, s.disc, kKey, true);
-        W::MakeText("Label", key, label, 24, Color::White(), engine::TextAnchor::MiddleCenter)->SetRaycastTarget(false);
-        const float v = value;
+    for (const AxisKey& k : keys) {
+        GameObject* key = Round(k.name, holder, {0.5f, 0.5f}, k.pos, side, s.disc, kKey, true);
+        W::MakeText("Label", key, k.label, 24, Color::White(), engine::TextAnchor::MiddleCenter)->SetRaycastTarget(false);
+        const float v = k.value;
         key->AddComponent<ButtonOnDown>()->OnDownEvents.emplace_back([h, v] {
             if (auto* a = h.Get()) a->SetAxis(v);
         });
@@ -179,8 +178,15 @@ ControlButtonManager* AddLean(GameObject* panel, const Sprites& s) {
             if (auto* a = h.Get()) a->SetAxis(0);
         });
     }
-    go->SetActive(true);
+    holder->SetActive(active);
     return axis;
+}
+
+// Lean forward and back on two buttons writing one axis.
+ControlButtonManager* AddLean(GameObject* panel, const Sprites& s) {
+    GameObject* go = W::MakeRect("Lean", panel, {1, 0}, {1, 0}, {0.5f, 0.5f}, {-420, 120}, {120, 240});
+    return AddAxisKeys(go, "Lean", 96, {{"LeanForward", "前倾", 1.0f, {0, 60}}, {"LeanBack", "后仰", -1.0f, {0, -60}}},
+                       s);
 }
 
 // A clear area whose drags turn the view.
@@ -273,6 +279,11 @@ void AddVehiclePanels(GameObject* controls, const Sprites& s) {
 }
 
 }  // namespace
+
+ControlButtonManager* AddAxisKeys(GameObject* holder, const char* axisName, float side,
+                                  std::initializer_list<AxisKey> keys) {
+    return AddAxisKeys(holder, axisName, side, keys, Sprites{});
+}
 
 GameObject* AddControls(GameObject* gamePanel) {
     const Sprites s;
