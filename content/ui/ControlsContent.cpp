@@ -138,9 +138,10 @@ GameObject* AddCharacterSubPanel(GameObject* parent, const char* name, const std
     return go;
 }
 
-// Above the left stick, clear of the counters down the top right.
+// Above the throttle, clear of the counters down the top right and of the message feed on the
+// left; where the get-in button shows on foot.
 GameObject* AddGetOut(GameObject* panel, const Sprites& s) {
-    GameObject* go = Round("GetOutButton", panel, {0, 0}, {110, 490}, 100, s.disc, kExit, true);
+    GameObject* go = Round("GetOutButton", panel, {1, 0}, {-375, 462}, 100, s.disc, kExit, true);
     W::MakeText("Label", go, "下车", 26, Color::White(), engine::TextAnchor::MiddleCenter)->SetRaycastTarget(false);
     MakeGetOutButton(go);
     return go;
