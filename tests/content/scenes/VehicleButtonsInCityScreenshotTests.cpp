@@ -10,30 +10,16 @@
 #include "game/core/RadioManager.h"
 #include "game/input/Controls.h"
 #include "game/player/PlayerInteractionsManager.h"
-#include "tests/content/city/GameSceneShotFixture.h"
+#include "tests/content/scenes/ScreenOverCityFixture.h"
 
 namespace {
 
-constexpr int32_t kW = 960, kH = 540;
-// The canvas scales its 1280 x 720 reference to the picture.
-constexpr float kScale = float(kW) / 1280.0f;
-
+using namespace screenshot;
 using engine::Vector3;
 using testsupport::Picture;
 using testsupport::Rgb;
 
-int Brightness(const Rgb& c) { return c.r + c.g + c.b; }
-// A point of the 1280 x 720 reference, on the picture.
-Vector3 Ref(float x, float y) { return Vector3(x * kScale, y * kScale, 0); }
-
-class VehicleButtonsInCityShot : public citytest::GameSceneDrawing {
-protected:
-    void SetUp() override {
-        if (!OpenDrawing(kW, kH)) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context or renderer");
-        EnterGameScene();
-    }
-    Picture Shoot(const std::string& name) { return GameSceneDrawing::Shoot(name, kW, kH); }
-};
+class VehicleButtonsInCityShot : public ScreenOverCity {};
 
 TEST_F(VehicleButtonsInCityShot, TheGetInFaceOnFootAndTheCarPanelWithTheRadioAtTheWheel) {
     auto* manager = Game::Character::PlayerInteractionsManager::Instance();
