@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/animation/CarDoorClips.h"
 #include "content/animation/CombatClips.h"
 #include "content/animation/HumanoidLocomotion.h"
 #include "content/animation/HumanoidPoses.h"
@@ -436,7 +437,8 @@ Json RagdollWakeUp() {
 }  // namespace
 
 std::vector<std::string> ControllerGenerator::Names() {
-    return {std::string(kPlayer), std::string(kSmartHumanoid), std::string(kQuietWalker), std::string(kRagdollWakeUp)};
+    return {std::string(kPlayer), std::string(kSmartHumanoid), std::string(kQuietWalker), std::string(kRagdollWakeUp),
+            std::string(kCarDoors)};
 }
 
 std::string ControllerGenerator::Build(std::string_view name) {
@@ -445,6 +447,7 @@ std::string ControllerGenerator::Build(std::string_view name) {
     else if (name == kSmartHumanoid) j = SmartHumanoid();
     else if (name == kQuietWalker) j = QuietWalker();
     else if (name == kRagdollWakeUp) j = RagdollWakeUp();
+    else if (name == kCarDoors) return CarDoorClips::Controller();
     else return {};
     return j.dump(1) + "\n";
 }

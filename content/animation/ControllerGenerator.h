@@ -1,10 +1,12 @@
 #pragma once
 // Writes the animator controllers of the humanoids (the player, combat NPCs, quiet
-// walkers and the ragdoll get-up) as controller files for the data folder.
+// walkers and the ragdoll get-up) and of the car's doors as controller files for the data folder.
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "content/animation/CarDoorClips.h"
 
 namespace Content {
 
@@ -15,6 +17,8 @@ public:
     static constexpr std::string_view kSmartHumanoid = "SmartHumanoid";
     static constexpr std::string_view kQuietWalker = "QuietWalker";
     static constexpr std::string_view kRagdollWakeUp = "RagdollWakeUp";
+    // The car's doors (CarDoorClips).
+    static constexpr std::string_view kCarDoors = CarDoorClips::kControllerName;
 
     static std::vector<std::string> Names();
     // Controller JSON text; empty for an unknown name.

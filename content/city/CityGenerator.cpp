@@ -9,6 +9,7 @@
 #include "content/city/BuildingDesigner.h"
 #include "content/city/CityMetrics.h"
 #include "content/city/LotPlanner.h"
+#include "content/city/ParkingPlanner.h"
 #include "content/city/PropPlacer.h"
 #include "content/city/RoadNetworkBuilder.h"
 #include "engine/math/Random.h"
@@ -91,6 +92,9 @@ public:
         Points();
         RandomStream props(SubSeed(seed_, 5));
         PropPlacer::Place(L, props);
+        // Last: the cars keep clear of the street furniture and the points.
+        RandomStream parking(SubSeed(seed_, 7));
+        ParkingPlanner::Place(L, parking);
         return std::move(L);
     }
 

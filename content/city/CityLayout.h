@@ -152,6 +152,16 @@ struct CityPoint {
     float yaw = 0;
 };
 
+// Where a car may be parked: at the kerb of a street, facing the way its traffic goes, or
+// in a bay of a parking lot. The position is on the ground under the car's middle.
+enum class ParkingKind : uint8_t { Kerbside, Lot };
+
+struct ParkingPoint {
+    engine::Vector3 position;
+    float yaw = 0;            // degrees about y, 0 = north
+    ParkingKind kind = ParkingKind::Kerbside;
+};
+
 struct CityLayout {
     uint32_t seed = 0;
     float size = 0;
@@ -172,6 +182,8 @@ struct CityLayout {
     int32_t parkBlock = -1;
     std::vector<CityProp> props;
     std::vector<CityPoint> points;
+    // The first is the one beside "PlayerStart" (when the city has that point).
+    std::vector<ParkingPoint> parking;
     // Invisible walls around the bay, so nothing drives or swims out of the world.
     std::vector<GroundRect> boundaryWalls;
     RoadNetwork network;

@@ -1,6 +1,7 @@
 #include "content/scenes/GameScenes.h"
 #include "content/economy/CatalogueContent.h"
 #include "content/npc/NpcTemplates.h"
+#include "content/vehicles/CarTemplates.h"
 #include "content/pickups/PickupContent.h"
 
 #include <memory>
@@ -207,6 +208,7 @@ void RegisterGameScenes() {
              state->city.reset();
              // On the navigation and in the sectors; until traffic and respawn points place them.
              NpcTemplates::AddToScene();
+             CarTemplates::AddToScene();
          }});
 
     SceneManager::Register(kPerformanceScene, {[](engine::Scene& scene) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "content/animation/CarDoorClips.h"
 #include "content/animation/ControllerGenerator.h"
 #include "content/animation/HumanoidClips.h"
 #include "engine/animation/AnimatorController.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Content::HumanoidClips::Register();
+    Content::CarDoorClips::Register();
     for (const std::string& name : Content::ControllerGenerator::Names()) {
         std::string error;
         if (!engine::AnimatorController::Parse(Content::ControllerGenerator::Build(name), name, error)) {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "content/animation/CarDoorClips.h"
 #include "content/animation/ControllerGenerator.h"
 #include "content/animation/HumanoidBoneMap.h"
 #include "content/animation/HumanoidClips.h"
@@ -56,6 +57,7 @@ protected:
     void SetUp() override {
         AnimationTest::SetUp();
         Content::HumanoidClips::Register();
+        Content::CarDoorClips::Register();
         HumanoidSkeleton::RegisterTemplate();
         for (const std::string& n : ControllerGenerator::BehaviourNames())
             StateMachineBehaviourRegistry::Register<Assistant>(n);
@@ -157,6 +159,9 @@ TEST_F(HumanoidContentTest, TheGeneratedControllersCarryTheGamesParametersStates
          {"Grounded", "Strafe", "GroundSmash", "NpcGetOutCar"}},
         {"QuietWalker", {{"Walk", T::Bool}}, {"Idle", "Walk"}},
         {"RagdollWakeUp", {{"GetUpFromChest", T::Bool}, {"GetUpFromBack", T::Bool}}, {"GetUpFromChest", "GetUpFromBack"}},
+        {"CarDoors",
+         {{"EnterInCar", T::Bool}, {"LeftOpen", T::Trigger}, {"RightOpen", T::Trigger}},
+         {"Closed", "LeftGetIn", "LeftGetOut", "RightGetIn", "RightGetOut"}},
     };
     EXPECT_EQ(ControllerGenerator::Names().size(), std::size(expects));
     for (const Expect& e : expects) {

@@ -43,6 +43,7 @@ uint64_t DigestOf(const CityLayout& L) {
     }
     for (const CityProp& p : L.props) { d.I(int64_t(p.kind)); d.V(p.position); d.F(p.yaw); d.I(p.variant); }
     for (const CityPoint& p : L.points) { d.S(p.name); d.V(p.position); }
+    for (const ParkingPoint& p : L.parking) { d.V(p.position); d.F(p.yaw); d.I(int64_t(p.kind)); }
     for (const SubwayEntrance& s : L.subways) { d.R(s.hole); d.V(s.top); }
     for (const RoadGraphNode& n : L.network.sidewalks.nodes) { d.V(n.position); d.I(int64_t(n.links.size())); }
     d.V(L.hill.center);

@@ -1,0 +1,324 @@
+// The city car's templates: what the car, its model data, controller, sound set and seat proxy
+// carry; the doors swinging on the door controller's triggers; the parked car resting on its
+// tyres and the driven one settling on its springs at the same height.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "content/animation/CarDoorClips.h"
+#include "content/animation/HumanoidSkeleton.h"
+#include "content/vehicles/CarModel.h"
+#include "content/vehicles/CarTemplates.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/object/Objects.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/core/GameLayers.h"
+#include "game/npc/DriverStatus.h"
+#include "game/player/WaterSensor.h"
+#include "game/vehicles/CarController.h"
+#include "game/vehicles/CarSpecific.h"
+#include "game/vehicles/DrivableCar.h"
+#include "game/vehicles/SimpleWheelController.h"
+#include "game/vehicles/SteeringWheels.h"
+#include "game/vehicles/VehicleSound.h"
+#include "game/vehicles/VehicleSource.h"
+#include "game/vehicles/VehicleStatus.h"
+#include "tests/game/player/HumanBodyFixture.h"
+
+namespace {
+
+using Content::BipedBone;
+using Content::CarDoorClips;
+using Content::CarModel;
+using Content::CarTemplates;
+using Content::HumanoidSkeleton;
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Vector3;
+using Game::GameLayers;
+using Game::Vehicle::CarSpecific;
+using Game::Vehicle::DrivableCar;
+
+bool Painted(const engine::Material* m) {
+    if (!m) return false;
+    std::string name = m->Name();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return name.find(CarModel::kPaintMark) != std::string::npos;
+}
+
+int PaintSlots(const engine::RendererComponent& r) {
+    int n = 0;
+    for (const auto& m : r.SharedMaterials()) n += Painted(m.get());
+    return n;
+}
+
+Vector3 Local(const GameObject& root, const engine::Transform* t) {
+    return root.GetTransform()->InverseTransformPoint(t->Position());
+}
+
+// Counts the door clips' events on the animated object.
+struct DoorEvents : engine::Behaviour {
+    int opened = 0, closed = 0;
+    void OpenDoor() { ++opened; }
+    void CloseDoor() { ++closed; }
+    static void RegisterMessages(engine::MessageTable& t) {
+        t.Add("OpenDoor", &DoorEvents::OpenDoor);
+        t.Add("CloseDoor", &DoorEvents::CloseDoor);
+    }
+};
+
+class CarTemplatesTest : public bodytest::HumanBodyTest {
+protected:
+    void SetUp() override {
+        HumanBodyTest::SetUp();
+        CarTemplates::RegisterTemplates();
+    }
+    static GameObject* Template(std::string_view name) {
+        GameObject* go = engine::Templates::Get(name).Get();
+        EXPECT_NE(go, nullptr) << name;
+        return go;
+    }
+};
+
+TEST_F(CarTemplatesTest, TheCarCarriesItsBodyWheelsPointsDamageModelAndTheTemplatesItHandsOver) {
+    GameObject* root = Template(CarTemplates::kCar);
+    ASSERT_NE(root, nullptr);
+    auto* car = root->GetComponent<DrivableCar>();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(root->Layer(), GameLayers::BigDynamic);
+    auto* body = root->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FLOAT_EQ(body->Mass(), CarTemplates::kMass);
+    EXPECT_EQ(car->carSize, Game::Vehicle::VehicleSize::Normal);
+
+    // Parked: the simple body on, the wheels off.
+    ASSERT_NE(car->VehicleSubstrateColider.Get(), nullptr);
+    EXPECT_TRUE(car->VehicleSubstrateColider->ActiveSelf());
+    EXPECT_NE(car->VehicleSubstrateColider->GetComponent<engine::BoxCollider>(), nullptr);
+    ASSERT_NE(car->Wheels.Get(), nullptr);
+    EXPECT_FALSE(car->Wheels->ActiveSelf());
+    const auto wheels = car->Wheels->GetComponentsInChildren<engine::WheelCollider>(true);
+    ASSERT_EQ(wheels.size(), 4u);
+    for (const engine::WheelCollider* w : wheels) {
+        SCOPED_TRACE(w->GetGameObject()->Name());
+        EXPECT_FLOAT_EQ(w->Radius(), CarModel::kWheelRadius);
+        EXPECT_GT(w->SuspensionSpring().spring, 0);
+        EXPECT_GT(w->SuspensionSpring().damper, 0);
+        EXPECT_EQ(w->GetGameObject()->Layer(), GameLayers::BigDynamic);
+        const auto* turning = w->GetGameObject()->GetComponent<Game::Vehicle::SimpleWheelController>();
+        ASSERT_NE(turning, nullptr);
+        EXPECT_EQ(turning->Wheel.Get(), w);
+        ASSERT_NE(turning->WheelModel.Get(), nullptr);
+        EXPECT_NE(turning->WheelModel->GetComponent<engine::MeshRenderer>(), nullptr);
+    }
+    const auto* steering = root->GetComponent<Game::Vehicle::SteeringWheels>();
+    ASSERT_NE(steering, nullptr);
+    ASSERT_EQ(steering->Wheels.size(), 2u);
+    for (const auto& w : steering->Wheels) EXPECT_GT(Local(*root, w->GetTransform()).z, 0) << "the front pair steers";
+
+    // Paint: every body renderer has its one paint slot, and every choice keeps the mark.
+    ASSERT_FALSE(car->BodyRenderers.empty());
+    for (const auto& r : car->BodyRenderers) EXPECT_EQ(PaintSlots(*r.Get()), 1);
+    ASSERT_GE(car->BodyMaterials.size(), 4u);
+    for (const auto& m : car->BodyMaterials) EXPECT_TRUE(Painted(m.get())) << m->Name();
+    EXPECT_TRUE(car->Tuning);
+    ASSERT_NE(car->SimpleModel.Get(), nullptr);
+    EXPECT_TRUE(car->SimpleModel->ActiveSelf());
+
+    // Points: the centre of mass low and in the middle; doors either side, the other exits left.
+    const auto& p = car->VehiclePoints;
+    ASSERT_NE(p.CenterOfMass.Get(), nullptr);
+    const Vector3 com = Local(*root, p.CenterOfMass.Get());
+    EXPECT_LT(std::fabs(com.x), 0.05f);
+    EXPECT_LT(std::fabs(com.z), 0.3f);
+    EXPECT_GT(com.y, CarModel::kWheelRadius);
+    EXPECT_LT(com.y, 0.6f);
+    ASSERT_NE(p.DriverPosition.Get(), nullptr);
+    ASSERT_NE(p.TrafficDriverPosition.Get(), nullptr);
+    EXPECT_LT(Local(*root, p.DriverPosition.Get()).x, 0) << "the wheel is on the left";
+    ASSERT_EQ(p.EnterFromPositions.size(), 5u);
+    const float side = CarModel::kWidth * 0.5f;
+    for (size_t i = 0; i < p.EnterFromPositions.size(); ++i) {
+        ASSERT_NE(p.EnterFromPositions[i].Get(), nullptr) << i;
+        const Vector3 at = Local(*root, p.EnterFromPositions[i].Get());
+        EXPECT_GT(std::fabs(at.x), side + 0.3f) << i << ": clear of the body";
+        EXPECT_NEAR(at.y, 0, 1e-4f) << i << ": on the ground";
+        EXPECT_EQ(at.x < 0, i != 1) << i << ": only the right door is on the right";
+    }
+    for (size_t i : {0u, 1u}) {
+        // Standing in the opening, facing the seat.
+        const engine::Transform* t = p.EnterFromPositions[i].Get();
+        EXPECT_GT(Vector3::Dot(t->Forward(), -Local(*root, t).Normalized()), 0.9f) << i;
+        EXPECT_LT(Local(*root, t).z, CarModel::kDoorFrontZ);
+        EXPECT_GT(Local(*root, t).z, CarModel::kDoorRearZ);
+    }
+    ASSERT_NE(p.JumpOutPosition.Get(), nullptr);
+    EXPECT_LT(Local(*root, p.JumpOutPosition.Get()).x, -side);
+    EXPECT_GE(car->ExitLeftMinDistance, side + 0.8f);
+    EXPECT_GE(car->ExitRightMinDistance, side + 0.8f);
+    EXPECT_GT(car->ExitUpMinDistance, CarModel::kHeight);
+
+    // The damage model and the box the car is known by, on the car's layer.
+    auto* status = root->GetComponentInChildren<Game::Vehicle::VehicleStatus>(true);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->rootDrivableVehicle.Get(), car);
+    ASSERT_NE(status->MainCollider.Get(), nullptr);
+    EXPECT_FLOAT_EQ(status->Health.Max, CarTemplates::kHealth);
+    EXPECT_EQ(status->GetGameObject()->Layer(), GameLayers::BigDynamic);
+    auto* source = root->GetComponentInChildren<Game::Vehicle::VehicleSource>(true);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->SourceCollider(), nullptr);
+    EXPECT_EQ(source->RootVehicle(), car);
+    ASSERT_NE(car->WaterSensor.Get(), nullptr);
+    EXPECT_NE(car->OpenSource.Get(), nullptr);
+    EXPECT_NE(car->CloseSource.Get(), nullptr);
+
+    // What Drive takes from the pool.
+    ASSERT_NE(car->VehicleControllerPrefab.Get(), nullptr);
+    auto* controller = car->VehicleControllerPrefab->GetComponent<Game::Vehicle::CarController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_NE(controller->EngineAudioSource.Get(), nullptr);
+    EXPECT_NE(controller->BrakeAudioSource.Get(), nullptr);
+    EXPECT_NE(controller->ScratchParticles.Get(), nullptr);
+    EXPECT_NE(controller->standartFrictionMaterial, nullptr);
+    ASSERT_NE(car->SoundsPrefab.Get(), nullptr);
+    auto* data = dynamic_cast<CarSpecific*>(car->VehicleSpecificPrefab.Get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->HasRadio);
+    ASSERT_NE(data->CarAnimator.Get(), nullptr);
+    EXPECT_TRUE(data->CarAnimator->HasController());
+    EXPECT_GE(data->GetOutAnimationTime, CarDoorClips::kGetOutLength);
+    ASSERT_FALSE(data->Taillights.empty());
+    for (const auto& lamp : data->Taillights) EXPECT_FALSE(lamp->ActiveSelf()) << "the brake lamps start off";
+    ASSERT_FALSE(data->BodyRenderers.empty());
+    for (const auto& r : data->BodyRenderers) EXPECT_EQ(PaintSlots(*r.Get()), 1);
+    EXPECT_FLOAT_EQ(data->MaxHeight, CarModel::kHeight);
+
+    auto* proxy = Template(CarTemplates::kDriverStatus);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_NE(proxy->GetComponent<Game::NPC::DriverStatus>(), nullptr);
+}
+
+TEST_F(CarTemplatesTest, TheDriversSitInTheSeatPosedToDriveOrSlumpedDead) {
+    auto* data = Template(CarTemplates::kCarSpecific)->GetComponent<CarSpecific>();
+    ASSERT_NE(data, nullptr);
+    const GameObject& root = *data->GetGameObject();
+    struct Seat {
+        const char* what;
+        GameObject* skeleton;
+    };
+    const Seat seats[] = {{"player", data->PlayerSkeleton()}, {"npc", data->Skeleton.Get()}, {"dead", data->SkeletonDead.Get()}};
+    float aliveHead = 0;
+    for (const Seat& s : seats) {
+        SCOPED_TRACE(s.what);
+        ASSERT_NE(s.skeleton, nullptr);
+        const engine::Transform* t = s.skeleton->GetTransform();
+        ASSERT_NE(t->Find("metarig/Bip001"), nullptr) << "a humanoid skeleton";
+        auto bone = [&](BipedBone b) { return Local(root, t->Find(HumanoidSkeleton::Path(b))); };
+        const Vector3 hips = bone(BipedBone::Pelvis), head = bone(BipedBone::Head);
+        // On the driver's cushion, left of the middle, inside the cabin and under its roof.
+        EXPECT_LT(hips.x, -0.2f);
+        EXPECT_GT(hips.y, 0.45f);
+        EXPECT_LT(hips.y, 0.8f);
+        EXPECT_LT(head.y + 0.15f, CarModel::kHeight);
+        EXPECT_LT(std::fabs(head.x - hips.x), 0.3f);
+        if (std::string_view(s.what) == "dead") {
+            EXPECT_LT(head.y, aliveHead - 0.05f) << "slumped";
+            continue;
+        }
+        aliveHead = head.y;
+        // At the wheel: the knees and feet reach forward under the dashboard, the hands up front.
+        EXPECT_GT(bone(BipedBone::LCalf).z, hips.z + 0.3f);
+        EXPECT_GT(bone(BipedBone::RFoot).z, hips.z + 0.3f);
+        EXPECT_GT(bone(BipedBone::LHand).z, hips.z + 0.25f);
+    }
+}
+
+TEST_F(CarTemplatesTest, TheDoorsSwingOpenOnTheirTriggersAndShutInTime) {
+    struct Case {
+        const char* trigger;
+        bool enterInCar;
+        bool left;
+        float stillOpenAt;  // seconds after the trigger
+        float shutBy;
+    };
+    const Case cases[] = {
+        {CarDoorClips::kLeftOpen, true, true, 0.9f, CarDoorClips::kGetInLength},
+        {CarDoorClips::kLeftOpen, false, true, 1.6f, CarDoorClips::kGetOutLength},
+        {CarDoorClips::kRightOpen, true, false, 0.9f, CarDoorClips::kGetInLength},
+        {CarDoorClips::kRightOpen, false, false, 1.6f, CarDoorClips::kGetOutLength},
+    };
+    GameObject* original = Template(CarTemplates::kCarSpecific);
+    ASSERT_NE(original, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.trigger) + (c.enterInCar ? " getting in" : " getting out"));
+        GameObject* copy = engine::Instantiate(original);
+        auto* data = copy->GetComponent<CarSpecific>();
+        auto* events = copy->AddComponent<DoorEvents>();
+        engine::Transform* door = copy->GetTransform()->Find(c.left ? CarDoorClips::kLeftDoorPath : CarDoorClips::kRightDoorPath);
+        engine::Transform* other = copy->GetTransform()->Find(c.left ? CarDoorClips::kRightDoorPath : CarDoorClips::kLeftDoorPath);
+        ASSERT_TRUE(door && other);
+        Frames(3);
+        engine::Animator* animator = data->CarAnimator.Get();
+        animator->SetBool(CarSpecific::EnterInCarAnimatorBool, c.enterInCar);
+        animator->SetTrigger(c.trigger);
+        // The door's rear edge, out from the body's side when open.
+        auto outward = [&] {
+            const Vector3 rear = door->TransformPoint(Vector3(0, 0.6f, CarModel::kDoorRearZ - CarModel::kDoorFrontZ));
+            return (c.left ? -1.0f : 1.0f) * copy->GetTransform()->InverseTransformPoint(rear).x - CarModel::kWidth * 0.5f;
+        };
+        Frames(25);  // half a second
+        EXPECT_GT(outward(), 0.8f) << "swung open";
+        EXPECT_EQ(events->opened, 1);
+        EXPECT_EQ(events->closed, 0);
+        EXPECT_LT(Quaternion::Angle(other->LocalRotation(), Quaternion::Identity()), 0.5f) << "the other stays shut";
+        Frames(int((c.stillOpenAt - 0.5f) * 50));
+        EXPECT_GT(outward(), 0.5f) << "still open";
+        Frames(int((c.shutBy - c.stillOpenAt) * 50) + 3);
+        EXPECT_LT(Quaternion::Angle(door->LocalRotation(), Quaternion::Identity()), 0.5f) << "shut";
+        EXPECT_EQ(events->closed, 1);
+        EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Closed"));
+        engine::Destroy(copy);
+    }
+}
+
+TEST_F(CarTemplatesTest, AParkedCarRestsOnItsTyresAndTheDrivenOneSettlesOnItsSpringsAtTheSameHeight) {
+    GameObject* copy = engine::Instantiate(Template(CarTemplates::kCar), Vector3(0, 0.02f, 0), Quaternion::Identity());
+    auto* car = copy->GetComponent<DrivableCar>();
+    auto* body = copy->GetComponent<engine::Rigidbody>();
+    // The centre of mass the vehicle puts on its body when taken from the pool.
+    body->SetCenterOfMass(car->VehiclePoints.CenterOfMass->LocalPosition());
+    Frames(100);
+    EXPECT_NEAR(copy->GetTransform()->Position().y, 0, 0.02f) << "the tyres on the street";
+    EXPECT_LT(Quaternion::Angle(copy->GetTransform()->Rotation(), Quaternion::Identity()), 1.0f);
+    EXPECT_LT(body->Velocity().Magnitude(), 0.05f);
+
+    // Driven: the wheels hold it instead.
+    car->Wheels->SetActive(true);
+    car->VehicleSubstrateColider->SetActive(false);
+    Frames(150);
+    for (const engine::WheelCollider* w : car->Wheels->GetComponentsInChildren<engine::WheelCollider>(false)) {
+        SCOPED_TRACE(w->GetGameObject()->Name());
+        EXPECT_TRUE(w->IsGrounded());
+        Vector3 centre;
+        Quaternion spin;
+        w->GetWorldPose(centre, spin);
+        EXPECT_NEAR(centre.y - w->Radius(), 0, 0.02f) << "the tyre touches the street";
+        // Resting within its travel, with room to compress and to droop.
+        const float extension = (w->GetTransform()->TransformPoint(w->Center()) - centre).Magnitude();
+        EXPECT_GT(extension, 0.25f * w->SuspensionDistance());
+        EXPECT_LT(extension, 0.75f * w->SuspensionDistance());
+    }
+    EXPECT_NEAR(copy->GetTransform()->Position().y, 0, 0.03f) << "as high as parked";
+    EXPECT_LT(body->Velocity().Magnitude(), 0.05f) << "settled";
+    EXPECT_LT(Quaternion::Angle(copy->GetTransform()->Rotation(), Quaternion::Identity()), 1.0f) << "level";
+}
+
+}  // namespace
