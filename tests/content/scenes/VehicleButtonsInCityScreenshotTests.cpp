@@ -28,6 +28,8 @@ TEST_F(VehicleButtonsInCityShot, TheGetInFaceOnFootAndTheCarPanelWithTheRadioAtT
     engine::GameObject* getOut = manager->GetOutVehicleButton.Get();
     ASSERT_NE(getIn, nullptr);
     ASSERT_NE(getOut, nullptr);
+    // Its own choosing of a vehicle would hide the buttons the test shows.
+    manager->SetEnabled(false);
     getIn->SetActive(true);
     Frames(2);
     const Picture onFoot = Shoot("vehicle-get-in.png");

@@ -2,9 +2,6 @@
 // entry, pressed by a click or by the get-in/get-out key.
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -13,7 +10,6 @@
 #include "content/ui/VehicleButtonsContent.h"
 #include "engine/backend/InputModule.h"
 #include "engine/input/Input.h"
-#include "engine/input/KeyBindings.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
@@ -22,6 +18,7 @@
 #include "game/player/PlayerControls.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "tests/game/hud/GameScreenFixture.h"
+#include "tests/support/GameKeyBindings.h"
 #include "tests/support/UiClick.h"
 
 namespace {
@@ -34,14 +31,11 @@ protected:
     void SetUp() override {
         GameScreenTest::SetUp();
         E().AddModule(std::make_unique<engine::InputModule>());
-        const auto file = std::filesystem::path(__FILE__).parent_path() / "../../../data/Config/KeyBindings.json";
-        std::ifstream in(file);
-        auto bindings = engine::KeyBindings::Parse(
-            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-        ASSERT_TRUE(bindings.has_value()) << file;
-        bindings->Apply();
+        testsupport::ApplyGameKeyBindings();
         BuildScreen();
         manager = engine::GameObject::Create("PlayerInteractionsManager")->AddComponent<PlayerInteractionsManager>();
+        // Its own choosing of a vehicle would hide the buttons the tests show.
+        manager->SetEnabled(false);
         engine::GameObject::Create("PlayerControls")->AddComponent<Game::Character::PlayerControls>();
         getIn = Game::UI::AddVehicleButtons(Part("Game"), *manager);
         Frames(15);  // the loading cover lifts
@@ -91,7 +85,17 @@ TEST_F(VehicleButtons, EachKindHasAFaceOfItsOwnAndTheButtonStartsWithTheCars) {
     }
     ASSERT_EQ(manager->GetInVehicleButton.Get(), getIn);
     EXPECT_FALSE(getIn->ActiveSelf());
-    EXPECT_EQ(getIn->GetComponent<engine::Image>()->GetSprite(), s.Car);
+    const engine::Image* image = getIn->GetComponent<engine::Image>();
+    EXPECT_EQ(image->GetSprite(), s.Car);
+    // The manager shows the face of the vehicle's kind; kinds without one keep the last face.
+    for (const auto& [kind, face] : faces) {
+        manager->SwitchSpriteOnGetInButton(kind);
+        EXPECT_EQ(image->GetSprite().get(), face) << int(kind);
+    }
+    for (VehicleType other : {VehicleType::Any, VehicleType::Plane, VehicleType::None}) {
+        manager->SwitchSpriteOnGetInButton(other);
+        EXPECT_EQ(image->GetSprite(), s.Boat) << int(other);
+    }
     ASSERT_NE(manager->GetOutVehicleButton.Get(), nullptr);
     EXPECT_EQ(manager->GetOutVehicleButton.Get(), Part("Game/Controls/Car/GetOutButton"));
 }
