@@ -42,4 +42,10 @@ void Register(const std::string& name, const std::shared_ptr<engine::AudioClip>&
     engine::Resources::RegisterText(name, std::string(wav.begin(), wav.end()));
 }
 
+void RegisterMissing(std::span<const char* const> names,
+                     std::shared_ptr<engine::AudioClip> (*make)(std::string_view name)) {
+    for (const char* name : names)
+        if (!engine::Resources::Exists(name)) Register(name, make(name));
+}
+
 }  // namespace Content::Synth

@@ -3,7 +3,9 @@
 // samples into a clip without a click at its end.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -29,5 +31,8 @@ std::shared_ptr<engine::AudioClip> Finish(const std::string& name, std::vector<f
 // Registers the clip as a WAV resource under the name, so that engine::AudioClip::Load finds it;
 // a null clip registers nothing.
 void Register(const std::string& name, const std::shared_ptr<engine::AudioClip>& clip);
+// Makes and registers each named clip not registered yet.
+void RegisterMissing(std::span<const char* const> names,
+                     std::shared_ptr<engine::AudioClip> (*make)(std::string_view name));
 
 }  // namespace Content::Synth

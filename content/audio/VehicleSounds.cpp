@@ -8,7 +8,6 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
 #include "engine/platform/Log.h"
-#include "engine/resources/Resources.h"
 
 namespace Content {
 
@@ -193,12 +192,7 @@ std::shared_ptr<engine::AudioClip> VehicleSounds::Make(std::string_view name) {
     return Synth::Finish(std::string(name.substr(name.rfind('/') + 1)), s, peak, Rate, loop);
 }
 
-void VehicleSounds::Register() {
-    for (const char* name : All) {
-        if (engine::Resources::Exists(name)) continue;
-        Synth::Register(name, Make(name));
-    }
-}
+void VehicleSounds::Register() { Synth::RegisterMissing(All, &Make); }
 
 const CarSounds& GetCarSounds() {
     static const CarSounds sounds = [] {

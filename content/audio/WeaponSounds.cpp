@@ -9,7 +9,6 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
 #include "engine/platform/Log.h"
-#include "engine/resources/Resources.h"
 #include "game/combat/MeleeWeapon.h"
 #include "game/combat/RangedWeapon.h"
 #include "game/combat/RangedWeaponVariants.h"
@@ -133,12 +132,7 @@ std::shared_ptr<engine::AudioClip> WeaponSounds::Make(std::string_view name) {
     return Synth::Finish(std::string(name.substr(name.rfind('/') + 1)), s, peak, Rate);
 }
 
-void WeaponSounds::Register() {
-    for (const char* name : All) {
-        if (engine::Resources::Exists(name)) continue;
-        Synth::Register(name, Make(name));
-    }
-}
+void WeaponSounds::Register() { Synth::RegisterMissing(All, &Make); }
 
 WeaponSounds::Names WeaponSounds::For(const Game::Weapons::Weapon& weapon) {
     using Game::Weapons::RangedWeaponType;

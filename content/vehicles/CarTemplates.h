@@ -49,8 +49,9 @@ public:
     }
     // Side clearance the exit probes look for beside the doors.
     static constexpr float kExitSideDistance = 1.9f;
-    // Copies made while the scene loads.
-    static constexpr int32_t kWarmCars = 8;
+    // Copies made while the scene loads: every car the placer parks at once and a few driven off,
+    // so that the pool never grows during play (a grown copy is a frame's allocations).
+    static constexpr int32_t kWarmCars = 28;
 
     // Every template; idempotent.
     static void RegisterTemplates();

@@ -25,13 +25,8 @@ void GunSFX::Awake() { CollectParticles(GetGameObject(), emmiters); }
 
 void GunSFX::Emit(const engine::Vector3& position, const engine::Vector3& direction) {
     PlaceFacing(GetTransform(), position, direction);
-    // One flash at a time, borrowed by the newest shot: a play while the last shot's burst is
-    // still in its duration would be ignored and leave that flash burning at the old muzzle.
-    for (const auto& h : emmiters)
-        if (engine::ParticleSystem* p = h.Get()) {
-            p->Stop(false, engine::ParticleStopBehavior::StopEmittingAndClear);
-            p->Play(false);
-        }
+    // One flash at a time, borrowed by the newest shot: none stays burning at the last muzzle.
+    GlobalComponent::ReplayParticles(emmiters, true);
 }
 
 TraceSFX* TraceSFX::Instance() { return Latest<TraceSFX>().Get(); }
