@@ -1,6 +1,8 @@
 // The vehicle buttons in the game scene: beside the parked car the get-in button shows the
 // car's face and a click on it takes the hero to the wheel, with the car panel, the driving
 // camera and, after the wait, the get-out button, which the key presses to get out again.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "content/vehicles/CarTemplates.h"
@@ -11,6 +13,7 @@
 #include "game/camera/CameraMode.h"
 #include "game/input/ControlPanels.h"
 #include "game/player/PlayerInteractionsManager.h"
+#include "game/player/Player.h"
 #include "game/vehicles/DrivableCar.h"
 #include "tests/content/scenes/BodyInCityFixture.h"
 #include "tests/support/GameKeyBindings.h"
@@ -28,46 +31,96 @@ class VehicleButtonsInCity : public citytest::BodyInCityTest {
 protected:
     bool KeepPlayer() const override { return true; }
     void BeforeLoad() override { testsupport::ApplyGameKeyBindings(); }
+
+    // The hero beside the driver's door of the car parked at the start, the get-in button shown
+    // with the car's face, the loading cover gone.
+    void BesideTheCar() {
+        manager = PlayerInteractionsManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        const engine::GameObject* placer = engine::GameObject::Find("ParkedCars");
+        ASSERT_NE(placer, nullptr);
+        car = placer->GetComponent<Content::ParkedCars>()->Spots().front().car.Get();
+        ASSERT_NE(car, nullptr);
+        const engine::Transform* door = car->VehiclePoints.EnterFromPositions.front().Get();
+        ASSERT_NE(door, nullptr);
+        engine::Transform* hero = human_->GetTransform();
+        hero->SetPosition(door->Position() - car->GetTransform()->Right() * 1.0f + engine::Vector3(0, 0.05f, 0));
+        hero->LookAt(car->GetTransform()->Position());
+        engine::GameObject* getIn = manager->GetInVehicleButton.Get();
+        ASSERT_NE(getIn, nullptr);
+        ASSERT_TRUE(Until([&] { return getIn->ActiveInHierarchy(); }, 3 * kSecond)) << "the get-in button shows";
+        EXPECT_EQ(manager->LastDrivableVehicle.Get(), car);
+        EXPECT_EQ(getIn->GetComponent<engine::Image>()->GetSprite(), manager->GetInSprites.Car);
+        ASSERT_TRUE(Until([] {
+            auto* w = Game::GlobalComponent::WaitingPanelController::Instance();
+            return !w || !w->PanelWaiting.Get() || !w->PanelWaiting->ActiveSelf();
+        }, 5 * kSecond));
+    }
+    void WaitForGetOut() {
+        engine::GameObject* getOut = manager->GetOutVehicleButton.Get();
+        ASSERT_NE(getOut, nullptr);
+        ASSERT_TRUE(Until([&] { return getOut->ActiveInHierarchy() && manager->IsPossibleGetOut(); }, 8 * kSecond))
+            << "the get-out button shows after the wait";
+    }
+    void Key(engine::KeyCode key, int frames) {
+        engine::Input::InjectKey(key, true);
+        Frames(frames);
+        engine::Input::InjectKey(key, false);
+    }
+
+    PlayerInteractionsManager* manager = nullptr;
+    Game::Vehicle::DrivableCar* car = nullptr;
 };
 
 TEST_F(VehicleButtonsInCity, TheGetInClickSeatsTheHeroAndTheKeyTakesHimOut) {
-    auto* manager = PlayerInteractionsManager::Instance();
-    ASSERT_NE(manager, nullptr);
-    const engine::GameObject* placer = engine::GameObject::Find("ParkedCars");
-    ASSERT_NE(placer, nullptr);
-    Game::Vehicle::DrivableCar* car = placer->GetComponent<Content::ParkedCars>()->Spots().front().car.Get();
-    ASSERT_NE(car, nullptr);
-    // Beside the driver's door, facing the car.
-    const engine::Transform* door = car->VehiclePoints.EnterFromPositions.front().Get();
-    ASSERT_NE(door, nullptr);
-    engine::Transform* hero = human_->GetTransform();
-    hero->SetPosition(door->Position() - car->GetTransform()->Right() * 1.0f + engine::Vector3(0, 0.05f, 0));
-    hero->LookAt(car->GetTransform()->Position());
-
-    engine::GameObject* getIn = manager->GetInVehicleButton.Get();
-    ASSERT_NE(getIn, nullptr);
-    ASSERT_TRUE(Until([&] { return getIn->ActiveInHierarchy(); }, 3 * kSecond)) << "the get-in button shows";
-    EXPECT_EQ(manager->LastDrivableVehicle.Get(), car);
-    EXPECT_EQ(getIn->GetComponent<engine::Image>()->GetSprite(), manager->GetInSprites.Car);
-    // The loading cover lifts first.
-    ASSERT_TRUE(Until([] {
-        auto* w = Game::GlobalComponent::WaitingPanelController::Instance();
-        return !w || !w->PanelWaiting.Get() || !w->PanelWaiting->ActiveSelf();
-    }, 5 * kSecond));
-    testsupport::ClickMiddle(E(), getIn);
+    ASSERT_NO_FATAL_FAILURE(BesideTheCar());
+    testsupport::ClickMiddle(E(), manager->GetInVehicleButton.Get());
     ASSERT_TRUE(Until([&] { return manager->inVehicle; }, 12 * kSecond)) << "the click seats the hero";
     EXPECT_EQ(ControlsPanelManager::Instance()->ActivePanel()->ControlsType, ControlsType::Car);
     EXPECT_EQ(CameraManager::Instance()->GetCurrentCameraMode()->GetType(), Type::ThirdPersonVehicle);
-
-    engine::GameObject* getOut = manager->GetOutVehicleButton.Get();
-    ASSERT_NE(getOut, nullptr);
-    ASSERT_TRUE(Until([&] { return getOut->ActiveInHierarchy() && manager->IsPossibleGetOut(); }, 8 * kSecond))
-        << "the get-out button shows after the wait";
-    engine::Input::InjectKey(engine::KeyCode::Y, true);
-    Frames(2);
-    engine::Input::InjectKey(engine::KeyCode::Y, false);
+    ASSERT_NO_FATAL_FAILURE(WaitForGetOut());
+    Key(engine::KeyCode::Y, 2);
     ASSERT_TRUE(Until([&] { return !manager->inVehicle; }, 3 * kSecond)) << "the key takes him out";
     EXPECT_EQ(ControlsPanelManager::Instance()->ActivePanel()->ControlsType, ControlsType::Character);
+}
+
+TEST_F(VehicleButtonsInCity, ByKeysTheHeroGetsInDrivesAHundredMetresBrakesAndGetsOutBesideTheCar) {
+    ASSERT_NO_FATAL_FAILURE(BesideTheCar());
+    Key(engine::KeyCode::Y, 2);
+    ASSERT_TRUE(Until([&] { return manager->inVehicle; }, 12 * kSecond)) << "the key seats the hero";
+    ASSERT_NO_FATAL_FAILURE(WaitForGetOut());
+    const engine::Vector3 from = car->GetTransform()->Position();
+    engine::Input::InjectKey(engine::KeyCode::W, true);
+    const bool far = Until([&] { return engine::Vector3::Distance(car->GetTransform()->Position(), from) > 100; },
+                           30 * kSecond);
+    engine::Input::InjectKey(engine::KeyCode::W, false);
+    ASSERT_TRUE(far) << "100 m under the throttle; at " << engine::Vector3::Distance(car->GetTransform()->Position(), from);
+    engine::Input::InjectKey(engine::KeyCode::S, true);
+    const bool stopped = Until([&] { return std::fabs(car->Speed()) < 1; }, 15 * kSecond);
+    engine::Input::InjectKey(engine::KeyCode::S, false);
+    ASSERT_TRUE(stopped) << "the brake stops the car; at " << car->Speed() << " km/h";
+    Key(engine::KeyCode::Y, 2);
+    ASSERT_TRUE(Until([&] { return !manager->inVehicle; }, 3 * kSecond)) << "the key takes him out";
+    Frames(2 * kSecond);
+    EXPECT_LT(engine::Vector3::Distance(human_->GetTransform()->Position(), car->GetTransform()->Position()), 4.0f);
+    EXPECT_TRUE(human_->GetGameObject()->ActiveInHierarchy()) << "on his feet";
+}
+
+TEST_F(VehicleButtonsInCity, LeavingAt20MetresASecondTheHeroJumpsOutAsARagdoll) {
+    ASSERT_NO_FATAL_FAILURE(BesideTheCar());
+    Key(engine::KeyCode::Y, 2);
+    ASSERT_TRUE(Until([&] { return manager->inVehicle; }, 12 * kSecond)) << "the key seats the hero";
+    ASSERT_NO_FATAL_FAILURE(WaitForGetOut());
+    engine::Input::InjectKey(engine::KeyCode::W, true);
+    const bool fast = Until([&] { return car->Speed() >= 20 * 3.6f; }, 30 * kSecond);
+    ASSERT_TRUE(fast) << "up to 20 m/s; at " << car->Speed() / 3.6f;
+    Key(engine::KeyCode::Y, 2);
+    engine::Input::InjectKey(engine::KeyCode::W, false);
+    ASSERT_TRUE(Until([&] { return !manager->inVehicle; }, 3 * kSecond)) << "the key takes him out";
+    auto* player = manager->GetPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(Until([&] { return !player->GetGameObject()->ActiveSelf() && player->CurrentRagdoll(); }, 3 * kSecond))
+        << "a ragdoll in his place";
 }
 
 }  // namespace
