@@ -13,6 +13,7 @@
 #include "content/character/SuperKickContent.h"
 #include "content/effects/FlightEffectsContent.h"
 #include "content/ui/UIWidgets.h"
+#include "content/vehicles/CarTemplates.h"
 #include "content/weapons/MeleeWeapons.h"
 #include "content/weapons/Launchers.h"
 #include "content/weapons/RangedWeapons.h"
@@ -177,6 +178,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look, bool ownPowers) {
     if (auto* kick = root.GetComponentInChildren<SuperKick>(true)) kick->SetEnabled(ownPowers);
     helper->SuperKick = true;
     player->Ragdoll = engine::Templates::Get(PlayerBody::kRagdollName);
+    player->DriverStatusPrefab = engine::Templates::Get(CarTemplates::kDriverStatus);
 
     // The weapons' shots, swings and reloads sound from the body.
     auto* weapons = root.GetComponent<Game::Weapons::WeaponController>();
@@ -216,6 +218,8 @@ int32_t PlayerBody::ObstacleLayers() {
 
 void PlayerBody::RegisterTemplates() {
     HumanoidBody::RegisterTemplates();
+    // The seat proxy enemies aim at while he drives.
+    CarTemplates::RegisterSeatProxy();
     RangedWeapons::RegisterTemplates();
     Launchers::RegisterTemplates();
     RegisterSounds();

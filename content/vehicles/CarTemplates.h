@@ -55,6 +55,8 @@ public:
 
     // Every template; idempotent.
     static void RegisterTemplates();
+    // The seat proxy alone (the player's models carry it); idempotent.
+    static void RegisterSeatProxy();
     static void WarmPools();
     // A car from the pool standing at a parking point, parked.
     static Game::Vehicle::DrivableCar* Park(const ParkingPoint& point);
