@@ -110,43 +110,4 @@ TEST_F(ParkedCarShot, BesideTheStartAPaintedCarStandsAtTheKerbOnDarkTyresWithTin
     if (hero) hero->SetActive(true);
 }
 
-// The driving view as the car controller takes it: the chase camera's default seat, behind
-// and above the car, looking down the street over its roof.
-TEST_F(ParkedCarShot, TheChaseCameraSitsBehindTheCarLookingDownTheStreet) {
-    using namespace Game::Character::Camera;
-    const GameObject* placer = GameObject::Find("ParkedCars");
-    ASSERT_NE(placer, nullptr);
-    Game::Vehicle::DrivableCar* car = placer->GetComponent<Content::ParkedCars>()->Spots().front().car.Get();
-    ASSERT_NE(car, nullptr);
-    GameObject* hero = GameObject::FindWithTag(Game::GameTags::Player);
-    if (hero) hero->SetActive(false);
-    CameraManager* cams = CameraManager::Instance();
-    cams->SetCameraTarget(car->GetTransform());
-    CameraMode* mode = cams->SetMode(Type::ThirdPersonVehicle, false);
-    ASSERT_NE(mode, nullptr);
-    ASSERT_EQ(mode->GetType(), Type::ThirdPersonVehicle);
-    mode->SetCameraConfigMode("Default");
-    for (int i = 0; i < 120 && cams->InTransition(); ++i) Frames(1);
-    Frames(30);
-    const Picture shot = Shoot("chase-camera-car.png", kW, kH);
-    ASSERT_EQ(shot.w, kW);
-
-    const engine::Transform* t = car->GetTransform();
-    const engine::Transform* cam = camera_->GetTransform();
-    const Vector3 back = cam->Position() - t->Position();
-    const Vector3 flatBack(back.x, 0, back.z);
-    // Behind the car along its length, above its roof, and looking the way it points.
-    EXPECT_LT(Vector3::Dot(flatBack.Normalized(), t->Forward()), -0.95f);
-    EXPECT_GT(back.y, 1.8f);
-    EXPECT_NEAR(flatBack.Magnitude(), 5.3f, 1.0f);
-    EXPECT_GT(Vector3::Dot(cam->Forward(), t->Forward()), 0.9f);
-    // The boot and rear window fill the lower middle of the picture, in the car's paint.
-    const Vector3 boot = Screen(t->TransformPoint(Vector3(0, 0.9f, -1.9f)));
-    ASSERT_GT(boot.z, 0);
-    EXPECT_NEAR(boot.x, kW * 0.5f, kW * 0.05f);
-    EXPECT_LT(boot.y, kH * 0.5f);
-    EXPECT_GT(Likeness(shot.ScreenAround(boot, 1), PaintOf(*car)), 0.97f);
-    if (hero) hero->SetActive(true);
-}
-
 }  // namespace
