@@ -121,6 +121,8 @@ void DrivableVehicle::DeInit() {
     if (VehicleController* attached = controller.Get()) {
         controller.Reset();
         if (PoolManager* pool = PoolManager::Existing()) pool->ReturnToPool(attached);
+        // Its clean-up never runs: the next take stands parked all the same.
+        ChangeSubstrate(true);
     }
     RemoveObstacle();
     if (Character::WaterSensor* sensor = WaterSensor.Get()) sensor->Reset(true);

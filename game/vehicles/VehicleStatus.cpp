@@ -28,7 +28,7 @@ void VehicleStatus::Start() { Initialization(false); }
 float VehicleStatus::HealthProcent() const {
     if (!(Health.Max > 0)) return 0;
     // One decimal, a midpoint to the even digit.
-    return std::nearbyint(Health.Current / Health.Max * 10) / 10;
+    return std::nearbyint(Health.Current * 10 / Health.Max) / 10;
 }
 
 Character::HitEntity* VehicleStatus::GetVehicleDriver() const {

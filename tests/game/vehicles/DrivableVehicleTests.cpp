@@ -1,13 +1,16 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/Animator.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/object/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Log.h"
 #include "game/camera/IgnoreCollision.h"
 #include "game/core/SectorManager.h"
 #include "game/economy/StatsManager.h"
@@ -20,6 +23,7 @@
 #include "game/vehicles/Transformer.h"
 #include "game/vehicles/VehicleDoorSound.h"
 #include "tests/game/vehicles/VehicleTestKit.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace cartest {
 namespace {
@@ -537,6 +541,29 @@ TEST_F(VehicleTest, GettingBackInDuringTheDoorDelayKeepsTheCarOnItsWheels) {
     EXPECT_TRUE(car->SimpleModel.Get()->ActiveSelf());
 }
 
+// A car template without its controller template says so when taken and cannot be driven.
+TEST_F(VehicleTest, ACarWithoutAControllerTemplateCannotBeDriven) {
+    engine::Templates::Register("Prefab/Test/Uncontrolled", [](GameObject& root) {
+        BuildCar(root);
+        root.GetComponent<DrivableCar>()->VehicleControllerPrefab.Reset();
+    });
+    std::vector<std::string> errors;
+    const int32_t token = engine::Log::AddListener([&](const engine::LogEntry& e) {
+        if (e.type == engine::LogType::Error) errors.push_back(e.message);
+    });
+    DrivableCar* car = TakeFrom("Prefab/Test/Uncontrolled", Vector3::Zero());
+    engine::Log::RemoveListener(token);
+    ASSERT_NE(car, nullptr);
+    EXPECT_NE(std::find(errors.begin(), errors.end(), car->GetGameObject()->Name() +
+                                                          " DrivableVehicle is missing VehicleControllerPrefab"),
+              errors.end());
+    EXPECT_FLOAT_EQ(car->GetVehicleStatus()->Health.Current, car->GetVehicleStatus()->Health.Max) << "set up all the same";
+    car->Drive(Driver());
+    EXPECT_EQ(car->Controller(), nullptr);
+    EXPECT_TRUE(Parked(car));
+    engine::Templates::Unregister("Prefab/Test/Uncontrolled");
+}
+
 // With the car's own controller, the whole way: wheels while driven, the substrate once the
 // door has closed behind the player.
 TEST_F(VehicleTest, TheCarsOwnControllerTakesAndGivesBackTheWheels) {
@@ -568,6 +595,8 @@ TEST_F(VehicleTest, ReturningADrivenCarToThePoolReleasesItsController) {
     EXPECT_TRUE(status->CameraIgnoreMarkers().empty());
     EXPECT_FALSE(car->TaskVehile);
     EXPECT_TRUE(car->AnimateGetInOut);
+    EXPECT_TRUE(Parked(car)) << "taken again, it stands on its substrate";
+    EXPECT_TRUE(car->SimpleModel.Get()->ActiveSelf());
     EXPECT_EQ(car->GetComponent<engine::NavMeshObstacle>(), nullptr);
 }
 
@@ -728,6 +757,29 @@ TEST_F(VehicleTest, TheModelDataIsPaintedLikeThePlayersCar) {
     engine::Templates::Unregister("Prefab/Test/PaintedData");
 }
 
+// Back in the pool, the model data's doors take the template's pose again.
+TEST_F(VehicleTest, ModelDataGoesBackToThePoolWithItsDoorsShut) {
+    engine::Templates::Register("Prefab/Test/DoorData", [](GameObject& root) {
+        auto* data = root.AddComponent<CarSpecific>();
+        GameObject* doors = Child(root, "Doors");
+        data->CarAnimator = doors->AddComponent<engine::Animator>();
+        Child(*Child(*doors, "LeftDoor", Vector3(-0.9f, 0.6f, 0.4f)), "Handle", Vector3(0, 0, -0.8f));
+    });
+    GameObject* original = engine::Templates::Get("Prefab/Test/DoorData").Get();
+    auto* data = pool->GetFromPool<CarSpecific>(original);
+    ASSERT_NE(data, nullptr);
+    engine::Transform* door = data->GetTransform()->Find("Doors/LeftDoor");
+    engine::Transform* handle = data->GetTransform()->Find("Doors/LeftDoor/Handle");
+    door->SetLocalRotation(Quaternion::Euler(0, 70, 0));
+    door->SetLocalPosition(Vector3(-1.2f, 0.6f, 0.2f));
+    handle->SetLocalPosition(Vector3(0, 0.1f, -0.7f));
+    pool->ReturnToPool(data);
+    EXPECT_NEAR(Quaternion::Angle(door->LocalRotation(), Quaternion::Identity()), 0, 1e-3f);
+    EXPECT_NEAR((door->LocalPosition() - Vector3(-0.9f, 0.6f, 0.4f)).Magnitude(), 0, 1e-5f);
+    EXPECT_NEAR((handle->LocalPosition() - Vector3(0, 0, -0.8f)).Magnitude(), 0, 1e-5f);
+    engine::Templates::Unregister("Prefab/Test/DoorData");
+}
+
 // --- water ---------------------------------------------------------------------------------
 
 struct DrowningSeat : DriverStatus {
@@ -853,6 +905,8 @@ TEST_F(VehicleTest, TheInertiaIsASolidBoxOfTheBodysSize) {
 // Grounded while a wheel touches; a parked car's wheels touch nothing.
 TEST_F(VehicleTest, ACarIsOnTheGroundWhileAWheelTouchesIt) {
     DrivableCar* car = TakeCar();
+    // Taken from the pool, its wheels hold it.
+    for (engine::WheelCollider* wheel : WheelsOf(car)) EXPECT_FLOAT_EQ(wheel->BrakeTorque(), DrivableVehicle::BrakeTorqueOnStart);
     FixedSteps(5);
     EXPECT_FALSE(car->OnGround) << "parked on the substrate";
     car->ChangeSubstrate(false);
@@ -897,7 +951,8 @@ TEST_F(VehicleTest, TheDamageModelRoundsItsHealthAndKnowsWhoDrives) {
         float health;
         float percent;
     };
-    const Case cases[] = {{100, 1}, {80, 0.8f}, {70, 0.7f}, {25, 0.2f}, {35, 0.4f}, {44, 0.4f}, {5, 0}, {0, 0}};
+    // Midpoints go to the even digit.
+    const Case cases[] = {{100, 1}, {80, 0.8f}, {70, 0.7f}, {25, 0.2f}, {35, 0.4f}, {45, 0.4f}, {15, 0.2f}, {5, 0}, {0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.health);
         status->Health.Current = c.health;
@@ -980,6 +1035,27 @@ TEST_F(VehicleTest, TheDoorAnimationsEventsPlayTheCarsDoorSounds) {
     car->OpenSource.Reset();
     doors->OpenDoor();
     EXPECT_FALSE(close->IsPlaying());
+}
+
+}  // namespace
+}  // namespace cartest
+
+namespace cartest {
+namespace {
+
+// Parked cars cost nothing on the heap frame to frame, their ten-second check included.
+TEST_F(VehicleTest, ParkedCarsAllocateNothingFrameToFrame) {
+    GameObject::Create("SectorManager")->AddComponent<Game::GlobalComponent::SectorManager>();
+    // Whom the sectors follow.
+    GameObject::Create("Viewer")->SetTag(std::string(Game::GameTags::Player));
+    // Enough copies made up front: the pool's own refill is not the cars' doing.
+    pool->InitPoolingPrefab(CarTemplate(), 10);
+    for (int i = 0; i < 6; ++i) TakeCar(Vector3(float(i) * 6, 0, 10));
+    // Settled, the physics' own tables warm.
+    Advance(3);
+    testsupport::AllocationCounter counter;
+    Advance(11);
+    EXPECT_EQ(counter.Count(), 0);
 }
 
 }  // namespace
