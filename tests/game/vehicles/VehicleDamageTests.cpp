@@ -96,6 +96,7 @@ protected:
         GameObject* go = GameObject::Create("FactionsManager");
         go->SetActive(false);
         auto* f = go->AddComponent<Game::GlobalComponent::FactionsManager>();
+        f->NpcRelationsList = {{Faction::Civilian, Faction::Police, Game::GlobalComponent::Relations::Friendly}};
         go->SetActive(true);
         return f;
     }
@@ -241,6 +242,34 @@ TEST_F(VehicleDamageTest, TheNpcDriverDiesWithTheCarsKillerAndThePlayersKillIsAC
         if (byPlayer) EXPECT_FLOAT_EQ(factions->LastCrimeTime(), engine::Time::GetTime());
         else EXPECT_FLOAT_EQ(factions->LastCrimeTime(), crimeBefore);
         Frame();
+    }
+}
+
+// A shot at a car is an attack on whoever drives it: a crime when the player fires at a
+// civilian's car, none from anyone else, none at the player's own seat.
+TEST_F(VehicleDamageTest, ThePlayersShotAtACarAttacksItsDriver) {
+    Game::GlobalComponent::FactionsManager* factions = Factions();
+    Game::Character::Player* player = PlayerBody();
+    HitEntity* gangster = Make("Gangster", Faction::Gang);
+    struct Case {
+        const char* name;
+        HitEntity* shooter;
+        bool playersSeat, crime;
+    };
+    float x = 0;
+    for (const Case& c : std::vector<Case>{{"a gangster's shot", gangster, false, false},
+                                           {"the player's shot", player, false, true},
+                                           {"the player's own seat", player, true, false}}) {
+        SCOPED_TRACE(c.name);
+        Frames(2);
+        const float before = factions->LastCrimeTime();
+        DrivableCar* car = SmokingCar(Vector3(x += 10, 0, 0));
+        auto* driver = Seat(c.playersSeat ? player : nullptr);
+        driver->Faction = Faction::Civilian;
+        car->CurrentDriver = driver;
+        Hit(car->GetVehicleStatus(), 10, c.shooter);
+        EXPECT_FALSE(driver->IsDead());
+        EXPECT_FLOAT_EQ(factions->LastCrimeTime(), c.crime ? engine::Time::GetTime() : before);
     }
 }
 
