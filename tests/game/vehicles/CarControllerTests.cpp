@@ -255,6 +255,32 @@ TEST_F(DriveTest, TheSteeringTurnsTheFrontWheelsAndTheBodyTheRightWayWhenReversi
     }
 }
 
+TEST_F(DriveTest, ABlockedControllerNeitherDrivesNorSteersButKeepsTheDriversGaugesTicking) {
+    Game::Character::Player* driver = Spawn();
+    driver->GetGameObject()->SetActive(false);
+    driver->Health.Setup(50, 100);
+    driver->Health.RegenPerSecond = 10;
+    TestCar car = DrivenCar();
+    car.controller->SetInitialization(false);
+    Frames(1);
+    Ground(car, true, true, true, true);
+    ForwardKmh(car, 20);
+    Axes(1, 1);
+    const float health = driver->Health.Current;
+    car.controller->Update();
+    car.controller->FixedUpdate();
+    EXPECT_EQ(PendingForce(car), Vector3::Zero());
+    EXPECT_EQ(car.wheels[0]->SteerAngle(), 0);
+    EXPECT_GT(driver->Health.Current, health);
+    // Released again, it drives on.
+    car.controller->gearEffect = 1;
+    car.controller->SetInitialization(true);
+    car.controller->Update();
+    car.controller->FixedUpdate();
+    EXPECT_NE(PendingForce(car), Vector3::Zero());
+    EXPECT_FLOAT_EQ(car.wheels[0]->SteerAngle(), 30);
+}
+
 TEST_F(DriveTest, ATopSpeedOfZeroLetsNoNaNIntoForcesGearsOrPitch) {
     // A top-speed stat answering 0, the pull as tuned.
     StatsManager* stats = GameObject::Create("Stats")->AddComponent<StatsManager>();

@@ -9,6 +9,7 @@
 #include "content/character/UpgradeListContent.h"
 #include "engine/animation/Animator.h"
 #include "engine/object/Time.h"
+#include "engine/physics/PhysicMaterial.h"
 #include "game/economy/StatsManager.h"
 #include "tests/game/vehicles/CarFixture.h"
 #include "tests/game/vehicles/DrivingTestSupport.h"
@@ -104,6 +105,24 @@ TEST_F(DrivenCarTest, ASteadyDrivingStepAllocatesNothing) {
     }
     EXPECT_EQ(controller->CurrentGear(), gear);
     EXPECT_GT(controller->CalcSpeedKmh(), 20);
+}
+
+TEST_F(DrivenCarTest, StoppingBrakesEveryWheelGivesTheBodyItsGripAndOnlyAnInstantStopZeroesTheSpeed) {
+    DrivableCar* car = DrivenCar();
+    CarController* controller = ControllerOf(car);
+    auto grip = std::make_shared<engine::PhysicMaterial>("Grip");
+    controller->standartFrictionMaterial = grip;
+    Throttle(1);
+    FixedSteps(100);
+    ASSERT_GT(controller->CalcSpeedKmh(), 20);
+    Throttle(0);
+    const engine::Vector3 moving = car->MainRigidbody()->Velocity();
+    controller->StopVehicle(false);
+    EXPECT_EQ(car->MainRigidbody()->Velocity(), moving);
+    for (engine::WheelCollider* wheel : WheelsOf(car)) EXPECT_FLOAT_EQ(wheel->BrakeTorque(), CarController::BrakeTorque);
+    EXPECT_EQ(car->GetVehicleStatus()->MainCollider.Get()->SharedMaterial(), grip);
+    controller->StopVehicle(true);
+    EXPECT_EQ(car->MainRigidbody()->Velocity(), Vector3::Zero());
 }
 
 TEST_F(DrivenCarTest, BackInWhileTheDoorStillClosesTheNewControllerKeepsTheWheels) {
