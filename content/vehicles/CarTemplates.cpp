@@ -325,17 +325,18 @@ void CarTemplates::RegisterTemplates() {
     engine::Templates::Register(std::string(kCar), [](GameObject& root) { BuildCar(root); });
 }
 
-void CarTemplates::WarmPools() {
+void CarTemplates::WarmPools(int32_t cars) {
     RegisterTemplates();
     auto* pool = Game::GlobalComponent::PoolManager::Existing();
     if (!pool) {
         engine::Log::Error("Car templates: no pool manager to warm");
         return;
     }
-    pool->InitPoolingPrefab(engine::Templates::Get(kCar).Get(), kWarmCars);
-    // Only the driven car holds these.
+    pool->InitPoolingPrefab(engine::Templates::Get(kCar).Get(), cars);
+    // Only the driven car (and a car whose crew leaves) holds these; a spare keeps the pool
+    // from making more while the game runs.
     for (std::string_view name : {kCarSpecific, kCarController, kDriverStatus})
-        pool->InitPoolingPrefab(engine::Templates::Get(name).Get(), 1);
+        pool->InitPoolingPrefab(engine::Templates::Get(name).Get(), 2);
     pool->InitPoolingPrefab(engine::Templates::Get(kScratchSparks).Get(), 4);
 }
 
@@ -358,7 +359,8 @@ void CarTemplates::AddToScene() {
 }
 
 void ParkedCars::Start() {
-    CarTemplates::WarmPools();
+    // One more than the street holds: the hero's driven-off car leaves a spot to fill.
+    CarTemplates::WarmPools(int32_t(kMaxParked) + 2);
     const auto layout = CurrentCityLayout();
     if (!layout) return;
     for (const ParkingPoint& p : layout->parking) spots.push_back({p, {}});

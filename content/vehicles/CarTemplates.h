@@ -49,12 +49,12 @@ public:
     }
     // Side clearance the exit probes look for beside the doors.
     static constexpr float kExitSideDistance = 1.9f;
-    // Copies made while the scene loads.
-    static constexpr int32_t kWarmCars = 8;
 
     // Every template; idempotent.
     static void RegisterTemplates();
-    static void WarmPools();
+    // Copies made while the scene loads: enough that parking them all never empties the pool
+    // (an empty pool makes copies while the game runs).
+    static void WarmPools(int32_t cars);
     // A car from the pool standing at a parking point, parked.
     static Game::Vehicle::DrivableCar* Park(const ParkingPoint& point);
     // What parks the cars once the scene being built has woken up.
@@ -69,7 +69,7 @@ public:
     static constexpr float kHiddenDistance = 80;
     // Spots further than this from the hero stay empty.
     static constexpr float kParkingRadius = 160;
-    static constexpr size_t kMaxParked = 24;
+    static constexpr size_t kMaxParked = 20;
     // A car this far from its spot has left it.
     static constexpr float kLeftSpotDistance = 3;
 
