@@ -9,7 +9,6 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
 #include "engine/platform/Log.h"
-#include "engine/resources/Resources.h"
 #include "game/combat/MeleeWeapon.h"
 #include "game/combat/RangedWeapon.h"
 #include "game/combat/RangedWeaponVariants.h"
@@ -62,15 +61,8 @@ std::vector<float> Laser() {
     return s;
 }
 
-// One short metallic click at a time: a ringing tone over a noise tick.
 void Click(std::vector<float>& s, float at, float hz, float amp, engine::RandomStream& rng) {
-    const size_t from = size_t(at * kRate);
-    const size_t to = std::min(s.size(), from + size_t(0.05f * kRate));
-    for (size_t i = from; i < to; ++i) {
-        const float t = float(i - from) / kRate;
-        s[i] += amp * (0.6f * std::sin(kTwoPi * hz * t) * std::exp(-t / 0.012f) +
-                       0.5f * rng.Range(-1.0f, 1.0f) * std::exp(-t / 0.002f));
-    }
+    Synth::Click(s, at, hz, amp, rng, WeaponSounds::Rate);
 }
 
 // The magazine out, a slide of metal on metal, the magazine in, the bolt.
@@ -140,12 +132,7 @@ std::shared_ptr<engine::AudioClip> WeaponSounds::Make(std::string_view name) {
     return Synth::Finish(std::string(name.substr(name.rfind('/') + 1)), s, peak, Rate);
 }
 
-void WeaponSounds::Register() {
-    for (const char* name : All) {
-        if (engine::Resources::Exists(name)) continue;
-        Synth::Register(name, Make(name));
-    }
-}
+void WeaponSounds::Register() { Synth::RegisterMissing(All, &Make); }
 
 WeaponSounds::Names WeaponSounds::For(const Game::Weapons::Weapon& weapon) {
     using Game::Weapons::RangedWeaponType;

@@ -25,9 +25,17 @@ public:
     // Degrees, positive = pitched down.
     static constexpr float kDefaultPitch = 8.0f;
 
+    // The chase modes (driving, flight) turn by a unit of look input as far as the on-foot
+    // mode, which takes this share of it.
+    static constexpr float kChaseLookScale = 0.1f;
+
     // The parameter text the scene's third-person mode starts from.
     static std::string TunedParameters(bool big);
-    // Gives the rig's third-person mode its tuning (the big models keep the built-in one).
+    // The parameter texts of the scene's driving and flight modes.
+    static std::string VehicleParameters();
+    static std::string FlyParameters();
+    // Gives the rig's third-person, driving and flight modes their tuning (the big models keep
+    // the built-in one).
     static void Tune(const Game::Character::Camera::CameraRig& rig);
     // The rig follows the body from now on.
     static void Follow(const Game::Character::Camera::CameraRig& rig, engine::Transform* body);

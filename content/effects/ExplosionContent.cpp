@@ -66,8 +66,7 @@ std::shared_ptr<engine::AudioClip> ExplosionContent::BlastSound() {
 GameObject* ExplosionContent::AddExplosionSFX() {
     GameObject* root = GameObject::Create(kEffectName);
     root->SetActive(false);
-    auto additive = engine::Material::Create("Particles/Additive");
-    additive->SetColor("_TintColor", Color(0.5f, 0.5f, 0.5f, 0.5f));
+    auto additive = AdditiveParticles();
 
     // A white-yellow core blooming into orange flame.
     ParticleSystem* fire = AddBurst(root, "Fireball", 40,

@@ -12,6 +12,13 @@ using engine::Color;
 using engine::GameObject;
 using engine::ParticleSystem;
 
+std::shared_ptr<engine::Material> AdditiveParticles() {
+    auto m = engine::Material::Create("Particles/Additive");
+    m->SetColor("_TintColor", Color(0.5f, 0.5f, 0.5f, 0.5f));
+    m->SetMainTexture(ParticleSystem::DefaultMaterial()->MainTexture());
+    return m;
+}
+
 // A one-shot burst in world space: it stays where it was emitted when the effect moves on.
 ParticleSystem* AddBurst(GameObject* parent, const char* name, int32_t count, const Look& look) {
     GameObject* go = GameObject::Create(name);
@@ -73,8 +80,7 @@ HitEffectObjects AddHitEffects() {
     // Hot streaks that arc down and cool from yellow to red, over a short white-yellow flash.
     out.sparks = GameObject::Create("SparksHitEffect");
     out.sparks->SetActive(false);
-    auto additive = engine::Material::Create("Particles/Additive");
-    additive->SetColor("_TintColor", Color(0.5f, 0.5f, 0.5f, 0.5f));
+    auto additive = AdditiveParticles();
     ParticleSystem* sparks = AddBurst(out.sparks, "Sparks", 32,
                                       {{0.2f, 0.45f}, {4.0f, 9.0f}, {0.025f, 0.045f}, Color(1.0f, 0.95f, 0.55f, 1),
                                        Color(1.0f, 0.6f, 0.12f, 1), 0.8f});

@@ -3,12 +3,14 @@
 // green set of droplets, the sparks, and the water spray. Each is a root object named after
 // its component; nothing plays until a hit moves it and starts it.
 #include <cstdint>
+#include <memory>
 
 #include "engine/math/Color.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace engine {
 class GameObject;
+class Material;
 }
 
 namespace Content {
@@ -27,6 +29,10 @@ struct Look {
     engine::Color from, to;  // each particle picks between the two
     float gravity = 0.0f;
 };
+
+// Light-adding particles (flashes, sparks, fire) on the engine's soft round particle texture: a
+// bare material would draw every particle as a hard-edged square.
+std::shared_ptr<engine::Material> AdditiveParticles();
 
 // A one-shot burst in world space under parent: it stays where it was emitted when the effect moves on.
 engine::ParticleSystem* AddBurst(engine::GameObject* parent, const char* name, int32_t count, const Look& look);

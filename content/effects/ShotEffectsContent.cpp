@@ -18,12 +18,6 @@ using engine::ParticleSystem;
 using Game::Weapons::GunSFX;
 using Game::Weapons::TraceSFX;
 
-std::shared_ptr<engine::Material> Additive() {
-    auto m = engine::Material::Create("Particles/Additive");
-    m->SetColor("_TintColor", Color(0.5f, 0.5f, 0.5f, 0.5f));
-    return m;
-}
-
 GameObject* EffectRoot(GameObject* parent, const char* name) {
     GameObject* go = GameObject::Create(name);
     go->GetTransform()->SetParent(parent->GetTransform(), false);
@@ -34,7 +28,7 @@ GameObject* EffectRoot(GameObject* parent, const char* name) {
 // A short forward cone of hot sparks over a bright flash, both facing the muzzle's forward.
 GunSFX* AddMuzzleBurst(GameObject* parent, const char* name, const Color& core, const Color& edge) {
     GameObject* root = EffectRoot(parent, name);
-    auto additive = Additive();
+    auto additive = AdditiveParticles();
     ParticleSystem* flash = AddBurst(root, "Flash", 2, {{0.04f, 0.06f}, 0.0f, {0.25f, 0.4f}, core, edge});
     flash->SizeOverLifetimeModule() = {true, 1.0f, 0.5f};
     flash->SetSharedMaterial(additive);
@@ -61,7 +55,7 @@ TraceSFX* AddTrace(GameObject* parent, const char* name, const Color& colour) {
     streak->Renderer().renderMode = engine::ParticleRenderMode::Stretch;
     streak->Renderer().velocityScale = 0.02f;
     streak->Renderer().lengthScale = 1.0f;
-    streak->SetSharedMaterial(Additive());
+    streak->SetSharedMaterial(AdditiveParticles());
     auto* sfx = root->AddComponent<TraceSFX>();
     root->SetActive(true);
     return sfx;

@@ -25,6 +25,7 @@
 #include "content/effects/HitEffectsContent.h"
 #include "content/effects/ShotEffectsContent.h"
 #include "content/ui/ComboMeterContent.h"
+#include "content/ui/VehicleButtonsContent.h"
 #include "content/ui/WeaponHudContent.h"
 #include "content/weapons/RangedWeapons.h"
 #include "engine/object/Objects.h"
@@ -133,6 +134,7 @@ void PlacePlayer() {
     SuperKickContent::BindButton(*hud->GetGameObject(), *body);
     if (auto* holder = body->GetComponent<Game::Weapons::WeaponController>()) Game::UI::AddWeaponHud(hud->GetGameObject(), *holder);
     Game::UI::AddComboMeter(hud->GetGameObject());
+    Game::UI::AddVehicleButtons(hud->GetGameObject(), *interactions);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/ui/UIWidgets.h"
+#include "content/ui/VehicleButtonsContent.h"
 #include "engine/math/Mathf.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Sprite.h"
@@ -137,9 +138,11 @@ GameObject* AddCharacterSubPanel(GameObject* parent, const char* name, const std
     return go;
 }
 
+// Above the left stick, clear of the counters down the top right.
 GameObject* AddGetOut(GameObject* panel, const Sprites& s) {
-    GameObject* go = Round("GetOutButton", panel, {1, 1}, {-70, -150}, 100, s.disc, kExit, true);
+    GameObject* go = Round("GetOutButton", panel, {0, 0}, {110, 490}, 100, s.disc, kExit, true);
     W::MakeText("Label", go, "下车", 26, Color::White(), engine::TextAnchor::MiddleCenter)->SetRaycastTarget(false);
+    MakeGetOutButton(go);
     return go;
 }
 

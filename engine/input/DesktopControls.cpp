@@ -14,6 +14,7 @@ struct Entry {
     std::string name;
     bool button = true;
     bool mouse = false;
+    bool keys = false;
     float last = 0.0f;
 };
 struct State {
@@ -46,6 +47,7 @@ void Refresh(State& s) {
         const bool twoWay = a.negative != KeyCode::None || a.altNegative != KeyCode::None;
         if (isMouse || twoWay) e->button = false;
         if (isMouse) e->mouse = true;
+        else e->keys = true;
     }
 }
 
@@ -73,7 +75,10 @@ void DesktopControls::Apply() {
             continue;
         }
         if (!VirtualInput::AxisExists(e.name)) continue;
-        const float v = (e.mouse && !look) ? 0.0f : Input::GetAxis(e.name);
+        // Keys sharing a name with the mouse still count while the mouse does not look.
+        float v = 0.0f;
+        if (!e.mouse || look) v = Input::GetAxis(e.name);
+        else if (e.keys) v = Input::GetKeyAxis(e.name);
         if (v != 0.0f || e.last != 0.0f) VirtualInput::SetAxis(e.name, v);
         e.last = v;
     }

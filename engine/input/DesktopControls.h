@@ -9,7 +9,8 @@
 
 namespace engine {
 
-// When mouse motion drives "Mouse X" / "Mouse Y".
+// When mouse motion drives its axes ("Mouse X" / "Mouse Y", and any key axis that shares its
+// name with a mouse axis, whose keys work either way).
 enum class MouseLook { Always, WhenLocked, RightButton, Never };
 
 class DesktopControls {

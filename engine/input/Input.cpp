@@ -252,7 +252,7 @@ void ReportUnknown(State& s, std::string_view name) {
     Log::Errorf("Input: axis or button '{}' is not set up", name);
 }
 
-float AxisByName(std::string_view name, bool raw) {
+float AxisByName(std::string_view name, bool raw, bool keysOnly = false) {
     State& s = S();
     const auto axes = s.table.Axes();
     bool found = false;
@@ -260,6 +260,7 @@ float AxisByName(std::string_view name, bool raw) {
     for (std::size_t i = 0; i < axes.size(); ++i) {
         if (axes[i].name != name) continue;
         found = true;
+        if (keysOnly && axes[i].kind != InputAxisKind::KeyOrButton) continue;
         const float v = ReadAxis(s, i, raw);
         if (std::fabs(v) > std::fabs(best)) best = v;
     }
@@ -458,6 +459,7 @@ void Input::SetMouseAsTouch(bool enabled) { S().mouseAsTouch = enabled; }
 
 float Input::GetAxis(std::string_view name) { return AxisByName(name, false); }
 float Input::GetAxisRaw(std::string_view name) { return AxisByName(name, true); }
+float Input::GetKeyAxis(std::string_view name) { return AxisByName(name, false, true); }
 bool Input::GetButton(std::string_view name) { return ButtonByName(name, S().held); }
 bool Input::GetButtonDown(std::string_view name) { return ButtonByName(name, S().down); }
 bool Input::GetButtonUp(std::string_view name) { return ButtonByName(name, S().up); }

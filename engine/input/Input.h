@@ -69,6 +69,8 @@ public:
     // Named axes and buttons from the axis table. Unknown names log an error (once) and read 0.
     static float GetAxis(std::string_view name);
     static float GetAxisRaw(std::string_view name);  // -1, 0 or 1 for keys
+    // The name's key entries only, as GetAxis reads them; its mouse entries are left out.
+    static float GetKeyAxis(std::string_view name);
     static bool GetButton(std::string_view name);
     static bool GetButtonDown(std::string_view name);
     static bool GetButtonUp(std::string_view name);

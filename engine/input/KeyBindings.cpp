@@ -161,17 +161,27 @@ struct EntryReader {
     }
 };
 
-// Names are unique across axes and buttons: each name goes to its first entry.
+// Names are unique across axes and buttons, except that one key axis and one mouse axis may
+// share a name (both drive it; reading it gives the larger). Each name goes to its first entry.
+enum class Device { Keys, Mouse, Button };
+
 class NameRegister {
 public:
-    // The place of the earlier entry with that name, or empty when the name is new.
-    std::string Claim(const std::string& name, const std::string& place) {
-        auto [it, added] = places_.try_emplace(name, place);
-        return added ? std::string() : it->second;
+    // The place of an earlier entry the name clashes with, or empty when it may be taken.
+    std::string Claim(const std::string& name, const std::string& place, Device device) {
+        std::vector<Claimed>& earlier = places_[name];
+        for (const Claimed& c : earlier)
+            if (c.device == device || c.device == Device::Button || device == Device::Button) return c.place;
+        earlier.push_back({device, place});
+        return {};
     }
 
 private:
-    std::unordered_map<std::string, std::string> places_;
+    struct Claimed {
+        Device device;
+        std::string place;
+    };
+    std::unordered_map<std::string, std::vector<Claimed>> places_;
 };
 
 // False (error logged) when one key is bound twice in the entry.
@@ -200,8 +210,8 @@ std::optional<EntryReader> Named(const Json& e, std::string_view source, const c
 }
 
 // False (error logged) when an entry read earlier has the name.
-bool NameIsNew(const EntryReader& r, const std::string& name, NameRegister& names) {
-    const std::string earlier = names.Claim(name, r.place);
+bool NameIsNew(const EntryReader& r, const std::string& name, Device device, NameRegister& names) {
+    const std::string earlier = names.Claim(name, r.place, device);
     if (earlier.empty()) return true;
     r.Error("the name is already used by {}; skipped", earlier);
     return false;
@@ -234,7 +244,8 @@ bool ReadAxis(const EntryReader& r, InputAxis& a, NameRegister& names) {
     const bool keysOk = r.Key("negative", a.negative, "axis") && r.Key("positive", a.positive, "axis") &&
                         r.Key("altNegative", a.altNegative, "axis") && r.Key("altPositive", a.altPositive, "axis") &&
                         KeysDistinct(r, {a.negative, a.positive, a.altNegative, a.altPositive}, "axis");
-    if (!keysOk || !NameIsNew(r, a.name, names)) return false;
+    const Device device = a.kind == InputAxisKind::KeyOrButton ? Device::Keys : Device::Mouse;
+    if (!keysOk || !NameIsNew(r, a.name, device, names)) return false;
     r.Rate("gravity", a.gravity);
     r.Rate("sensitivity", a.sensitivity);
     r.Flag("snap", a.snap);
@@ -258,7 +269,7 @@ bool ReadButton(const EntryReader& r, InputAxis& a, NameRegister& names) {
         r.Error("needs one or two known keys; skipped");
         return false;
     }
-    if (!KeysDistinct(r, keys, "button") || !NameIsNew(r, a.name, names)) return false;
+    if (!KeysDistinct(r, keys, "button") || !NameIsNew(r, a.name, Device::Button, names)) return false;
     a.positive = keys[0];
     if (keys.size() > 1) a.altPositive = keys[1];
     return true;

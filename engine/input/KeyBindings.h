@@ -14,7 +14,8 @@
 // field keeps its default, a bad entry is skipped (a name used before, a key bound twice in
 // it, a key that is not known), and a file that is not JSON, repeats a member name in one
 // object or holds "axes" / "buttons" that are not arrays is refused whole. Gravity and
-// sensitivity lie in 0..1000.
+// sensitivity lie in 0..1000. One key axis and one mouse axis may share a name: both drive
+// it, and reading it gives the larger.
 #include <optional>
 #include <string_view>
 

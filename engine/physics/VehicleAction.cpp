@@ -65,6 +65,8 @@ void VehicleAction::Drive(float dt) {
     if (active && !chassis->isActive()) return;
 
     // Suspension rays, from the wheel centres at full compression down their travel.
+    const btVector3 com = chassis->getCenterOfMassPosition();
+    const btVector3 bodyUp = bodyPose.getBasis().getColumn(1);
     int grounded = 0;
     for (int i = 0; i < n; ++i) {
         btWheelInfo& wi = m_wheelInfo[i];
@@ -99,9 +101,12 @@ void VehicleAction::Drive(float dt) {
         c.forward = fwd.normalized();
         c.side = c.normal.cross(c.forward).normalized();
         c.point = wi.m_raycastInfo.m_contactPointWS;
+        // The forces act up the suspension from the contact; the sideways push is moved toward
+        // the centre of mass's height along the body's up axis by the roll influence.
+        c.at = c.point + up * wc->ForceAppPointDistance() - com;
+        c.sideAt = c.at - bodyUp * (bodyUp.dot(c.at) * (1.0f - wc->RollInfluence()));
     }
 
-    const btVector3 com = chassis->getCenterOfMassPosition();
     // Springs toward their target point along the travel, dampers against the travel speed.
     for (int i = 0; i < n; ++i) {
         btWheelInfo& wi = m_wheelInfo[i];
@@ -116,7 +121,7 @@ void VehicleAction::Drive(float dt) {
                       spring.damper * wi.m_suspensionRelativeVelocity;
         c.force = std::max(force, 0.0f);
         wi.m_wheelsSuspensionForce = c.force;
-        chassis->applyImpulse(c.normal * (c.force * dt), c.point - com);
+        chassis->applyImpulse(c.normal * (c.force * dt), c.at);
     }
 
     // Tyre impulses, all from the same velocities so that the wheels do not fight each other.
@@ -159,7 +164,8 @@ void VehicleAction::Drive(float dt) {
         const Contact& c = contacts_[i];
         if (!c.grounded) continue;
         const btVector3 impulse = c.forward * c.forwardImpulse + c.side * c.sideImpulse;
-        chassis->applyImpulse(impulse, c.point - com);
+        chassis->applyImpulse(c.forward * c.forwardImpulse, c.at);
+        chassis->applyImpulse(c.side * c.sideImpulse, c.sideAt);
         // The ground takes the opposite push when it is a dynamic body.
         if (Rigidbody* other = c.collider ? c.collider->AttachedRigidbody() : nullptr)
             if (other->PhysicsRecord() && !other->IsKinematic()) {

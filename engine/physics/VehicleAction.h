@@ -45,6 +45,7 @@ private:
     struct Contact {
         bool grounded = false;
         btVector3 point, normal, forward, side;
+        btVector3 at, sideAt;  // where the wheel's forces and the tyre's sideways push act, from the centre of mass
         float force = 0, forwardImpulse = 0, sideImpulse = 0, wantForward = 0, jf = 0, sideSpeed = 0;
         Collider* collider = nullptr;
     };

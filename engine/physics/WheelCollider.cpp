@@ -53,6 +53,14 @@ void WheelCollider::SetMass(float mass) {
     mass_ = std::max(mass, 1e-4f);
 }
 
+void WheelCollider::SetForceAppPointDistance(float d) {
+    if (CheckFinite(d, "forceAppPointDistance")) forceAppPointDistance_ = d;
+}
+
+void WheelCollider::SetRollInfluence(float influence) {
+    if (CheckFinite(influence, "rollInfluence")) rollInfluence_ = std::clamp(influence, 0.0f, 1.0f);
+}
+
 void WheelCollider::SetMotorTorque(float torque) {
     if (CheckFinite(torque, "motorTorque")) motorTorque_ = torque;
 }

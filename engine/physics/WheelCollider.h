@@ -28,8 +28,15 @@ public:
     void SetMass(float mass);
     float WheelDampingRate() const { return dampingRate_; }
     void SetWheelDampingRate(float rate) { dampingRate_ = rate; }
+    // The wheel's forces (suspension and tyre) act this far above the wheel's lowest point,
+    // along the suspension; near the centre of mass's height a car barely rolls in a turn.
     float ForceAppPointDistance() const { return forceAppPointDistance_; }
-    void SetForceAppPointDistance(float d) { forceAppPointDistance_ = d; }
+    void SetForceAppPointDistance(float d);
+    // Share of the tyre's sideways push that rolls the body, 0 to 1: 1 applies it at the force
+    // point, 0 at the height of the centre of mass, so cornering load transfer shrinks with it
+    // and a high car holds a hard turn on four wheels. The grip and the turn are unchanged.
+    float RollInfluence() const { return rollInfluence_; }
+    void SetRollInfluence(float influence);
     const WheelFrictionCurve& ForwardFriction() const { return forwardFriction_; }
     void SetForwardFriction(const WheelFrictionCurve& curve) { forwardFriction_ = curve; }
     const WheelFrictionCurve& SidewaysFriction() const { return sidewaysFriction_; }
@@ -76,6 +83,7 @@ private:
     float mass_ = 20.0f;
     float dampingRate_ = 0.25f;
     float forceAppPointDistance_ = 0.0f;
+    float rollInfluence_ = 1.0f;
     WheelFrictionCurve forwardFriction_{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     WheelFrictionCurve sidewaysFriction_{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
     float motorTorque_ = 0.0f;

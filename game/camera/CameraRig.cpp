@@ -13,6 +13,7 @@
 #include "game/camera/FlyCameraMode.h"
 #include "game/camera/ThirdPersonCameraMode.h"
 #include "game/camera/TransparencyManager.h"
+#include "game/camera/VehicleCameraMode.h"
 #include "game/input/CustomInput.h"
 #include "game/input/FPSInput.h"
 #include "game/input/InputManager.h"
@@ -97,6 +98,7 @@ CameraRig AddCameraRig(const CameraRigOptions& options) {
         AddMode<ShopCameraMode, void>(rig.root, "ShopMode"),
         AddMode<EmptyCameraMode, EmptyConfig>(rig.root, "EmptyMode"),
         AddMode<FlyCameraMode, FlyConfig>(rig.root, "FlyMode"),
+        AddMode<VehicleCameraMode, CarConfig>(rig.root, "VehicleMode"),
     };
     for (CameraMode* m : modes)
         if (m->GetType() == options.startMode) rig.manager->ActivateModeOnStart = engine::Handle<CameraMode>(m);

@@ -25,8 +25,8 @@ void GunSFX::Awake() { CollectParticles(GetGameObject(), emmiters); }
 
 void GunSFX::Emit(const engine::Vector3& position, const engine::Vector3& direction) {
     PlaceFacing(GetTransform(), position, direction);
-    for (const auto& h : emmiters)
-        if (engine::ParticleSystem* p = h.Get()) p->Play(false);
+    // One flash at a time, borrowed by the newest shot: none stays burning at the last muzzle.
+    GlobalComponent::ReplayParticles(emmiters, true);
 }
 
 TraceSFX* TraceSFX::Instance() { return Latest<TraceSFX>().Get(); }

@@ -31,4 +31,16 @@ inline void CollectParticles(engine::GameObject* root, ParticleList& out) {
     for (engine::ParticleSystem* p : root->GetComponentsInChildren<engine::ParticleSystem>(true)) out.emplace_back(p);
 }
 
+// Starts every system over, so each call bursts anew where the effect now stands: a bare play
+// is ignored while the last burst is still within its duration. With clear, what the last
+// burst left is dropped; otherwise it lives out its time.
+inline void ReplayParticles(const ParticleList& list, bool clear) {
+    const auto stop = clear ? engine::ParticleStopBehavior::StopEmittingAndClear : engine::ParticleStopBehavior::StopEmitting;
+    for (const auto& h : list)
+        if (engine::ParticleSystem* p = h.Get()) {
+            p->Stop(false, stop);
+            p->Play(false);
+        }
+}
+
 }  // namespace Game::GlobalComponent

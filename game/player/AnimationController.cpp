@@ -110,6 +110,9 @@ void AnimationController::RegisterMessages(engine::MessageTable& table) {
     table.Add("Smash", &AnimationController::Smash);
     table.Add("ClimbStart", &AnimationController::ClimbStart);
     table.Add("ClimbEnd", &AnimationController::ClimbEnd);
+    table.Add("StartTweak", &AnimationController::StartTweak);
+    table.Add("ExitAnimStart", &AnimationController::ExitAnimStart);
+    table.Add("ExitAnimEnd", &AnimationController::ExitAnimEnd);
 }
 
 void AnimationController::Awake() { Initialization(); }

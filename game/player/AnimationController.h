@@ -26,6 +26,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "game/combat/AttackState.h"
 #include "game/player/ObstacleHelper.h"
+#include "game/vehicles/VehicleType.h"
 
 namespace engine {
 class Animator;
@@ -39,6 +40,10 @@ class Transform;
 
 namespace Game::Weapons {
 class WeaponController;
+}
+
+namespace Game::Vehicle {
+class DrivableVehicle;
 }
 
 namespace Game::Character {
@@ -307,6 +312,29 @@ public:
     // Hits of the rope's layers along the ray within the reach, nearest first, and what the
     // nearest one is worth; target holds that hit.
     RopeAim FindRopeTarget(const engine::Ray& ray, float reach);
+
+    // --- vehicle enter and exit animations (AnimationControllerVehicle.cpp)
+    // Set by the get-in clip when the skeleton may be snapped to the seat; cleared by the
+    // seat blending when it is done and by the jump-out.
+    bool tweakStart = false;
+    int32_t TestAnimHash = 0;
+
+    // The animator's vehicle parameters for getting in or out; getting out marks the clip's
+    // time (0.9 of the clip playing now) as the get-in/get-out state.
+    void GetInOutVehicle(Vehicle::VehicleType vehicleType, Vehicle::VehicleSize size, bool isGettingIn, bool force,
+                         bool isLeft, bool jump, bool jumpInAir);
+    void SetGetInTrigger(Vehicle::DrivableVehicle* vehicle);
+    // Seated at once; the state lasts ExitTimeMultipler of the clip playing now.
+    void StartInCar(Vehicle::VehicleType vehicleType, bool force, bool driverDead);
+    // The exit clip's first frame: the body's own step stops (once).
+    void ExitAnimStart();
+    // The body is handed back to the player: only in the state.
+    void ExitAnimEnd();
+    void ExitAnimEndDelay(float delay);
+    // Frames of the vehicle clips.
+    void StartTweak() { tweakStart = true; }
+    void NotAnimatedGetInOutVehicle(bool on, engine::GameObject* hidedObject);
+    void TestAnim(std::string_view name, bool on);
 
     AnimationController() = default;
     AnimationController(const AnimationController&) = default;

@@ -17,10 +17,8 @@ using Game::GlobalComponent::Latest;
 using Game::GlobalComponent::ParticleList;
 using Game::GlobalComponent::Release;
 
-void PlayParticles(const ParticleList& list) {
-    for (const auto& h : list)
-        if (engine::ParticleSystem* p = h.Get()) p->Play(false);
-}
+// Every hit bursts at its own point; the last hit's drops keep flying.
+void PlayParticles(const ParticleList& list) { Game::GlobalComponent::ReplayParticles(list, false); }
 
 // A random template of the list, taken from the pool at pos and handed back after seconds.
 void ShowPooledTemplate(const std::vector<engine::Handle<engine::GameObject>>& prefabs, const engine::Vector3& pos,

@@ -40,6 +40,7 @@
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/RenderAlpha.h"
 #include "game/quests/GameEventManager.h"
+#include "game/vehicles/DrivableVehicle.h"
 
 namespace Game::Character {
 
@@ -235,6 +236,11 @@ void Player::FixedUpdate() {
     Health.DoFixedUpdate();
 
     MoveToCarFunction();
+    // The character sensor asks vehicle entry whether the player walks to a door or flies.
+    if (PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance()) {
+        pim->MoveToCar = MoveToCar;
+        pim->playerDefMoveState = defMoveState;
+    }
     Footsteps();
 
     if (move.Magnitude() > 1) move = move.Normalized();
@@ -463,29 +469,52 @@ void Player::MoveToCarFunction() {
     }
     // Walking to a door: the agent steers until the stick takes over or the door is near.
     engine::NavMeshAgent* a = agent.Get();
-    MoveToCarTimer += engine::Time::DeltaTime();
+    PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance();
+    Vehicle::DrivableVehicle* vehicle = pim ? pim->LastDrivableVehicle.Get() : nullptr;
     const engine::Transform* door = CarToMove.Get();
-    if (inputs.moveInput.SqrMagnitude() > 0 || !door) {
+    auto stop = [&] {
         a->SetEnabled(false);
         MoveToCar = false;
+        move = Vector3::Zero();
+    };
+    if (!vehicle || !door) {
+        stop();
+        return;
+    }
+    MoveToCarTimer += engine::Time::DeltaTime();
+    const engine::Rigidbody* carBody = vehicle->MainRigidbody();
+    if (carBody && carBody->Velocity().Magnitude() > BlocketMoveToCarSpeed) MoveToCarTimer = 0;
+    if (MoveToCarTimer >= moveToCarOutTime && pim->IsAbleToInteractWithVehicle()) {
+        stop();
+        pim->InteractionWithVehicle();
         return;
     }
     const Vector3 to = door->Position() - GetTransform()->Position();
-    if (to.Magnitude() > RangeToStop) {
-        a->SetEnabled(false);
-        MoveToCar = false;
+    if ((vehicle->GetTransform()->Position() - GetTransform()->Position()).Magnitude() > RangeToStop) {
+        stop();
+        return;
+    }
+    if (inputs.moveInput.SqrMagnitude() > 0) {
+        stop();
+        pim->RemoveObstacles();
         return;
     }
     if (!a->Enabled()) a->SetEnabled(true);
     a->SetDestination(door->Position());
-    Vector3 dir = to;
-    dir.y = 0;
-    if (dir.SqrMagnitude() < DistanceForDoor) {
+    Vector3 flat = to;
+    flat.y = 0;
+    if (flat.SqrMagnitude() < DistanceForDoor) {
+        Vector3 offset;
+        if (pim->IsAbleToInteractWithVehicle() &&
+            !vehicle->IsDoorBlockedOffset(engine::LayerMask(BlockedLayerMask), GetGameObject(), offset, true)) {
+            stop();
+            pim->InteractionWithVehicle();
+            return;
+        }
         move = Vector3::Zero();
         return;
     }
-    dir = dir.Normalized();
-    velocityFilter.AddSample(engine::Vector2(dir.x, dir.z));
+    velocityFilter.AddSample(engine::Vector2(flat.x, flat.z).Normalized());
     const engine::Vector2 smooth = velocityFilter.GetValue();
     move = Vector3(smooth.x, 0, smooth.y);
     if (move.Magnitude() > engine::Mathf::Epsilon) move = move.Normalized();

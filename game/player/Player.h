@@ -12,6 +12,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/object/Delegate.h"
 #include "engine/object/Handle.h"
+#include "engine/object/Routine.h"
 #include "game/input/InputFilter.h"
 #include "game/player/Human.h"
 #include "game/player/PlayerMoveState.h"
@@ -27,6 +28,14 @@ class NavMeshAgent;
 
 namespace Game::Shop {
 class StatsManager;
+}
+
+namespace Game::NPC {
+class DriverStatus;
+}
+
+namespace Game::Vehicle {
+class DrivableVehicle;
 }
 
 namespace Game::Character::Camera {
@@ -92,6 +101,10 @@ public:
     engine::Vector3 LandingExplosionOffset{0, 0.03f, 0};
     float TriggerSpeed = 5;
     engine::Vector3 TriggerSpeedMults{0, 1, 0};
+    // The seat's damage proxy while the player drives.
+    engine::Handle<engine::GameObject> DriverStatusPrefab;
+    engine::Handle<NPC::DriverStatus> InitiatedDriverStatus;
+    engine::Handle<engine::GameObject> initiatedDriverStatusGO;
     std::vector<std::shared_ptr<engine::AudioClip>> FlySounds;
     engine::Delegate<void()> PlayerDisableEvent;
     engine::Delegate<void()> PlayerEnableEvent;
@@ -138,6 +151,21 @@ public:
     // The delayed half of Resurrect: the body active again and on its own.
     void PlayerTest();
 
+    // --- vehicles (PlayerVehicle.cpp)
+    // The body into (isInOut) or out of the vehicle: at once, by the door animation, or put
+    // beside it (a blocked door, a crash, a vehicle without the animation).
+    void GetInOutVehicle(bool isInOut, bool force, Vehicle::DrivableVehicle* vehicle, bool crash);
+    void EnterToVehicleInstantly(Vehicle::DrivableVehicle* vehicle);
+    void ForcedOutOfTheVehicle(const engine::Vector3& offset, Vehicle::DrivableVehicle* vehicle);
+    // Out of a moving vehicle with the jump clip, then (when asked) as a ragdoll thrown along.
+    void JumpOutFromVehicle(bool canWakeUp, float animationTimeLength, bool isReplaceOnRagdoll,
+                            bool lookOnVehicleFirst, bool jumpInAir, bool revertYRotateOnFinish,
+                            Vehicle::DrivableVehicle* vehicle);
+    // Takes (getting in) or gives back the seat's damage proxy.
+    void ProceedDriverStatus(Vehicle::DrivableVehicle* vehicle, bool isGettingIn, float delayedActivateTime);
+    void DelayedDriverStatusActivator();
+    bool IsJumpingOut() const { return jumpingOut; }
+
     // Fall callbacks handed to the controller; the jump's stamina.
     void OnFallImpact(engine::Vector3 velocity);
     void OnFallImpactSuperhero(engine::Vector3 velocity);
@@ -183,7 +211,13 @@ private:
     Camera::CameraMode* CurrentMode() const;
     static float SceneTime();
 
+    engine::Routine JumpOutRoutine(bool canWakeUp, float animationTimeLength, bool isReplaceOnRagdoll, bool jumpInAir,
+                                   bool revertYRotateOnFinish, engine::Handle<Vehicle::DrivableVehicle> vehicle);
+    void ForgetDriverStatus(engine::GameObject* proxy);
+
     engine::Handle<CameraEffects::SprintShake> sprintShake;
+    bool jumpingOut = false;
+    engine::Handle<Vehicle::DrivableVehicle> statusVehicle;
     bool staminaFlashed = false;
     bool breathing = false;
     bool subscribed = false;

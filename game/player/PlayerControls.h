@@ -20,9 +20,9 @@ public:
     static constexpr std::array<std::string_view, 9> Axes{"Horizontal",   "Vertical", "Horizontal_R",
                                                           "Vertical_R",   "Mouse X",  "Mouse Y",
                                                           "Vertical_Heli", "Lean",    "Radio"};
-    static constexpr std::array<std::string_view, 16> Buttons{
-        "Fire", "Aim", "Sprint", "Crouch", "Walk",   "Jump",   "Reset",    "Jab",
-        "Cross", "ShootRope", "Fly", "Action", "Fire2", "TurnLeft", "TurnRight", "SuperKick"};
+    static constexpr std::array<std::string_view, 17> Buttons{
+        "Fire",  "Aim",       "Sprint", "Crouch", "Walk",  "Jump",     "Reset",     "Jab",      "Cross",
+        "ShootRope", "Fly",   "Action", "Fire2",  "TurnLeft", "TurnRight", "SuperKick", "GetInOut"};
 
     // The game screen's panel switcher; the cursor stays free without one.
     engine::Handle<GlobalComponent::MenuPanelManager> Panels;

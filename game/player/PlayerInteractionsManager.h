@@ -120,6 +120,8 @@ public:
     void MoveCharacterToSitPosition(engine::Transform* character, engine::Transform* sample, float tic);
     void TweakingSkeleton(engine::Transform* character, engine::Transform* sample, float tic);
     void ResetCharacterHipsPlace();
+    // The body's skeleton taken into the seat at once (the instant entry).
+    void SnapToSeat();
     void ResetGetInOutButtons();
     void SwitchSpriteOnGetInButton(Vehicle::VehicleType type);
     bool TeleportPlayerToPosition(const engine::Vector3& position, const engine::Quaternion& rotation);
@@ -146,6 +148,15 @@ public:
 
 private:
     void SlowUpdate();
+    // The player's skeleton root and hips, and the seated skeleton's hips (the forced one too).
+    void RecordSkeletons(Character::Player& player, Vehicle::DrivableVehicle* vehicle);
+    engine::Transform* SeatHips() const;
+    void KindExit(Character::Player& player, Vehicle::DrivableVehicle* vehicle, bool isRaggdol);
+    void FinishExit(Character::Player& player, Vehicle::DrivableVehicle* vehicle, bool isRaggdol, bool death);
+    bool TeleportMustWait() const;
+    engine::Routine Teleport(engine::Vector3 position, engine::Quaternion rotation);
+    engine::Vector3 hipsRestPosition;
+    engine::Quaternion hipsRestRotation;
     engine::Handle<engine::Transform> skeletonOfCharacter;
     engine::Handle<engine::Transform> characterHips;
     engine::Handle<engine::Transform> skeletonInVehicle;

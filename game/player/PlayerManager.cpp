@@ -9,6 +9,7 @@
 #include "game/camera/CameraCollision.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
+#include "game/combat/RangedWeapon.h"
 #include "game/combat/WeaponController.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/PlayerLocation.h"
@@ -114,6 +115,12 @@ bool PlayerManager::PlayerIsDefault() const { return Player.Get() == DefaulPlaye
 bool PlayerManager::IsGettingInOrOut() const {
     const Character::AnimationController* c = AnimationController.Get();
     return c && c->IsGettingInOrOut();
+}
+
+bool PlayerManager::WeaponIsRecharging() const {
+    const Weapons::WeaponController* w = WeaponController.Get();
+    const auto* ranged = w ? dynamic_cast<const Weapons::RangedWeapon*>(w->CurrentWeapon()) : nullptr;
+    return ranged && ranged->IsRecharging;
 }
 
 bool PlayerManager::IsInCar() const {

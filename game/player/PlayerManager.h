@@ -72,6 +72,8 @@ public:
     bool IsOriginalPlayer() const { return currPlayerInstance.Get() == defaultPlayerInstance.Get(); }
     bool IsGettingInOrOut() const;
     bool IsInCar() const;
+    // The active weapon holder's current weapon is a ranged one that reloads.
+    bool WeaponIsRecharging() const;
 
     // Whether nothing on PlayerSignlineMask lies between the player's aim point and the
     // target's, within maxDistance (PlayerSignlineRadius without one). True without a player.

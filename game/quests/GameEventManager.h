@@ -107,6 +107,14 @@ public:
     static GameEventManager* Existing();
 
     bool TimeQwestActive() const { return CurrentTimeQwest != nullptr; }
+    // Set while a massacre task runs; quest selection (and getting into a vehicle, unless the
+    // task allows driving) is refused then.
+    bool IsMassacreTask = false;
+    bool MassacreTaskActive = false;
+    bool TaskSelectionAvailable() const { return !MassacreTaskActive; }
+    // Points the guidance mark at the marked quest's target. The marks come with the quest
+    // lifecycle; until a quest is marked there is nothing to point at.
+    void RefreshQwestArrow() {}
 
     Qwest* GetWillQwest() const { return WillQwest.get(); }
     // After a death. Restarting a quest comes with the quest lifecycle; without a running

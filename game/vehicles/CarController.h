@@ -7,9 +7,11 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/object/Handle.h"
+#include "game/economy/StatsList.h"
 #include "game/vehicles/VehicleController.h"
 
 namespace engine {
+class AudioClip;
 class PhysicMaterial;
 class WheelCollider;
 }  // namespace engine
@@ -74,6 +76,10 @@ public:
 
 protected:
     void DeferredDeInit();
+    // The engine clips and gear-shift sound in use: the model's own over the sound set's.
+    const std::vector<std::shared_ptr<engine::AudioClip>>& EngineClips() const;
+    void SetBrakeTorques(float torque);
+    float PlayerStat(Shop::StatsList stat) const;
 
     float speed = 0;
     engine::Handle<CarSpecific> carSpecific;
@@ -91,6 +97,9 @@ protected:
     bool reducePitch = false;
     bool isBraking = false;
     bool inited = false;
+    // Taken over from the model data at Init, so the shared sound set is never rewritten.
+    const std::vector<std::shared_ptr<engine::AudioClip>>* modelEngineClips = nullptr;
+    std::shared_ptr<engine::AudioClip> gearShiftClip;
 };
 
 }  // namespace Game::Vehicle

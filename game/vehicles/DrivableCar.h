@@ -19,6 +19,11 @@ class DrivableCar : public DrivableVehicle {
 public:
     engine::Handle<engine::AudioSource> OpenSource;
     engine::Handle<engine::AudioSource> CloseSource;
+    bool HasEnterAnim = true;
+    bool HasExitAnim = true;
+
+    bool HasEnterAnimation() const override { return HasEnterAnim; }
+    bool HasExitAnimation() const override { return HasExitAnim; }
 
     // Every wheel of the car rolls free (a yanked car).
     void ReleaseBrakes();

@@ -10,6 +10,10 @@ namespace Game::Character {
 class HitEntity;
 }
 
+namespace Game::NPC {
+class DriverStatus;
+}
+
 namespace Game::Vehicle {
 
 class DummyDriver : public engine::Behaviour {
@@ -19,6 +23,8 @@ public:
     engine::Handle<engine::GameObject> DriverModel;
     // The template of the NPC that leaves the vehicle; its damage model sets the seat's.
     engine::Handle<engine::GameObject> DriverNPC;
+    // The seated driver's hit entity; the vehicle's CurrentDriver while it sits.
+    engine::Handle<NPC::DriverStatus> DriverStatus;
 
     bool HaveDriver() const { return DriverModel.Get() != nullptr; }
     // The rider leaves the seat as a ragdoll thrown along the direction; the seat is empty

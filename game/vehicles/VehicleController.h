@@ -29,6 +29,8 @@ class VehicleSpecific;
 
 class VehicleController : public engine::Behaviour {
 public:
+    static const char* const SinkingWarning;
+
     Character::Camera::Type CameraModeType = Character::Camera::Type::ThirdPersonVehicle;
     std::string ConfigName = "Default";
     Vehicle::VehicleType VehicleType = Vehicle::VehicleType::Car;
@@ -61,6 +63,12 @@ public:
     void SetInitialization(bool value) { IsInitialized = value; }
 
     void FixedUpdate() override;
+
+protected:
+    // The player of the vehicle handling, kept as the driver.
+    Character::Player* TakePlayer();
+    // The gauges and the sinking check; true when the vehicle sinks and nothing else may run.
+    bool BaseFixedStep();
 };
 
 }  // namespace Game::Vehicle

@@ -34,15 +34,17 @@ public:
     engine::Handle<engine::GameObject> SmokePoint;
     engine::Handle<engine::GameObject> Explosion;
     float ReplacementDestroyTime = 5;
-    // The vehicle this health belongs to; blasts push its body.
+    // The vehicle this health belongs to (the one among the parents when not set); blasts
+    // push its body.
     engine::Handle<DrivableVehicle> rootDrivableVehicle;
-    // Stand-in for the seat of a vehicle without a DrivableVehicle (tests, props).
-    engine::Handle<Character::HitEntity> Driver;
 
     // Health fraction rounded to one decimal.
     float HealthProcent() const;
     // Whoever sits at the root vehicle's wheel, or none.
     Character::HitEntity* GetVehicleDriver() const;
+    const std::vector<engine::Handle<Character::Camera::IgnoreCollision>>& CameraIgnoreMarkers() const {
+        return ignoreCollisionsInstance;
+    }
 
     void Initialization(bool setUpHealth = true) override;
     void OnHit(Character::DamageType damageType, Character::HitEntity* owner, float damage,
@@ -55,9 +57,14 @@ public:
     void SetCameraIgnoreCollision();
     void RemoveCameraIgnoreCollision();
 
+    void OnEnable() override;
     void Start() override;
 
 private:
+    DrivableVehicle* RootVehicle() const;
+    // The vehicle went back to the pool while driven.
+    void RemoveCameraIgnoreOnReturn(engine::GameObject* root);
+
     std::vector<engine::Handle<Character::Camera::IgnoreCollision>> ignoreCollisionsInstance;
 };
 

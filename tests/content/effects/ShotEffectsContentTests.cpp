@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "content/effects/ExplosionContent.h"
+#include "content/effects/HitEffectsContent.h"
 #include "content/effects/ShotEffectsContent.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
 #include "engine/object/Objects.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Light.h"
@@ -54,6 +58,35 @@ TEST_F(ShotEffectsContent, EachKindHasItsOwnBurstAndAStretchedTraceOfOneParticle
             ASSERT_EQ(p->ParticleCount(), 1);
             EXPECT_GT(Vector3::Dot(p->Particles()[0].velocity.Normalized(), Vector3(0, 0, 1)), 0.99f);
         }
+    }
+}
+
+// A flash quad a third of a metre wide reads as a glow only if its texture fades to nothing
+// before the quad's edge; a bare material draws it as a bright square.
+TEST_F(ShotEffectsContent, LightAddingParticlesGlowOutToASoftRoundEdge) {
+    struct Row {
+        const char* name;
+        engine::GameObject* root;
+    } rows[] = {
+        {"shots", Content::AddShotEffects()},
+        {"sparks", Content::AddHitEffects().sparks},
+        {"explosion", Content::ExplosionContent::AddExplosionSFX()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int additive = 0;
+        row.root->ForEachComponentInChildren<ParticleSystem>(true, [&](ParticleSystem* p) {
+            const auto material = p->SharedMaterial();
+            if (!material || material->GetShader().Name() != "Particles/Additive") return;
+            SCOPED_TRACE(p->GetGameObject()->Name());
+            ++additive;
+            const auto* texture = dynamic_cast<const engine::Texture2D*>(material->MainTexture().get());
+            ASSERT_NE(texture, nullptr);
+            EXPECT_LT(texture->GetPixelBilinear(0.02f, 0.02f).a, 0.05f);  // corner
+            EXPECT_LT(texture->GetPixelBilinear(0.5f, 0.02f).a, 0.1f);    // middle of an edge
+            EXPECT_GT(texture->GetPixelBilinear(0.5f, 0.5f).a, 0.8f);     // centre
+        });
+        EXPECT_GT(additive, 0);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraMode.h"
 #include "game/combat/RangedWeapon.h"
@@ -261,17 +262,37 @@ TEST_F(NpcStreetShot, ShotAtTheGangTurnsOnTheHeroWithPistolsDrawnAndFiring) {
     ASSERT_TRUE(effects && effects->GunShotSfx.Get());
     EXPECT_TRUE(effects->isFlashing);
     const Vector3 burst = effects->GunShotSfx.Get()->GetTransform()->Position();
-    float nearest = 1e9f;
+    std::vector<Vector3> gangMuzzles;
     for (HumanoidNPC* member : gang)
         if (auto* smart = Smart(member))
             if (auto* gun = dynamic_cast<Game::Weapons::RangedWeapon*>(smart->WeaponController.Get()->CurrentWeapon()))
-                nearest = std::min(nearest, Vector3::Distance(burst, gun->Muzzle.Get()->Position()));
-    EXPECT_LT(nearest, 0.6f) << "the burst at a gang pistol, not the hero's nine metres off";
+                gangMuzzles.push_back(gun->Muzzle.Get()->Position());
+    auto nearestGangMuzzle = [&](const Vector3& at) {
+        float nearest = 1e9f;
+        for (const Vector3& m : gangMuzzles) nearest = std::min(nearest, Vector3::Distance(at, m));
+        return nearest;
+    };
+    EXPECT_LT(nearestGangMuzzle(burst), 0.6f) << "the burst at a gang pistol, not the hero's nine metres off";
+    // What burns in the picture is this shot's flash, at the gang pistol: not the hero's own
+    // from a few frames before, left at his lowered pistol.
+    int flashParticles = 0;
+    for (const auto& h : effects->GunShotSfx.Get()->emmiters)
+        if (const engine::ParticleSystem* p = h.Get())
+            for (const auto& particle : p->Particles()) {
+                ++flashParticles;
+                EXPECT_LT(nearestGangMuzzle(particle.position), 0.6f) << p->GetGameObject()->Name();
+            }
+    EXPECT_GT(flashParticles, 0);
     const Vector3 m = Screen(burst);
     ASSERT_TRUE(OnScreen(m)) << m.x << " " << m.y;
     const int lit = BrightestNear(fire, m, 6), before = BrightestNear(calm, m, 6);
     EXPECT_GT(lit, 500) << "flash at " << m.x << " " << m.y;
     EXPECT_GT(lit, before + 150) << "flash at " << m.x << " " << m.y;
+    // The hero's hand is as dark as in the calm picture: no bright block round his pistol.
+    const Vector3 hand = Screen(pistol->GetTransform()->Position());
+    ASSERT_TRUE(OnScreen(hand)) << hand.x << " " << hand.y;
+    const int handLit = BrightestNear(fire, hand, 24), handCalm = BrightestNear(calm, hand, 24);
+    EXPECT_LT(handLit, handCalm + 100) << "at the hero's pistol " << hand.x << " " << hand.y;
 }
 
 }  // namespace

@@ -150,6 +150,34 @@ TEST_F(DesktopInput, MouseLookCanWaitForTheRightButton) {
     EXPECT_GT(reader->virtualMouseX, 0.0f);
 }
 
+TEST_F(DesktopInput, AKeyAxisSharingItsNameWithTheMouseKeepsItsKeysWhileTheMouseDoesNotLook) {
+    std::optional<KeyBindings> b = KeyBindings::Parse(R"({"axes": [
+        {"name": "Look", "negative": "J", "positive": "L", "gravity": 1000, "sensitivity": 1000},
+        {"name": "Look", "mouse": "X", "sensitivity": 0.01}], "mouseLook": "WhenLocked"})");
+    ASSERT_TRUE(b.has_value());
+    b->Apply();
+    VirtualInput::RegisterVirtualAxis("Look");
+    struct Case {
+        bool locked;
+        int dx;
+        bool keyL;
+        float look;
+    };
+    // Locked, the mouse drives it beside the keys; free, only the keys do.
+    for (const Case c : {Case{true, 30, false, 0.3f}, Case{false, 30, false, 0}, Case{false, 30, true, 1},
+                         Case{true, -20, false, -0.2f}, Case{true, 0, true, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.locked << " " << c.dx << " " << c.keyL);
+        Cursor::SetLockState(c.locked ? CursorLockMode::Locked : CursorLockMode::None);
+        if (c.dx != 0) Input::InjectMouseDelta(float(c.dx), 0);
+        translator.Translate(Key(SDL_SCANCODE_L, c.keyL));
+        Frame();
+        EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Look"), c.look);
+        translator.Translate(Key(SDL_SCANCODE_L, false));
+        Frame();
+    }
+    Cursor::Reset();
+}
+
 TEST_F(DesktopInput, LockedCursorsReportRelativeMotion) {
     translator.SetRelativeMouse(true);
     SDL_Event e{};

@@ -76,4 +76,26 @@ TEST(KeyBindingsBadInput, EachFaultIsNamedWithItsPlaceAndTheDefaultStays) {
     }
 }
 
+TEST(KeyBindingsSharedNames, OneKeyAxisAndOneMouseAxisMayShareANameButNothingElse) {
+    LogCapture log;
+    std::optional<KeyBindings> b = KeyBindings::Parse(R"({
+        "axes": [{"name": "Look", "negative": "J", "positive": "L"},
+                 {"name": "Look", "mouse": "X", "sensitivity": 0.05},
+                 {"name": "Look", "mouse": "Y"},
+                 {"name": "Look", "negative": "A", "positive": "D"}],
+        "buttons": [{"name": "Look", "keys": ["F"]}]})",
+                                                      "Config/KeyBindings");
+    ASSERT_TRUE(b.has_value());
+    ASSERT_EQ(b->table.Axes().size(), 2u);
+    EXPECT_EQ(b->table.Axes()[0].positive, KeyCode::L);
+    EXPECT_EQ(b->table.Axes()[1].kind, InputAxisKind::MouseMovementX);
+    EXPECT_FLOAT_EQ(b->table.Axes()[1].sensitivity, 0.05f);
+    std::vector<std::string> messages;
+    for (const auto& e : log.Entries()) messages.push_back(e.message);
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Config/KeyBindings: axes[2] ('Look'): the name is already used by axes[1]; skipped",
+                            "Config/KeyBindings: axes[3] ('Look'): the name is already used by axes[0]; skipped",
+                            "Config/KeyBindings: buttons[0] ('Look'): the name is already used by axes[0]; skipped"}));
+}
+
 }  // namespace

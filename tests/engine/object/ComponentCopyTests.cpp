@@ -107,6 +107,7 @@ const CopyCase kCases[] = {
          w->SetMass(15.0f);
          w->SetWheelDampingRate(0.5f);
          w->SetForceAppPointDistance(0.1f);
+         w->SetRollInfluence(0.4f);
          w->SetForwardFriction({0.5f, 2.0f, 0.9f, 0.6f, 1.5f});
          w->SetSidewaysFriction({0.3f, 1.5f, 0.6f, 0.8f, 1.25f});
          w->SetMotorTorque(100.0f);
@@ -119,7 +120,7 @@ const CopyCase kCases[] = {
          const auto& f = w->ForwardFriction();
          const auto& side = w->SidewaysFriction();
          return Join(V(w->Center()), w->Radius(), w->SuspensionDistance(), s.spring, s.damper, s.targetPosition,
-                     w->Mass(), w->WheelDampingRate(), w->ForceAppPointDistance(), f.extremumSlip, f.extremumValue,
+                     w->Mass(), w->WheelDampingRate(), w->ForceAppPointDistance(), w->RollInfluence(), f.extremumSlip, f.extremumValue,
                      f.asymptoteSlip, f.asymptoteValue, f.stiffness, side.stiffness, w->MotorTorque(),
                      w->BrakeTorque(), w->SteerAngle());
      }},

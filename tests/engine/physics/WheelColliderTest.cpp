@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cmath>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/WheelCollider.h"
+#include "support/AllocationCounter.h"
 
 namespace physicstest {
 namespace {
@@ -290,6 +292,166 @@ TEST_F(GameCarTest, SteersTheWayTheWheelsPoint) {
         }
         for (WheelCollider* w : wheels) EXPECT_TRUE(w->IsGrounded());
     }
+}
+
+}  // namespace
+}  // namespace physicstest
+
+namespace physicstest {
+namespace {
+
+// A 1200 kg car on road springs (35 kN/m, 4.5 kN·s/m, 0.3 m of travel) and tyres of grip 1,
+// its rear wheels held at 20 km/h while the front pair stays at full lock: a tight circle at
+// about 0.7 g.
+class CorneringCarTest : public PhysicsTest {
+protected:
+    static constexpr float kSpeed = 20.0f / 3.6f;
+    static constexpr float kFullLock = 30.0f;
+    Rigidbody* car = nullptr;
+    WheelCollider* wheels[4] = {};  // front left, front right, rear left, rear right
+
+    // comRaise lifts the centre of mass above the middle of the body box (a tall cabin).
+    void Build(float comRaise, float forcePoint, float rollInfluence) {
+        Start();
+        Box("Ground", {0, -0.5f, 0}, {1000, 1, 1000});
+        car = BoxBody("Car", {0, 1.0f, 0}, {1.8f, 0.7f, 4.2f}, 1200.0f);
+        car->SetCenterOfMass({0, comRaise, 0});
+        const Vector3 at[4] = {{-0.8f, -0.3f, 1.3f}, {0.8f, -0.3f, 1.3f}, {-0.8f, -0.3f, -1.3f}, {0.8f, -0.3f, -1.3f}};
+        for (int i = 0; i < 4; ++i) {
+            GameObject* w = Make("Wheel" + std::to_string(i), Vector3(0, 1, 0) + at[i]);
+            w->GetTransform()->SetParent(car->GetTransform());
+            wheels[i] = w->AddComponent<WheelCollider>();
+            wheels[i]->SetRadius(0.34f);
+            wheels[i]->SetSuspensionDistance(0.3f);
+            wheels[i]->SetSuspensionSpring({35000.0f, 4500.0f, 0.5f});
+            wheels[i]->SetForceAppPointDistance(forcePoint);
+            wheels[i]->SetRollInfluence(rollInfluence);
+        }
+        Step(100);
+    }
+    float ForwardSpeed() const { return Vector3::Dot(car->Velocity(), car->GetTransform()->Forward()); }
+    // One step of the speed holder: rear torque toward 20 km/h, the front at full lock.
+    void Drive(float steer = kFullLock) {
+        const float torque = std::clamp((kSpeed - ForwardSpeed()) * 2000.0f, -3000.0f, 3000.0f);
+        wheels[2]->SetMotorTorque(torque);
+        wheels[3]->SetMotorTorque(torque);
+        wheels[0]->SetSteerAngle(steer);
+        wheels[1]->SetSteerAngle(steer);
+        Step();
+    }
+    int LoadedWheels() const {
+        int n = 0;
+        for (WheelCollider* w : wheels) {
+            WheelHit hit;
+            if (w->GetGroundHit(hit) && hit.force > 0) ++n;
+        }
+        return n;
+    }
+    // Sideways lean: the height the right side has risen over the left, per metre of width.
+    float Roll() const { return car->GetTransform()->Right().y; }
+};
+
+TEST_F(CorneringCarTest, AHighCarHoldsAHardTurnOnFourWheelsWhenItsTyresPushNearTheCentreOfMass) {
+    struct Case {
+        const char* name;
+        float forcePoint, rollInfluence;
+        bool holds;
+    } cases[] = {
+        // Tyre forces at the ground and all their roll: a centre of mass a metre up tips over.
+        {"unset", 0.0f, 1.0f, false},
+        {"roll influence 0.3", 0.0f, 0.3f, true},
+        {"force point 0.6 m up", 0.6f, 1.0f, true},
+        {"both", 0.4f, 0.5f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(0.3f, c.forcePoint, c.rollInfluence);
+        for (int i = 0; i < 100; ++i) Drive(0);
+        ASSERT_NEAR(ForwardSpeed(), kSpeed, 0.5f);
+        int fewestLoaded = 4;
+        float slowest = kSpeed, lowestUp = 1, turned = 0;
+        for (int i = 0; i < 1000; ++i) {  // 20 s
+            Drive();
+            if (i < 100) continue;  // into the turn
+            fewestLoaded = std::min(fewestLoaded, LoadedWheels());
+            slowest = std::min(slowest, car->Velocity().Magnitude());
+            lowestUp = std::min(lowestUp, car->GetTransform()->Up().y);
+            turned += car->AngularVelocity().y * Time::FixedDeltaTime();
+        }
+        if (c.holds) {
+            EXPECT_EQ(fewestLoaded, 4);
+            EXPECT_GT(slowest, 0.8f * kSpeed);
+            EXPECT_GT(lowestUp, 0.97f);
+            // Still circling: a turn of about a radian a second all the way.
+            EXPECT_GT(turned, 0.7f * 18.0f);
+        } else {
+            EXPECT_LT(fewestLoaded, 4);
+            EXPECT_LT(slowest, 0.5f * kSpeed);
+        }
+    }
+}
+
+TEST_F(CorneringCarTest, TheForcePointAndTheRollInfluenceScaleTheLean) {
+    // The lean of a steady turn follows the lever of the tyres' sideways push about the centre
+    // of mass: the height between the two, times the roll influence.
+    auto steadyRoll = [&](float forcePoint, float rollInfluence) {
+        Build(0.0f, forcePoint, rollInfluence);
+        for (int i = 0; i < 100; ++i) Drive(0);
+        for (int i = 0; i < 300; ++i) Drive();
+        float sum = 0;
+        for (int i = 0; i < 100; ++i) {
+            Drive();
+            sum += Roll();
+            EXPECT_EQ(LoadedWheels(), 4);
+        }
+        return sum / 100;
+    };
+    const float full = steadyRoll(0, 1);
+    const float h = car->WorldCenterOfMass().y;
+    // Turning right, the body leans out to the left: its right side rises.
+    ASSERT_GT(full, 0.03f);
+    struct Case {
+        float forcePoint, rollInfluence;
+        float share;  // of the full lean
+    } cases[] = {
+        {0.5f * h, 1.0f, 0.5f},
+        {h, 1.0f, 0.0f},
+        {1.5f * h, 1.0f, -0.5f},  // above the centre of mass the car leans into the turn
+        {0.0f, 0.5f, 0.5f},
+        {0.0f, 0.0f, 0.0f},
+        {0.5f * h, 0.5f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "force point " << c.forcePoint << " roll influence " << c.rollInfluence);
+        EXPECT_NEAR(steadyRoll(c.forcePoint, c.rollInfluence) / full, c.share, 0.15f);
+    }
+}
+
+TEST_F(CorneringCarTest, CirclingAllocatesNothing) {
+    Build(0.0f, 0.3f, 0.5f);
+    for (int i = 0; i < 300; ++i) Drive();
+    testsupport::AllocationCounter counter;
+    for (int i = 0; i < 200; ++i) Drive();
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(LoadedWheels(), 4);
+}
+
+TEST(WheelColliderSettings, ForcePointAndRollInfluenceRefuseWhatCannotBeUsed) {
+    WheelCollider w;
+    engine::LogCapture log;
+    w.SetForceAppPointDistance(0.4f);
+    w.SetForceAppPointDistance(std::nanf(""));
+    EXPECT_EQ(w.ForceAppPointDistance(), 0.4f);
+    EXPECT_EQ(w.RollInfluence(), 1.0f);
+    w.SetRollInfluence(0.25f);
+    EXPECT_EQ(w.RollInfluence(), 0.25f);
+    w.SetRollInfluence(INFINITY);
+    EXPECT_EQ(w.RollInfluence(), 0.25f);
+    EXPECT_EQ(log.Count(engine::LogType::Error), 2);
+    w.SetRollInfluence(-1.0f);
+    EXPECT_EQ(w.RollInfluence(), 0.0f);
+    w.SetRollInfluence(3.0f);
+    EXPECT_EQ(w.RollInfluence(), 1.0f);
 }
 
 }  // namespace

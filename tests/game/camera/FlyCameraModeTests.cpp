@@ -3,74 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/input/VirtualInput.h"
 #include "engine/math/Mathf.h"
-#include "game/camera/CameraManager.h"
-#include "game/camera/CameraRig.h"
-#include "game/camera/Config.h"
 #include "game/camera/FlyCameraMode.h"
-#include "game/camera/Math.h"
-#include "game/input/CustomInput.h"
-#include "game/input/InputManager.h"
-#include "tests/game/camera/CameraTestFixture.h"
+#include "tests/game/camera/ChaseModeFixture.h"
 
 using namespace Game::Character::Camera;
 using namespace Game::Character;
 using engine::Mathf;
-using engine::Vector2;
 using engine::Vector3;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
-class FlyMode : public cameratest::CameraTest {
+class FlyMode : public cameratest::ChaseModeTest<FlyCameraMode> {
 protected:
-    void Build() {
-        target = engine::GameObject::Create("Hero");
-        CameraRigOptions o;
-        o.viewpoint = Vector3(0, 2, -4);
-        o.lookAt = Vector3(0, 1, 0);
-        o.target = target->GetTransform();
-        o.startMode = Type::ThirdPerson;
-        rig = AddCameraRig(o);
-        auto* input = Input::InputManager::Instance();
-        input->SetInputPreset(Input::InputPreset::Custom);
-        auto* custom = static_cast<Input::CustomInput*>(input->GetInputPresetCurrent());
-        custom->OnRotate(Vector2(0, 0));
-        custom->OnMove(Vector2(0, 0));
-        engine::VirtualInput::RegisterVirtualAxis("Horizontal_R");
-        engine::VirtualInput::RegisterVirtualAxis("Vertical_R");
-        Frame();
-        mode = static_cast<FlyCameraMode*>(rig.manager->SetMode(Type::Fly));
-        ASSERT_NE(mode, nullptr);
-        ASSERT_EQ(mode->GetType(), Type::Fly);
-    }
-    // Frames with the target travelling at the velocity.
-    void Travel(const Vector3& velocity, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            target->GetTransform()->SetPosition(target->GetTransform()->Position() + velocity * kDt);
-            Frame(kDt);
-        }
-    }
-    void TurnInput(float x) {
-        engine::VirtualInput::SetAxis("Horizontal_R", x);
-        Frame(kDt);
-        engine::VirtualInput::SetAxis("Horizontal_R", 0);
-    }
-    float Heading() const {
-        float h, e;
-        Utils::Math::ToSpherical(rig.camera->GetTransform()->Forward(), h, e);
-        return h;
-    }
-    void SetAll(const char* name, float v) {
-        Config* c = mode->Configuration();
-        for (auto& [m, params] : c->Params) c->SetFloat(m, name, v);
-    }
-
-    engine::GameObject* target = nullptr;
-    CameraRig rig;
-    FlyCameraMode* mode = nullptr;
+    void Build() { ChaseModeTest::Build(Type::Fly); }
 };
 
 TEST_F(FlyMode, TheTurnToTheDirectionOfTravelStartsAboveTheSpeedAndHoldsDownToATenthOfIt) {
@@ -129,8 +75,7 @@ TEST_F(FlyMode, SpeedPullsTheCameraBackUpToTwiceTheDistance) {
 
 TEST_F(FlyMode, WithoutAutoResetTheViewStaysWhereThePlayerPutIt) {
     Build();
-    Config* c = mode->Configuration();
-    for (auto& [m, params] : c->Params) c->SetBool(m, "AutoReset", false);
+    SetAll("AutoReset", false);
     Travel(Vector3(10, 0, 0), 70);
     TurnInput(0.05f);
     const float turnedTo = Heading();

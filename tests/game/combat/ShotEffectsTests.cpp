@@ -111,6 +111,46 @@ TEST_F(ShotEffectsTest, FlashFollowsTheLatestShotAndHoldsItsDuration) {
     EXPECT_EQ(shotGo->GetTransform()->Parent(), root->GetTransform());
 }
 
+TEST_F(ShotEffectsTest, EveryShotFlashesAtItsOwnMuzzleWhileTheLastFlashStillBurns) {
+    UseDefaultModules();
+    GameObject* root = GameObject::Create("WeaponManager");
+    GameObject* shotGo = GameObject::Create("GunShot");
+    engine::ParticleSystem* flash = Burst(shotGo);
+    flash->Main().duration = 0.1f;
+    flash->Main().simulationSpace = engine::ParticleSimulationSpace::World;
+    flash->Main().startLifetime = 0.05f;
+    flash->Main().startSpeed = 0.0f;
+    flash->Shape().enabled = false;
+    flash->Emission().bursts = {engine::ParticleBurst{0.0f, 2}};
+    auto* manager = root->AddComponent<WeaponManager>();
+    manager->GunShotSfx = engine::Handle<GunSFX>(shotGo->AddComponent<GunSFX>());
+    manager->Awake();
+    auto near = [&](const engine::Transform* at) {
+        int n = 0;
+        for (const auto& p : flash->Particles()) n += Vector3::Distance(p.position, at->Position()) < 0.01f;
+        return n;
+    };
+    engine::Transform* hero = Muzzle("HeroMuzzle", Vector3(1, 1, 0));
+    engine::Transform* gang = Muzzle("GangMuzzle", Vector3(-8, 1, 9));
+    // A shot a few frames into the flash of the one before (well inside its 0.1 s): the flash
+    // moves on to the newest muzzle, nothing stays burning at the old one.
+    manager->StartShootSFX(hero, ShotSFXType::Gun);
+    Frame(0.01);
+    EXPECT_EQ(near(hero), 2);
+    Frames(2, 0.01);
+    manager->StartShootSFX(gang, ShotSFXType::Gun);
+    Frame(0.01);
+    EXPECT_EQ(near(gang), 2);
+    EXPECT_EQ(near(hero), 0);
+    EXPECT_EQ(flash->ParticleCount(), 2);
+    // Spent, it plays again at the next shot.
+    Frames(15, 0.01);
+    EXPECT_EQ(flash->ParticleCount(), 0);
+    manager->StartShootSFX(hero, ShotSFXType::Gun);
+    Frame(0.01);
+    EXPECT_EQ(near(hero), 2);
+}
+
 TEST_F(ShotEffectsTest, ShotFrameIsStampedByAShotAndClearedByTheNextRequest) {
     WeaponManager::StampShotFrame();  // no manager: nothing to do
     auto* manager = GameObject::Create("WeaponManager")->AddComponent<WeaponManager>();

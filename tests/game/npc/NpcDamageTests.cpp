@@ -28,6 +28,7 @@
 #include "game/player/PlayerDieManager.h"
 #include "game/quests/GameEventManager.h"
 #include "game/vehicles/DummyDriver.h"
+#include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/world/PickUpManager.h"
 #include "tests/game/player/DamageFixture.h"
@@ -253,8 +254,11 @@ TEST_F(NpcDamageTest, BumpsHurtAndKnockDownByForceDirectionAndWhatHit) {
         HitEntity* driver = nullptr;
         if (c.other == Other::Projectile) other->AddComponent<Game::Weapons::BallisticProjectile>();
         if (c.other == Other::CarWithDriver) {
-            driver = Attacker(Faction::NoneFaction);
-            other->AddComponent<Game::Vehicle::VehicleStatus>()->Driver = engine::Handle<HitEntity>(driver);
+            // The vehicle's seat proxy drives it.
+            auto* seat = GameObject::Create("Seat")->AddComponent<Game::NPC::DriverStatus>();
+            other->AddComponent<Game::Vehicle::DrivableVehicle>()->CurrentDriver = seat;
+            other->AddComponent<Game::Vehicle::VehicleStatus>();
+            driver = seat;
         }
         Bump(npc, other, c.relative, c.normal, c.contact);
         EXPECT_FLOAT_EQ(npc->Health.Max - npc->Health.Current, c.damage);

@@ -92,6 +92,25 @@ TEST_F(HitEffectsTest, ReviewModeBloodIsGreenAndOtherwiseRed) {
     }
 }
 
+TEST_F(HitEffectsTest, AHitWhileTheLastBurstStillRunsBurstsAtItsOwnPointAndTheLastDropsFlyOn) {
+    UseDefaultModules();
+    Blood b = MakeBlood(false);
+    const Vector3 first(1, 0, 1), second(-4, 2, 7);
+    auto near = [&](const Vector3& at) {
+        int32_t n = 0;
+        for (ParticleSystem* p : b.red)
+            for (const engine::Particle& q : p->Particles()) n += (q.position - at).Magnitude() < 1e-3f;
+        return n;
+    };
+    b.effect->Emit(first);
+    Frames(3, 0.01);  // well inside the burst's 0.1 s
+    ASSERT_EQ(near(first), 10);
+    b.effect->Emit(second);
+    Frame(0.01);
+    EXPECT_EQ(near(second), 10);
+    EXPECT_EQ(near(first), 10);
+}
+
 TEST_F(HitEffectsTest, TwoHitsInOneFrameLeaveTheSharedEffectAtTheSecondPointPlayingThere) {
     Blood b = MakeBlood(false);
     GameObject* sparksObject = GameObject::Create("Sparks");

@@ -4,6 +4,8 @@
 #include "engine/physics/Collision.h"
 #include "game/core/GameLayers.h"
 #include "game/npc/RagdollDamageReciever.h"
+#include "game/npc/DriverStatus.h"
+#include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "tests/game/player/HumanBodyFixture.h"
 
@@ -80,8 +82,9 @@ TEST_F(HumanBodyTest, ACollisionWithAVehicleIsCreditedToItsDriver) {
     Human* h = Place(Vector3(0, 0.05f, 0));
     Frames(3);
     engine::Collider* car = Obstacle(GameLayers::Default);
-    auto* driver = GameObject::Create("Driver")->AddComponent<Game::Character::HitEntity>();
-    car->GetGameObject()->AddComponent<Game::Vehicle::VehicleStatus>()->Driver = driver;
+    auto* driver = GameObject::Create("Driver")->AddComponent<Game::NPC::DriverStatus>();
+    car->GetGameObject()->AddComponent<Game::Vehicle::DrivableVehicle>()->CurrentDriver = driver;
+    car->GetGameObject()->AddComponent<Game::Vehicle::VehicleStatus>();
     h->OnCollisionEnter(Contact(car, h->GetTransform()->Position(), Vector3(-15, 0, 0)));
     EXPECT_EQ(h->LastHitOwner.Get(), driver);
     EXPECT_TRUE(h->CurrentRagdoll());
