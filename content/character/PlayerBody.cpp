@@ -13,6 +13,7 @@
 #include "content/character/SuperKickContent.h"
 #include "content/effects/FlightEffectsContent.h"
 #include "content/ui/UIWidgets.h"
+#include "content/vehicles/CarTemplates.h"
 #include "content/weapons/MeleeWeapons.h"
 #include "content/weapons/Launchers.h"
 #include "content/weapons/RangedWeapons.h"
@@ -152,6 +153,8 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look, bool ownPowers) {
     // The left hand's goal and elbow hint, which a two-handed gun's grip point moves.
     ik->leftIKHandTarget = Child(root.GetTransform(), "LeftHandIKTarget")->GetTransform();
     ik->leftIKHandHint = Child(root.GetTransform(), "LeftHandIKHint")->GetTransform();
+    // What stands for him in a driver's seat.
+    player->DriverStatusPrefab = engine::Templates::Get(CarTemplates::kDriverStatus);
     // Only the walk to a vehicle's door steers by the agent.
     root.AddComponent<engine::NavMeshAgent>()->SetEnabled(false);
 
@@ -216,6 +219,7 @@ int32_t PlayerBody::ObstacleLayers() {
 
 void PlayerBody::RegisterTemplates() {
     HumanoidBody::RegisterTemplates();
+    CarTemplates::RegisterTemplates();
     RangedWeapons::RegisterTemplates();
     Launchers::RegisterTemplates();
     RegisterSounds();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/animation/CarDoorClips.h"
+#include "content/audio/VehicleSounds.h"
 #include "content/animation/HumanoidClips.h"
 #include "content/animation/HumanoidPoses.h"
 #include "content/animation/HumanoidSkeleton.h"
@@ -134,10 +135,18 @@ void BuildCarSpecific(GameObject& root) {
     data->MaxWidth = CarModel::kWidth;
     data->HasRadio = true;
     data->ArrowPosOffset = Vector3(0, CarModel::kHeight + 0.8f, 0);
+    const CarSounds& sounds = GetCarSounds();
+    data->EngineSounds = sounds.EngineSounds;
+    data->GearShiftSound = sounds.GearShiftSound;
+    data->BrakeSound = sounds.BrakeSound;
     Layer(root, GameLayers::BigDynamic);
 }
 
-void BuildSounds(GameObject& root) { root.AddComponent<Game::Vehicle::VehicleSound>(); }
+void BuildSounds(GameObject& root) {
+    auto* set = root.AddComponent<Game::Vehicle::VehicleSound>();
+    set->EngineSounds = GetCarSounds().EngineSounds;
+    set->GearShiftSound = GetCarSounds().GearShiftSound;
+}
 
 void BuildScratchSparks(GameObject& root) {
     // Streaks thrown back along the scrape, cooling from yellow to red; plays each time the
@@ -191,8 +200,10 @@ void SetUpWheel(engine::WheelCollider& wheel) {
     wheel.SetSuspensionSpring({T::kSpring, T::kDamper, T::kSpringTarget});
     wheel.SetMass(T::kWheelMass);
     wheel.SetWheelDampingRate(0.25f);
-    // Forces act a little above the contact: less body roll in a turn.
+    // The tyres push a little above the road and roll the body by half their push: a hard turn
+    // leans the car without lifting its inner wheels.
     wheel.SetForceAppPointDistance(0.1f);
+    wheel.SetRollInfluence(T::kRollInfluence);
     // Dry asphalt: full grip up to the peak slip, easing off past it.
     wheel.SetForwardFriction({0.4f, 1.0f, 0.8f, 0.6f, 1.0f});
     wheel.SetSidewaysFriction({0.25f, 1.0f, 0.6f, 0.75f, 1.0f});
@@ -299,7 +310,9 @@ void BuildCar(GameObject& root) {
 
     GameObject* doors = Child(root, "DoorSounds", {-CarModel::kWidth * 0.5f, 0.8f, 0.3f});
     car->OpenSource = Source3D(*doors, false);
+    car->OpenSource->SetClip(GetCarSounds().DoorOpen);
     car->CloseSource = Source3D(*doors, false);
+    car->CloseSource->SetClip(GetCarSounds().DoorClose);
     Layer(root, GameLayers::BigDynamic);
 
     // Deep water is measured from the floor of the cabin up.

@@ -37,12 +37,15 @@ public:
     static constexpr float kHealth = 700;
     static constexpr float kMaxSpeed = 120;  // km/h
     // Suspension of a small family car: about 1.7 Hz on each corner's share of the weight,
-    // damped to 60 % of critical, and room to travel either way from where it rests.
-    static constexpr float kSuspensionDistance = 0.25f;
+    // damped to 60 % of critical, and room to travel either way from where it rests. The long
+    // travel also keeps the controller's anti-roll torque (read from the travel used) gentle
+    // enough for the light body not to rock onto two wheels in a hard turn.
+    static constexpr float kSuspensionDistance = 0.35f;
     static constexpr float kSpring = 35000;
     static constexpr float kDamper = 4500;
-    static constexpr float kSpringTarget = 0.75f;
+    static constexpr float kSpringTarget = 0.6f;
     static constexpr float kWheelMass = 20;
+    static constexpr float kRollInfluence = 0.5f;
     // Extension of a spring under its quarter of the weight.
     static constexpr float RestExtension() {
         return kSpringTarget * kSuspensionDistance - kMass * 9.81f / 4.0f / kSpring;
