@@ -11,6 +11,7 @@
 
 #include "content/animation/CarDoorClips.h"
 #include "content/animation/HumanoidSkeleton.h"
+#include "content/character/PlayerBody.h"
 #include "content/vehicles/CarModel.h"
 #include "content/vehicles/CarTemplates.h"
 #include "engine/animation/Animator.h"
@@ -23,6 +24,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/core/GameLayers.h"
 #include "game/npc/DriverStatus.h"
+#include "game/player/Player.h"
 #include "game/player/WaterSensor.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CarSpecific.h"
@@ -81,6 +83,15 @@ protected:
     void SetUp() override {
         HumanBodyTest::SetUp();
         CarTemplates::RegisterTemplates();
+    }
+    // A parked car, settled, then driven.
+    void TakeTheWheel(DrivableCar*& car, Game::Vehicle::CarController*& controller) {
+        car = CarTemplates::Park({Vector3(0, 0, 0), 0, Content::ParkingKind::Kerbside});
+        ASSERT_NE(car, nullptr);
+        Frames(50);
+        car->Drive(nullptr);
+        controller = dynamic_cast<Game::Vehicle::CarController*>(car->Controller());
+        ASSERT_NE(controller, nullptr);
     }
     static GameObject* Template(std::string_view name) {
         GameObject* go = engine::Templates::Get(name).Get();
@@ -217,6 +228,11 @@ TEST_F(CarTemplatesTest, TheCarCarriesItsBodyWheelsPointsDamageModelAndTheTempla
     auto* proxy = Template(CarTemplates::kDriverStatus);
     ASSERT_NE(proxy, nullptr);
     EXPECT_NE(proxy->GetComponent<Game::NPC::DriverStatus>(), nullptr);
+    // The hero takes it to the wheel.
+    Content::PlayerBody::RegisterTemplates();
+    auto* hero = Template(Content::PlayerBody::kTemplateName)->GetComponent<Game::Character::Player>();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->DriverStatusPrefab.Get(), proxy);
 }
 
 TEST_F(CarTemplatesTest, TheDriversSitInTheSeatPosedToDriveOrSlumpedDead) {
@@ -362,12 +378,9 @@ TEST_F(CarTemplatesTest, EachParkedCarWearsAPaintOfTheChoicesOnItsPaintSlot) {
 }
 
 TEST_F(CarTemplatesTest, TakenTheCarShowsItsModelOpensTheDoorLightsTheBrakesAndIsParkedAgainAfterTheDoorShuts) {
-    DrivableCar* car = CarTemplates::Park({Vector3(0, 0, 0), 0, Content::ParkingKind::Kerbside});
-    ASSERT_NE(car, nullptr);
-    Frames(50);
-    car->Drive(nullptr);
-    auto* controller = dynamic_cast<Game::Vehicle::CarController*>(car->Controller());
-    ASSERT_NE(controller, nullptr);
+    DrivableCar* car = nullptr;
+    Game::Vehicle::CarController* controller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TakeTheWheel(car, controller));
     auto* data = dynamic_cast<CarSpecific*>(controller->VehicleSpecific.Get());
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->GetTransform()->IsChildOf(car->GetTransform())) << "the model rides the car";
@@ -412,12 +425,9 @@ TEST_F(CarTemplatesTest, TakenTheCarShowsItsModelOpensTheDoorLightsTheBrakesAndI
 }
 
 TEST_F(CarTemplatesTest, AtTwentyKilometresAnHourOnFullLockTheCarCirclesOnAllFourWheels) {
-    DrivableCar* car = CarTemplates::Park({Vector3(0, 0, 0), 0, Content::ParkingKind::Kerbside});
-    ASSERT_NE(car, nullptr);
-    Frames(50);
-    car->Drive(nullptr);
-    auto* controller = dynamic_cast<Game::Vehicle::CarController*>(car->Controller());
-    ASSERT_NE(controller, nullptr);
+    DrivableCar* car = nullptr;
+    Game::Vehicle::CarController* controller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TakeTheWheel(car, controller));
     using C = Game::Vehicle::CarController;
     for (const char* axis : {C::ThrottleAxeName, C::SteerAxeName}) engine::VirtualInput::RegisterVirtualAxis(axis);
     const auto wheels = car->Wheels->GetComponentsInChildren<engine::WheelCollider>(false);
