@@ -288,27 +288,32 @@ void PlayerInteractionsManager::SwitchInOutVehicleButtons(bool vehicleIn, bool v
     engine::GameObject* in = GetInVehicleButton.Get();
     engine::GameObject* out = GetOutVehicleButton.Get();
     if (!in || !out) {
-        engine::Log::Warning("GetOutButton or GetInButton is not set");
+        if (!buttonsMissingWarned) engine::Log::Warning("GetOutButton or GetInButton is not set");
+        buttonsMissingWarned = true;
         return;
     }
     currentStateForGetInButton = vehicleIn;
     if (const DrivableVehicle* v = LastDrivableVehicle.Get()) SwitchSpriteOnGetInButton(v->GetVehicleType());
     if (wait || outFromCar) {
         if (!GetGameObject()->ActiveInHierarchy()) return;
-        StartRoutine(SetButtonAfterWait(GetInVehicleButton, false, false));
-        StartRoutine(SetButtonAfterWait(GetOutVehicleButton, vehicleOut, true));
+        pendingGetOutState = vehicleOut;
+        if (!buttonsWaiting) {
+            buttonsWaiting = true;
+            StartRoutine(SetButtonsAfterWait());
+        }
         return;
     }
     in->SetActive(vehicleIn && !(ReviewMode() && hasDrive));
     out->SetActive(vehicleOut);
 }
 
-// The get-in button takes the state asked for last; the get-out one its own, and ends the wait.
-engine::Routine PlayerInteractionsManager::SetButtonAfterWait(engine::Handle<engine::GameObject> button, bool show,
-                                                              bool isGetOut) {
+// Both buttons take the states asked for last, and the wait ends.
+engine::Routine PlayerInteractionsManager::SetButtonsAfterWait() {
     co_await engine::WaitForSeconds{ButtonWaitTime};
-    if (engine::GameObject* b = button.Get()) b->SetActive(isGetOut ? show : currentStateForGetInButton);
-    if (isGetOut) outFromCar = false;
+    buttonsWaiting = false;
+    if (engine::GameObject* b = GetInVehicleButton.Get()) b->SetActive(currentStateForGetInButton);
+    if (engine::GameObject* b = GetOutVehicleButton.Get()) b->SetActive(pendingGetOutState);
+    outFromCar = false;
 }
 
 void PlayerInteractionsManager::ResetGetInOutButtons() {

@@ -145,6 +145,8 @@ public:
     void LateUpdate() override;
     void FixedUpdate() override;
     void OnDestroy() override;
+    // Routines stop with the component: a wait cut short is no longer running.
+    void OnDisable() override { buttonsWaiting = false; }
 
 private:
     void SlowUpdate();
@@ -170,7 +172,12 @@ private:
     std::optional<GlobalComponent::SlowUpdateProc> slowUpdateProc;
     engine::RoutineHandle teleportRoutine;
 
-    engine::Routine SetButtonAfterWait(engine::Handle<engine::GameObject> button, bool show, bool isGetOut);
+    engine::Routine SetButtonsAfterWait();
+    // A wait already runs: later requests only change what it applies (the tick asks every 0.1 s).
+    bool buttonsWaiting = false;
+    bool pendingGetOutState = false;
+    // The missing-buttons warning is written once, not at every tick.
+    bool buttonsMissingWarned = false;
     static GlobalComponent::SceneSlot<PlayerInteractionsManager> instance;
 };
 

@@ -100,6 +100,8 @@ TEST_F(VehicleButtons, AClickOrTheKeyPressesTheShownButton) {
     engine::GameObject* out = manager->GetOutVehicleButton.Get();
     ASSERT_NE(out, nullptr);
     auto outs = Count(out);
+    // The manager's own choice of vehicle (it hides both buttons with no vehicle near) stays out of it.
+    manager->inVehicle = true;
     // On foot beside a vehicle: the get-in button.
     getIn->SetActive(true);
     testsupport::ClickMiddle(E(), getIn);
