@@ -153,8 +153,9 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look, bool ownPowers) {
     // The left hand's goal and elbow hint, which a two-handed gun's grip point moves.
     ik->leftIKHandTarget = Child(root.GetTransform(), "LeftHandIKTarget")->GetTransform();
     ik->leftIKHandHint = Child(root.GetTransform(), "LeftHandIKHint")->GetTransform();
-    // What stands for him in a driver's seat.
+    // What stands for him in a driver's seat, and what keeps its door from opening.
     player->DriverStatusPrefab = engine::Templates::Get(CarTemplates::kDriverStatus);
+    player->BlockedLayerMask = CarTemplates::DoorBlockingLayers();
     // Only the walk to a vehicle's door steers by the agent.
     root.AddComponent<engine::NavMeshAgent>()->SetEnabled(false);
 

@@ -325,6 +325,11 @@ void BuildCar(GameObject& root) {
 
 }  // namespace
 
+int32_t CarTemplates::DoorBlockingLayers() {
+    // Not the vehicles' own layer: the seated driver's downward probe would find his own car.
+    return GameLayers::Mask({GameLayers::SimpleStaticObject, GameLayers::ComplexStaticObject, GameLayers::Walls});
+}
+
 void CarTemplates::RegisterTemplates() {
     if (engine::Templates::IsRegistered(kCar)) return;
     // The seats are posed from the humanoid clips; the door controller plays the door clips.

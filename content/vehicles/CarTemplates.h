@@ -53,6 +53,9 @@ public:
     // Side clearance the exit probes look for beside the doors.
     static constexpr float kExitSideDistance = 1.9f;
 
+    // What keeps a car door from opening for the driver: the static world and walls.
+    static int32_t DoorBlockingLayers();
+
     // Every template; idempotent.
     static void RegisterTemplates();
     // Copies made while the scene loads: enough that parking them all never empties the pool

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/object/Objects.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -233,6 +235,7 @@ TEST_F(CarTemplatesTest, TheCarCarriesItsBodyWheelsPointsDamageModelAndTheTempla
     auto* hero = Template(Content::PlayerBody::kTemplateName)->GetComponent<Game::Character::Player>();
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->DriverStatusPrefab.Get(), proxy);
+    EXPECT_EQ(hero->BlockedLayerMask, CarTemplates::DoorBlockingLayers());
 }
 
 TEST_F(CarTemplatesTest, TheDriversSitInTheSeatPosedToDriveOrSlumpedDead) {
@@ -454,6 +457,45 @@ TEST_F(CarTemplatesTest, AtTwentyKilometresAnHourOnFullLockTheCarCirclesOnAllFou
     EXPECT_GT(slowest, 15.0f) << "it keeps going";
     EXPECT_GT(lowestUp, 0.97f) << "it leans a little at most";
     EXPECT_GT(turned, 6.28f) << "round at least once";
+}
+
+TEST_F(CarTemplatesTest, TheExitProbesSeeWallsBesideTheDoorsButNotTheCarItself) {
+    DrivableCar* car = CarTemplates::Park({Vector3(0, 0, 0), 0, Content::ParkingKind::Kerbside});
+    ASSERT_NE(car, nullptr);
+    Frames(20);
+    // The static world and walls block a door; the probes start inside the car's own body.
+    const engine::LayerMask mask(CarTemplates::DoorBlockingLayers());
+    auto wall = [](float x) {
+        GameObject* go = GameObject::Create("Wall");
+        go->SetLayer(GameLayers::Walls);
+        go->GetTransform()->SetPosition(Vector3(x, 1, 0));
+        go->AddComponent<engine::BoxCollider>()->SetSize(Vector3(0.3f, 2, 6));
+        return go;
+    };
+    struct Case {
+        const char* what;
+        std::vector<float> walls;
+        bool blocked;
+        Vector3 offset;
+    };
+    const float d = CarTemplates::kExitSideDistance, beside = CarModel::kWidth * 0.5f + 0.6f;
+    const Case cases[] = {
+        {"in the open", {}, false, Vector3(-d, 0, 0)},
+        {"a wall by the left door", {-beside}, true, Vector3(d, 0, 0)},
+        {"walls both sides", {-beside, beside}, true, Vector3(0, car->ExitUpMinDistance, 0)},
+        {"a wall out of reach", {-(d + 1)}, false, Vector3(-d, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<GameObject*> made;
+        for (float x : c.walls) made.push_back(wall(x));
+        Frames(1);
+        Vector3 offset;
+        EXPECT_EQ(car->IsDoorBlockedOffset(mask, nullptr, offset, true), c.blocked);
+        EXPECT_LT(Vector3::Distance(offset, c.offset), 1e-3f);
+        for (GameObject* go : made) engine::Destroy(go);
+        Frames(1);
+    }
 }
 
 }  // namespace
