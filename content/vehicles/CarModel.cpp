@@ -134,8 +134,10 @@ float HalfWidthAt(float z) {
     return end > 0 ? kHalfWidth - 0.3f * end : kHalfWidth;
 }
 
-void LowerBody(MeshBuilder& mb) {
-    std::vector<float> zs;
+// With door openings the sides behind the doors are the cabin's dark inside, shown when a
+// door swings open.
+void LowerBody(MeshBuilder& mb, bool doorOpenings) {
+    std::vector<float> zs{CarModel::kDoorRearZ, CarModel::kDoorFrontZ};
     for (float z = -kFrontZ; z < kFrontZ; z += 0.2f) zs.push_back(z);
     // Dense over the arches so that they read round.
     for (float axle : {CarModel::kFrontAxleZ, CarModel::kRearAxleZ})
@@ -156,11 +158,14 @@ void LowerBody(MeshBuilder& mb) {
     }
     // Under the glass the deck is the cabin's inside: dark, as the driver sees it.
     Loft(mb, sections,
-         [&sections](size_t segment, size_t edge) {
+         [&sections, doorOpenings](size_t segment, size_t edge) {
              if (edge == 5) return int32_t(Trim);
              const float z0 = sections[segment].z, z1 = sections[segment + 1].z;
              const bool underGlass = z0 >= -1.55f && z1 <= 0.86f;
-             return edge == 2 && underGlass ? int32_t(Interior) : int32_t(Paint);
+             if (edge == 2 && underGlass) return int32_t(Interior);
+             const bool behindDoor = z0 >= CarModel::kDoorRearZ - 0.01f && z1 <= CarModel::kDoorFrontZ + 0.01f;
+             if (doorOpenings && behindDoor && (edge == 0 || edge == 4)) return int32_t(Interior);
+             return int32_t(Paint);
          },
          Paint, Paint);
 }
@@ -365,17 +370,19 @@ const std::vector<std::shared_ptr<Material>>& WheelSlots() {
 }
 
 struct Meshes {
-    std::shared_ptr<engine::Mesh> body, leftDoor, rightDoor, brakeLamp, wheel, simple;
+    std::shared_ptr<engine::Mesh> body, leftDoor, rightDoor, brakeLamp, wheel, parkedWheels, simple;
 };
 
 const Meshes& Shared() {
     static const Meshes meshes = [] {
         Meshes m;
-        MeshBuilder body(kSlotCount);
-        LowerBody(body);
-        Cabin(body);
-        CabinInside(body);
-        MeshBuilder simple = body;
+        MeshBuilder body(kSlotCount), simple(kSlotCount);
+        LowerBody(body, true);
+        LowerBody(simple, false);
+        for (MeshBuilder* mb : {&body, &simple}) {
+            Cabin(*mb);
+            CabinInside(*mb);
+        }
         Trimmings(body, false);
         Trimmings(simple, true);
         m.body = body.ToMesh("CarBody");
@@ -388,11 +395,12 @@ const Meshes& Shared() {
         }
         m.brakeLamp = brake.ToMesh("CarBrakeLamps");
         m.wheel = WheelMesh(kWheelSlotCount, Tyre, Rim, Hub).ToMesh("CarWheel");
-        // The parked model: doors shut and wheels at rest in one mesh, the tyres in the trim
-        // slot and the rims in the chrome one.
-        const MeshBuilder parkedWheel = WheelMesh(kSlotCount, Trim, Chrome, Trim);
+        // The four wheels at rest in one mesh, for the parked car.
+        const MeshBuilder wheel = WheelMesh(kWheelSlotCount, Tyre, Rim, Hub);
+        MeshBuilder parked(kWheelSlotCount);
         for (const CarModel::WheelSpot& spot : CarModel::Wheels())
-            simple.Append(parkedWheel, engine::Matrix4x4::Translate(spot.center));
+            parked.Append(wheel, engine::Matrix4x4::Translate(spot.center));
+        m.parkedWheels = parked.ToMesh("CarParkedWheels");
         m.simple = simple.ToMesh("CarParked");
         return m;
     }();
@@ -470,5 +478,9 @@ engine::MeshRenderer* CarModel::BuildSimple(GameObject& parent) {
 }
 
 engine::MeshRenderer* CarModel::BuildWheel(GameObject& wheel) { return Draw(wheel, Shared().wheel, WheelSlots()); }
+
+engine::MeshRenderer* CarModel::BuildParkedWheels(GameObject& parent) {
+    return Draw(*Child(parent, "ParkedWheels"), Shared().parkedWheels, WheelSlots());
+}
 
 }  // namespace Content

@@ -294,9 +294,12 @@ void BuildCar(GameObject& root) {
     }
     car->SimpleModel = simple;
 
-    // The simple body shown while parked: from the ground under the tyres up into the body.
+    // The simple body shown while parked: from the ground under the tyres up into the body. The
+    // wheels at rest go with it: the wheels on their colliders take over when it goes off, for
+    // the driver, whatever model the body shows meanwhile.
     GameObject* substrate = Child(root, "Substrate");
     Box(*substrate, {0, 0.25f, 0}, {CarModel::kWidth - 0.1f, 0.5f, CarModel::kLength - 0.3f});
+    CarModel::BuildParkedWheels(*substrate);
     car->VehicleSubstrateColider = substrate;
     BuildWheels(root, *car);
 
