@@ -76,17 +76,20 @@ protected:
         std::filesystem::remove_all(dataDir_, ec);
     }
     Vector3 Screen(const Vector3& world) const { return camera_->WorldToScreenPoint(world); }
+    // The first spot's car, as the placer parked it.
+    static Game::Vehicle::DrivableCar* CarBesideTheStart() {
+        const GameObject* placer = GameObject::Find("ParkedCars");
+        if (!placer) return nullptr;
+        const auto& spots = placer->GetComponent<Content::ParkedCars>()->Spots();
+        return spots.empty() ? nullptr : spots.front().car.Get();
+    }
 
     std::filesystem::path dataDir_;
     engine::Camera* camera_ = nullptr;
 };
 
 TEST_F(ParkedCarShot, BesideTheStartAPaintedCarStandsAtTheKerbOnDarkTyresWithTintedWindows) {
-    const GameObject* placer = GameObject::Find("ParkedCars");
-    ASSERT_NE(placer, nullptr);
-    const auto& spots = placer->GetComponent<Content::ParkedCars>()->Spots();
-    ASSERT_FALSE(spots.empty());
-    Game::Vehicle::DrivableCar* car = spots.front().car.Get();
+    Game::Vehicle::DrivableCar* car = CarBesideTheStart();
     ASSERT_NE(car, nullptr) << "a car beside the start";
     const auto layout = Content::CurrentCityLayout();
     ASSERT_TRUE(layout && !layout->parking.empty());
@@ -144,11 +147,7 @@ TEST_F(ParkedCarShot, BesideTheStartAPaintedCarStandsAtTheKerbOnDarkTyresWithTin
 }
 
 TEST_F(ParkedCarShot, ItsLeftDoorSwingsOutOnItsHingeIntoTheStreet) {
-    const GameObject* placer = GameObject::Find("ParkedCars");
-    ASSERT_NE(placer, nullptr);
-    const auto& spots = placer->GetComponent<Content::ParkedCars>()->Spots();
-    ASSERT_FALSE(spots.empty());
-    Game::Vehicle::DrivableCar* car = spots.front().car.Get();
+    Game::Vehicle::DrivableCar* car = CarBesideTheStart();
     ASSERT_NE(car, nullptr);
     const engine::Transform* t = car->GetTransform();
     // From the road, behind the car and left of it, looking into the driver's door.
