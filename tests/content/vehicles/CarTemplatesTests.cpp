@@ -27,6 +27,7 @@
 #include "game/core/GameLayers.h"
 #include "game/npc/DriverStatus.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/WaterSensor.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CarSpecific.h"
@@ -86,11 +87,14 @@ protected:
         HumanBodyTest::SetUp();
         CarTemplates::RegisterTemplates();
     }
-    // A parked car, settled, then driven.
+    // A parked car, settled, then driven as the hero's current vehicle.
     void TakeTheWheel(DrivableCar*& car, Game::Vehicle::CarController*& controller) {
         car = CarTemplates::Park({Vector3(0, 0, 0), 0, Content::ParkingKind::Kerbside});
         ASSERT_NE(car, nullptr);
+        auto* interactions =
+            GameObject::Create("PlayerInteractionsManager")->AddComponent<Game::Character::PlayerInteractionsManager>();
         Frames(50);
+        interactions->LastDrivableVehicle = car;
         car->Drive(nullptr);
         controller = dynamic_cast<Game::Vehicle::CarController*>(car->Controller());
         ASSERT_NE(controller, nullptr);
@@ -392,6 +396,13 @@ TEST_F(CarTemplatesTest, TakenTheCarShowsItsModelOpensTheDoorLightsTheBrakesAndI
     EXPECT_FALSE(car->VehicleSubstrateColider->ActiveInHierarchy());
     ASSERT_NE(controller->EngineAudioSource.Get(), nullptr);
     EXPECT_NE(controller->EngineAudioSource->Clip(), nullptr) << "the engine sounds";
+    // The model the driver sees, doors and all, in the parked body's paint.
+    ASSERT_NE(car->GetBodyMaterial(), nullptr);
+    for (const auto& r : data->BodyRenderers)
+        for (const auto& m : r->SharedMaterials())
+            if (Painted(m.get())) {
+                EXPECT_EQ(m, car->GetBodyMaterial()) << r->GetGameObject()->Name();
+            }
 
     // The driver gets in by the left door.
     controller->Animate(car);
