@@ -153,8 +153,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look, bool ownPowers) {
     // The left hand's goal and elbow hint, which a two-handed gun's grip point moves.
     ik->leftIKHandTarget = Child(root.GetTransform(), "LeftHandIKTarget")->GetTransform();
     ik->leftIKHandHint = Child(root.GetTransform(), "LeftHandIKHint")->GetTransform();
-    // What stands for him in a driver's seat, and what keeps its door from opening.
-    player->DriverStatusPrefab = engine::Templates::Get(CarTemplates::kDriverStatus);
+    // What keeps a car door from opening for him.
     player->BlockedLayerMask = CarTemplates::DoorBlockingLayers();
     // Only the walk to a vehicle's door steers by the agent.
     root.AddComponent<engine::NavMeshAgent>()->SetEnabled(false);
@@ -181,6 +180,7 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look, bool ownPowers) {
     if (auto* kick = root.GetComponentInChildren<SuperKick>(true)) kick->SetEnabled(ownPowers);
     helper->SuperKick = true;
     player->Ragdoll = engine::Templates::Get(PlayerBody::kRagdollName);
+    player->DriverStatusPrefab = engine::Templates::Get(CarTemplates::kDriverStatus);
 
     // The weapons' shots, swings and reloads sound from the body.
     auto* weapons = root.GetComponent<Game::Weapons::WeaponController>();
@@ -220,7 +220,8 @@ int32_t PlayerBody::ObstacleLayers() {
 
 void PlayerBody::RegisterTemplates() {
     HumanoidBody::RegisterTemplates();
-    CarTemplates::RegisterTemplates();
+    // The seat proxy enemies aim at while he drives.
+    CarTemplates::RegisterSeatProxy();
     RangedWeapons::RegisterTemplates();
     Launchers::RegisterTemplates();
     RegisterSounds();

@@ -342,8 +342,13 @@ void CarTemplates::RegisterTemplates() {
     engine::Templates::Register(std::string(kCarSounds), [](GameObject& root) { BuildSounds(root); });
     engine::Templates::Register(std::string(kCarController), [](GameObject& root) { BuildController(root); });
     engine::Templates::Register(std::string(kCarSpecific), [](GameObject& root) { BuildCarSpecific(root); });
-    engine::Templates::Register(std::string(kDriverStatus), [](GameObject& root) { BuildSeatProxy(root); });
+    RegisterSeatProxy();
     engine::Templates::Register(std::string(kCar), [](GameObject& root) { BuildCar(root); });
+}
+
+void CarTemplates::RegisterSeatProxy() {
+    if (engine::Templates::IsRegistered(kDriverStatus)) return;
+    engine::Templates::Register(std::string(kDriverStatus), [](GameObject& root) { BuildSeatProxy(root); });
 }
 
 void CarTemplates::WarmPools(int32_t cars) {

@@ -61,6 +61,8 @@ public:
     // Copies made while the scene loads: enough that parking them all never empties the pool
     // (an empty pool makes copies while the game runs).
     static void WarmPools(int32_t cars);
+    // The seat proxy alone (the player's models carry it); idempotent.
+    static void RegisterSeatProxy();
     // A car from the pool standing at a parking point, parked.
     static Game::Vehicle::DrivableCar* Park(const ParkingPoint& point);
     // What parks the cars once the scene being built has woken up.

@@ -136,12 +136,7 @@ std::string_view VehicleListName(Vehicle::VehicleList name) {
 
 }  // namespace
 
-PlayerInteractionsManager* PlayerInteractionsManager::Instance() {
-    if (PlayerInteractionsManager* found = instance.Get()) return found;
-    if (!engine::Engine::Current()) return nullptr;
-    if (auto* found = engine::FindObjectOfType<PlayerInteractionsManager>()) instance.Claim(found);
-    return instance.Get();
-}
+PlayerInteractionsManager* PlayerInteractionsManager::Instance() { return instance.Get(); }
 
 void PlayerInteractionsManager::Awake() { instance.Claim(this); }
 
@@ -381,7 +376,6 @@ void PlayerInteractionsManager::GetIntoVehicle() {
     Transform* t = vehicle->GetTransform();
     switch (type) {
         case VehicleType::Car:
-            tweakTimeOut = CarTweakingTime;
             skeletonOfCharacter = player->GetTransform()->Find(kRigName);
             break;
         case VehicleType::Motorbike: {
@@ -395,7 +389,6 @@ void PlayerInteractionsManager::GetIntoVehicle() {
             }
             if (!vehicle->PointOnTheLeft(player->GetTransform()->Position()))
                 if (Transform* right = EnterPoint(vehicle, 1)) door = right;
-            tweakTimeOut = MotocycleTweakingTime;
             break;
         }
         case VehicleType::Bicycle:
@@ -405,7 +398,6 @@ void PlayerInteractionsManager::GetIntoVehicle() {
             if (type == VehicleType::Bicycle)
                 if (engine::Rigidbody* rb = vehicle->MainRigidbody())
                     rb->SetConstraints(engine::RigidbodyConstraints::FreezeRotationZ);
-            tweakTimeOut = type == VehicleType::Bicycle ? MotocycleTweakingTime : HelicopterTweakingTime;
             break;
         }
         default: break;
@@ -414,6 +406,7 @@ void PlayerInteractionsManager::GetIntoVehicle() {
         engine::Log::Error(vehicle->GetGameObject()->Name() + ": no point to enter from");
         return;
     }
+    tweakTimeOut = TweakTimeOut(type);
     player->MoveToCar = MoveToCar = true;
     player->CarToMove = door;
     AddObstacle(vehicle);
@@ -449,7 +442,19 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     RefreshQuestArrow();
 }
 
+float PlayerInteractionsManager::TweakTimeOut(VehicleType type) const {
+    switch (type) {
+        case VehicleType::Motorbike:
+        case VehicleType::Bicycle: return MotocycleTweakingTime;
+        case VehicleType::Copter: return HelicopterTweakingTime;
+        default: return CarTweakingTime;
+    }
+}
+
 void PlayerInteractionsManager::RecordSkeletons(Character::Player& player, DrivableVehicle* vehicle) {
+    // Entries that skip the walk (tanks, mechs, the instant one) blend for their kind's time too.
+    tweakTimeOut = TweakTimeOut(vehicle->GetVehicleType());
+    tweakTimer = 0;
     skeletonOfCharacter = player.GetTransform()->Find(kRigName);
     characterHips = skeletonOfCharacter.Get() ? skeletonOfCharacter.Get()->Find(kHipsName) : nullptr;
     if (Transform* hips = characterHips.Get()) {

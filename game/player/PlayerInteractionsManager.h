@@ -153,6 +153,7 @@ private:
     // The player's skeleton root and hips, and the seated skeleton's hips (the forced one too).
     void RecordSkeletons(Character::Player& player, Vehicle::DrivableVehicle* vehicle);
     engine::Transform* SeatHips() const;
+    float TweakTimeOut(Vehicle::VehicleType type) const;
     void KindExit(Character::Player& player, Vehicle::DrivableVehicle* vehicle, bool isRaggdol);
     void FinishExit(Character::Player& player, Vehicle::DrivableVehicle* vehicle, bool isRaggdol, bool death);
     bool TeleportMustWait() const;

@@ -23,6 +23,7 @@
 #include "game/core/GameLayers.h"
 #include "game/vehicles/DrivableCar.h"
 #include "tests/content/city/GameSceneShotFixture.h"
+#include "tests/content/scenes/CarSceneShot.h"
 
 namespace {
 
@@ -35,47 +36,16 @@ using testsupport::Difference;
 using testsupport::Picture;
 using testsupport::Rgb;
 
-// The paint on the car's body: the material in its paint slot.
-engine::Color PaintOf(const Game::Vehicle::DrivableCar& car) {
-    for (const auto& r : car.BodyRenderers)
-        for (const auto& m : r->SharedMaterials())
-            if (m && m->Name().find(CarModel::kPaintMark) != std::string::npos) return m->MainColor();
-    return engine::Color(0, 0, 0, 0);
-}
+using carpaint::Likeness;
+using carpaint::PaintOf;
 
-// How alike two colours are in hue and saturation, whatever the light: 1 for the same.
-float Likeness(const Rgb& seen, const engine::Color& paint) {
-    const float a[3] = {float(seen.r), float(seen.g), float(seen.b)}, b[3] = {paint.r, paint.g, paint.b};
-    float dot = 0, na = 0, nb = 0;
-    for (int i = 0; i < 3; ++i) {
-        dot += a[i] * b[i];
-        na += a[i] * a[i];
-        nb += b[i] * b[i];
-    }
-    return na > 0 && nb > 0 ? dot / std::sqrt(na * nb) : 0;
-}
-
-class ParkedCarShot : public citytest::GameSceneDrawing {
+class ParkedCarShot : public carpaint::CarSceneShot {
 protected:
     void SetUp() override {
         if (!OpenDrawing(kW, kH)) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context or renderer");
-        // The door controller as the build writes it.
-        dataDir_ = citytest::SharedCityFolder() / ("parked-car-data-" + std::to_string(::getpid()));
-        ASSERT_TRUE(Content::ControllerGenerator::WriteAll(dataDir_));
-        engine::Platform::SetDataPath(dataDir_.string());
-        EnterGameScene();
-        Frames(90);
-        if (GameObject* ui = GameObject::Find("UI/Canvas")) ui->SetActive(false);
-        camera_ = Game::Character::Camera::CameraManager::Instance()->NexilCamera();
-        ASSERT_NE(camera_, nullptr);
+        EnterWithControllers("parked-car");
+        if (HasFatalFailure()) return;
     }
-    void TearDown() override {
-        GameSceneDrawing::TearDown();
-        engine::Platform::SetDataPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    Vector3 Screen(const Vector3& world) const { return camera_->WorldToScreenPoint(world); }
     // The first spot's car, as the placer parked it.
     static Game::Vehicle::DrivableCar* CarBesideTheStart() {
         const GameObject* placer = GameObject::Find("ParkedCars");
@@ -83,9 +53,6 @@ protected:
         const auto& spots = placer->GetComponent<Content::ParkedCars>()->Spots();
         return spots.empty() ? nullptr : spots.front().car.Get();
     }
-
-    std::filesystem::path dataDir_;
-    engine::Camera* camera_ = nullptr;
 };
 
 TEST_F(ParkedCarShot, BesideTheStartAPaintedCarStandsAtTheKerbOnDarkTyresWithTintedWindows) {

@@ -51,6 +51,15 @@ protected:
         Frames(settleFrames);
         return engine::GameObject::Find("Player");
     }
+    // Runs until the predicate holds or the frames run out; true when it held.
+    template <typename P>
+    bool Until(P p, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (p()) return true;
+            Frames(1);
+        }
+        return p();
+    }
     // Turns the view with the mouse, a step at a time, until the crosshair rests on a building
     // face (on `walls`) farther than `beyond` and within 45 m.
     bool TurnToAWall(const engine::LayerMask& walls, float beyond, engine::RaycastHit& wall) {

@@ -6,10 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/animation/AnimationClip.h"
-#include "engine/animation/AnimationClipLibrary.h"
 #include "engine/animation/Animator.h"
-#include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/VirtualInput.h"
@@ -25,6 +22,7 @@
 #include "game/vehicles/SteeringWheels.h"
 #include "game/vehicles/VehicleSound.h"
 #include "tests/game/player/PlayerFixture.h"
+#include "tests/game/vehicles/DrivingTestSupport.h"
 
 namespace vehicletest {
 
@@ -77,9 +75,7 @@ protected:
 
     void SetUp() override {
         PlayerTest::SetUp();
-        engine::VirtualInput::ResetAll();
-        for (const char* axis : {CarController::SteerAxeName, CarController::ThrottleAxeName})
-            engine::VirtualInput::RegisterVirtualAxis(axis);
+        drivingtest::ResetDrivingAxes();
         GameObject* road = GameObject::Create("Road");
         road->SetLayer(Game::GameLayers::Terrain);
         road->GetTransform()->SetPosition(Vector3(0, -0.5f, 400));
@@ -94,7 +90,7 @@ protected:
         points->AudioClips.push_back({"Hit", {}, Clip("hit"), 1, Game::GlobalComponent::TypeOfSound::None});
     }
     void TearDown() override {
-        engine::AnimationClipLibrary::Unregister("Test/DoorIdle");
+        drivingtest::UnregisterDoorClip();
         engine::VirtualInput::ResetAll();
         PlayerTest::TearDown();
     }
@@ -104,20 +100,6 @@ protected:
         go->GetTransform()->SetParent(cameras->GetTransform()->Parent(), false);
         go->SetActive(false);
         return go;
-    }
-
-    static std::shared_ptr<const engine::AnimatorController> DoorController() {
-        auto clip = std::make_shared<engine::AnimationClip>("Test/DoorIdle");
-        clip->SetLength(1);
-        engine::AnimationClipLibrary::Register(clip);
-        std::string error;
-        auto c = engine::AnimatorController::Parse(
-            R"({"parameters": [{"name": "EnterInCar", "type": "Bool"}, {"name": "LeftOpen", "type": "Trigger"},
-                               {"name": "RightOpen", "type": "Trigger"}],
-                "layers": [{"name": "Base", "states": [{"name": "Idle", "motion": "Test/DoorIdle"}]}]})",
-            "Door", error);
-        EXPECT_NE(c, nullptr) << error;
-        return c;
     }
 
     // A car standing on the road at z, settled on its springs; the controller is not yet taken.
@@ -156,7 +138,7 @@ protected:
             data->SetActive(false);
             car.data = data->AddComponent<CarSpecific>();
             car.data->CarAnimator = data->AddComponent<engine::Animator>();
-            car.data->CarAnimator.Get()->SetController(DoorController());
+            car.data->CarAnimator.Get()->SetController(drivingtest::DoorController());
             for (int i = 0; i < 2; ++i) {
                 GameObject* light = GameObject::Create("Taillight");
                 light->GetTransform()->SetParent(data->GetTransform(), false);
@@ -194,10 +176,7 @@ protected:
         return car;
     }
 
-    static void Axes(float throttle, float steer = 0) {
-        engine::VirtualInput::SetAxis(CarController::ThrottleAxeName, throttle);
-        engine::VirtualInput::SetAxis(CarController::SteerAxeName, steer);
-    }
+    static void Axes(float throttle, float steer = 0) { drivingtest::SetDrivingAxes(throttle, steer); }
     static void Ground(TestCar& car, bool fl, bool fr, bool rl, bool rr) {
         const bool down[4] = {fl, fr, rl, rr};
         for (int i = 0; i < 4; ++i) {

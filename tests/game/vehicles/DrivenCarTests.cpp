@@ -7,14 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "content/character/UpgradeListContent.h"
-#include "engine/animation/AnimationClip.h"
-#include "engine/animation/AnimationClipLibrary.h"
 #include "engine/animation/Animator.h"
-#include "engine/animation/AnimatorController.h"
-#include "engine/input/VirtualInput.h"
 #include "engine/object/Time.h"
 #include "game/economy/StatsManager.h"
 #include "tests/game/vehicles/CarFixture.h"
+#include "tests/game/vehicles/DrivingTestSupport.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace cartest {
@@ -27,22 +24,17 @@ class DrivenCarTest : public CarTest {
 protected:
     void SetUp() override {
         CarTest::SetUp();
-        engine::VirtualInput::ResetAll();
-        for (const char* axis : {CarController::SteerAxeName, CarController::ThrottleAxeName})
-            engine::VirtualInput::RegisterVirtualAxis(axis);
+        drivingtest::ResetDrivingAxes();
         stats = GameObject::Create("Stats")->AddComponent<StatsManager>();
         stats->upgradeValues = Content::PlayerUpgradeList();
         stats->Init();
     }
     void TearDown() override {
-        engine::AnimationClipLibrary::Unregister("Test/CarDoorIdle");
+        drivingtest::UnregisterDoorClip();
         engine::VirtualInput::ResetAll();
         CarTest::TearDown();
     }
-    static void Throttle(float throttle, float steer = 0) {
-        engine::VirtualInput::SetAxis(CarController::ThrottleAxeName, throttle);
-        engine::VirtualInput::SetAxis(CarController::SteerAxeName, steer);
-    }
+    static void Throttle(float throttle, float steer = 0) { drivingtest::SetDrivingAxes(throttle, steer); }
     // A parked car, settled, then taken by a driver.
     DrivableCar* DrivenCar() {
         DrivableCar* car = TakeCar(Vector3(0, 0.05f, -250));
@@ -53,20 +45,11 @@ protected:
     static CarController* ControllerOf(DrivableVehicle* car) { return dynamic_cast<CarController*>(car->Controller()); }
     // Model data whose door animation holds the hand-back for the given time.
     static CarSpecific* DoorData(float seconds) {
-        auto clip = std::make_shared<engine::AnimationClip>("Test/CarDoorIdle");
-        clip->SetLength(1);
-        engine::AnimationClipLibrary::Register(clip);
-        std::string error;
-        auto door = engine::AnimatorController::Parse(
-            R"({"parameters": [{"name": "EnterInCar", "type": "Bool"}, {"name": "LeftOpen", "type": "Trigger"}],
-                "layers": [{"name": "Base", "states": [{"name": "Idle", "motion": "Test/CarDoorIdle"}]}]})",
-            "CarDoor", error);
-        EXPECT_NE(door, nullptr) << error;
         GameObject* go = GameObject::Create("DoorCarData");
         go->SetActive(false);
         auto* data = go->AddComponent<CarSpecific>();
         data->CarAnimator = go->AddComponent<engine::Animator>();
-        data->CarAnimator.Get()->SetController(door);
+        data->CarAnimator.Get()->SetController(drivingtest::DoorController());
         data->GetOutAnimationTime = seconds;
         return data;
     }
