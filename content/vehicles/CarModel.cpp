@@ -29,7 +29,7 @@ using engine::Vector2;
 using engine::Vector3;
 
 // Submeshes of the body and door meshes, in the order of BodySlots().
-enum Slot : int32_t { Paint = 0, Trim, Glass, Chrome, HeadLamp, TailLamp, kSlotCount };
+enum Slot : int32_t { Paint = 0, Trim, Glass, Chrome, HeadLamp, TailLamp, Interior, kSlotCount };
 // Submeshes of the wheel mesh.
 enum WheelSlot : int32_t { Tyre = 0, Rim, Hub, kWheelSlotCount };
 
@@ -134,8 +134,10 @@ float HalfWidthAt(float z) {
     return end > 0 ? kHalfWidth - 0.3f * end : kHalfWidth;
 }
 
-void LowerBody(MeshBuilder& mb) {
-    std::vector<float> zs;
+// With door openings the sides behind the doors are the cabin's dark inside, shown when a
+// door swings open.
+void LowerBody(MeshBuilder& mb, bool doorOpenings) {
+    std::vector<float> zs{CarModel::kDoorRearZ, CarModel::kDoorFrontZ};
     for (float z = -kFrontZ; z < kFrontZ; z += 0.2f) zs.push_back(z);
     // Dense over the arches so that they read round.
     for (float axle : {CarModel::kFrontAxleZ, CarModel::kRearAxleZ})
@@ -154,7 +156,32 @@ void LowerBody(MeshBuilder& mb) {
                              {w, top - kChamfer},
                              {w, bottom}}});
     }
-    Loft(mb, sections, [](size_t, size_t edge) { return edge == 5 ? int32_t(Trim) : int32_t(Paint); }, Paint, Paint);
+    // Under the glass the deck is the cabin's inside: dark, as the driver sees it.
+    Loft(mb, sections,
+         [&sections, doorOpenings](size_t segment, size_t edge) {
+             if (edge == 5) return int32_t(Trim);
+             const float z0 = sections[segment].z, z1 = sections[segment + 1].z;
+             const bool underGlass = z0 >= -1.55f && z1 <= 0.86f;
+             if (edge == 2 && underGlass) return int32_t(Interior);
+             const bool behindDoor = z0 >= CarModel::kDoorRearZ - 0.01f && z1 <= CarModel::kDoorFrontZ + 0.01f;
+             if (doorOpenings && behindDoor && (edge == 0 || edge == 4)) return int32_t(Interior);
+             return int32_t(Paint);
+         },
+         Paint, Paint);
+}
+
+// What shows through the windows above the deck: the dashboard, the steering wheel and the
+// front seats' headrests.
+void CabinInside(MeshBuilder& mb) {
+    Cube(mb, Interior, {-0.76f, 0.9f, 0.5f}, {0.76f, 0.99f, 0.86f});
+    MeshBuilder wheel(kSlotCount);
+    Cube(wheel, Trim, {-0.17f, -0.17f, -0.02f}, {0.17f, 0.17f, 0.02f});
+    Cube(wheel, Interior, {-0.12f, -0.12f, -0.025f}, {0.12f, 0.12f, 0.025f});
+    mb.Append(wheel, engine::Matrix4x4::TRS({-0.38f, 1.0f, 0.34f}, engine::Quaternion::Euler(-25, 0, 0), Vector3::One()));
+    for (float x : {-0.38f, 0.38f}) {
+        Cube(mb, Interior, {x - 0.22f, 0.9f, -0.72f}, {x + 0.22f, 1.02f, -0.6f});
+        Cube(mb, Interior, {x - 0.12f, 1.08f, -0.72f}, {x + 0.12f, 1.22f, -0.62f});
+    }
 }
 
 // The glasshouse: windscreen, side windows and rear window, a painted roof and rear pillars.
@@ -327,6 +354,7 @@ const std::vector<std::shared_ptr<Material>>& BodySlots() {
             CityMaterials::Plain("CarChrome", Color(0.78f, 0.79f, 0.8f), 0.9f),
             Emissive("CarHeadLamp", Color(0.95f, 0.95f, 0.85f), Color(0.55f, 0.55f, 0.45f)),
             Emissive("CarTailLamp", Color(0.45f, 0.04f, 0.04f), Color(0.18f, 0.0f, 0.0f)),
+            CityMaterials::Plain("CarInterior", Color(0.13f, 0.12f, 0.12f), 0.1f),
         };
     }();
     return slots;
@@ -342,16 +370,19 @@ const std::vector<std::shared_ptr<Material>>& WheelSlots() {
 }
 
 struct Meshes {
-    std::shared_ptr<engine::Mesh> body, leftDoor, rightDoor, brakeLamp, wheel, simple;
+    std::shared_ptr<engine::Mesh> body, leftDoor, rightDoor, brakeLamp, wheel, parkedWheels, simple;
 };
 
 const Meshes& Shared() {
     static const Meshes meshes = [] {
         Meshes m;
-        MeshBuilder body(kSlotCount);
-        LowerBody(body);
-        Cabin(body);
-        MeshBuilder simple = body;
+        MeshBuilder body(kSlotCount), simple(kSlotCount);
+        LowerBody(body, true);
+        LowerBody(simple, false);
+        for (MeshBuilder* mb : {&body, &simple}) {
+            Cabin(*mb);
+            CabinInside(*mb);
+        }
         Trimmings(body, false);
         Trimmings(simple, true);
         m.body = body.ToMesh("CarBody");
@@ -364,11 +395,12 @@ const Meshes& Shared() {
         }
         m.brakeLamp = brake.ToMesh("CarBrakeLamps");
         m.wheel = WheelMesh(kWheelSlotCount, Tyre, Rim, Hub).ToMesh("CarWheel");
-        // The parked model: doors shut and wheels at rest in one mesh, the tyres in the trim
-        // slot and the rims in the chrome one.
-        const MeshBuilder parkedWheel = WheelMesh(kSlotCount, Trim, Chrome, Trim);
+        // The four wheels at rest in one mesh, for the parked car.
+        const MeshBuilder wheel = WheelMesh(kWheelSlotCount, Tyre, Rim, Hub);
+        MeshBuilder parked(kWheelSlotCount);
         for (const CarModel::WheelSpot& spot : CarModel::Wheels())
-            simple.Append(parkedWheel, engine::Matrix4x4::Translate(spot.center));
+            parked.Append(wheel, engine::Matrix4x4::Translate(spot.center));
+        m.parkedWheels = parked.ToMesh("CarParkedWheels");
         m.simple = simple.ToMesh("CarParked");
         return m;
     }();
@@ -446,5 +478,9 @@ engine::MeshRenderer* CarModel::BuildSimple(GameObject& parent) {
 }
 
 engine::MeshRenderer* CarModel::BuildWheel(GameObject& wheel) { return Draw(wheel, Shared().wheel, WheelSlots()); }
+
+engine::MeshRenderer* CarModel::BuildParkedWheels(GameObject& parent) {
+    return Draw(*Child(parent, "ParkedWheels"), Shared().parkedWheels, WheelSlots());
+}
 
 }  // namespace Content

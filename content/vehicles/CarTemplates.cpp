@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/animation/CarDoorClips.h"
+#include "content/audio/VehicleSounds.h"
 #include "content/animation/HumanoidClips.h"
 #include "content/animation/HumanoidPoses.h"
 #include "content/animation/HumanoidSkeleton.h"
@@ -134,10 +135,18 @@ void BuildCarSpecific(GameObject& root) {
     data->MaxWidth = CarModel::kWidth;
     data->HasRadio = true;
     data->ArrowPosOffset = Vector3(0, CarModel::kHeight + 0.8f, 0);
+    const CarSounds& sounds = GetCarSounds();
+    data->EngineSounds = sounds.EngineSounds;
+    data->GearShiftSound = sounds.GearShiftSound;
+    data->BrakeSound = sounds.BrakeSound;
     Layer(root, GameLayers::BigDynamic);
 }
 
-void BuildSounds(GameObject& root) { root.AddComponent<Game::Vehicle::VehicleSound>(); }
+void BuildSounds(GameObject& root) {
+    auto* set = root.AddComponent<Game::Vehicle::VehicleSound>();
+    set->EngineSounds = GetCarSounds().EngineSounds;
+    set->GearShiftSound = GetCarSounds().GearShiftSound;
+}
 
 void BuildScratchSparks(GameObject& root) {
     // Streaks thrown back along the scrape, cooling from yellow to red; plays each time the
@@ -191,8 +200,10 @@ void SetUpWheel(engine::WheelCollider& wheel) {
     wheel.SetSuspensionSpring({T::kSpring, T::kDamper, T::kSpringTarget});
     wheel.SetMass(T::kWheelMass);
     wheel.SetWheelDampingRate(0.25f);
-    // Forces act a little above the contact: less body roll in a turn.
+    // The tyres push a little above the road and roll the body by half their push: a hard turn
+    // leans the car without lifting its inner wheels.
     wheel.SetForceAppPointDistance(0.1f);
+    wheel.SetRollInfluence(T::kRollInfluence);
     // Dry asphalt: full grip up to the peak slip, easing off past it.
     wheel.SetForwardFriction({0.4f, 1.0f, 0.8f, 0.6f, 1.0f});
     wheel.SetSidewaysFriction({0.25f, 1.0f, 0.6f, 0.75f, 1.0f});
@@ -283,9 +294,12 @@ void BuildCar(GameObject& root) {
     }
     car->SimpleModel = simple;
 
-    // The simple body shown while parked: from the ground under the tyres up into the body.
+    // The simple body shown while parked: from the ground under the tyres up into the body. The
+    // wheels at rest go with it: the wheels on their colliders take over when it goes off, for
+    // the driver, whatever model the body shows meanwhile.
     GameObject* substrate = Child(root, "Substrate");
     Box(*substrate, {0, 0.25f, 0}, {CarModel::kWidth - 0.1f, 0.5f, CarModel::kLength - 0.3f});
+    CarModel::BuildParkedWheels(*substrate);
     car->VehicleSubstrateColider = substrate;
     BuildWheels(root, *car);
 
@@ -299,7 +313,9 @@ void BuildCar(GameObject& root) {
 
     GameObject* doors = Child(root, "DoorSounds", {-CarModel::kWidth * 0.5f, 0.8f, 0.3f});
     car->OpenSource = Source3D(*doors, false);
+    car->OpenSource->SetClip(GetCarSounds().DoorOpen);
     car->CloseSource = Source3D(*doors, false);
+    car->CloseSource->SetClip(GetCarSounds().DoorClose);
     Layer(root, GameLayers::BigDynamic);
 
     // Deep water is measured from the floor of the cabin up.
@@ -311,6 +327,11 @@ void BuildCar(GameObject& root) {
 }
 
 }  // namespace
+
+int32_t CarTemplates::DoorBlockingLayers() {
+    // Not the vehicles' own layer: the seated driver's downward probe would find his own car.
+    return GameLayers::Mask({GameLayers::SimpleStaticObject, GameLayers::ComplexStaticObject, GameLayers::Walls});
+}
 
 void CarTemplates::RegisterTemplates() {
     if (engine::Templates::IsRegistered(kCar)) return;
@@ -330,17 +351,18 @@ void CarTemplates::RegisterSeatProxy() {
     engine::Templates::Register(std::string(kDriverStatus), [](GameObject& root) { BuildSeatProxy(root); });
 }
 
-void CarTemplates::WarmPools() {
+void CarTemplates::WarmPools(int32_t cars) {
     RegisterTemplates();
     auto* pool = Game::GlobalComponent::PoolManager::Existing();
     if (!pool) {
         engine::Log::Error("Car templates: no pool manager to warm");
         return;
     }
-    pool->InitPoolingPrefab(engine::Templates::Get(kCar).Get(), kWarmCars);
-    // Only the driven car holds these.
+    pool->InitPoolingPrefab(engine::Templates::Get(kCar).Get(), cars);
+    // Only the driven car (and a car whose crew leaves) holds these; a spare keeps the pool
+    // from making more while the game runs.
     for (std::string_view name : {kCarSpecific, kCarController, kDriverStatus})
-        pool->InitPoolingPrefab(engine::Templates::Get(name).Get(), 1);
+        pool->InitPoolingPrefab(engine::Templates::Get(name).Get(), 2);
     pool->InitPoolingPrefab(engine::Templates::Get(kScratchSparks).Get(), 4);
 }
 
@@ -363,7 +385,8 @@ void CarTemplates::AddToScene() {
 }
 
 void ParkedCars::Start() {
-    CarTemplates::WarmPools();
+    // One more than the street holds: the hero's driven-off car leaves a spot to fill.
+    CarTemplates::WarmPools(int32_t(kMaxParked) + 2);
     const auto layout = CurrentCityLayout();
     if (!layout) return;
     for (const ParkingPoint& p : layout->parking) spots.push_back({p, {}});
