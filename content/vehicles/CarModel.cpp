@@ -29,7 +29,7 @@ using engine::Vector2;
 using engine::Vector3;
 
 // Submeshes of the body and door meshes, in the order of BodySlots().
-enum Slot : int32_t { Paint = 0, Trim, Glass, Chrome, HeadLamp, TailLamp, Interior, kSlotCount };
+enum Slot : int32_t { Paint = 0, Trim, Glass, Chrome, HeadLamp, TailLamp, kSlotCount };
 // Submeshes of the wheel mesh.
 enum WheelSlot : int32_t { Tyre = 0, Rim, Hub, kWheelSlotCount };
 
@@ -134,10 +134,8 @@ float HalfWidthAt(float z) {
     return end > 0 ? kHalfWidth - 0.3f * end : kHalfWidth;
 }
 
-// With door openings the sides behind the doors are the cabin's dark inside, shown when a
-// door swings open.
-void LowerBody(MeshBuilder& mb, bool doorOpenings) {
-    std::vector<float> zs{CarModel::kDoorRearZ, CarModel::kDoorFrontZ};
+void LowerBody(MeshBuilder& mb) {
+    std::vector<float> zs;
     for (float z = -kFrontZ; z < kFrontZ; z += 0.2f) zs.push_back(z);
     // Dense over the arches so that they read round.
     for (float axle : {CarModel::kFrontAxleZ, CarModel::kRearAxleZ})
@@ -156,32 +154,7 @@ void LowerBody(MeshBuilder& mb, bool doorOpenings) {
                              {w, top - kChamfer},
                              {w, bottom}}});
     }
-    // Under the glass the deck is the cabin's inside: dark, as the driver sees it.
-    Loft(mb, sections,
-         [&sections, doorOpenings](size_t segment, size_t edge) {
-             if (edge == 5) return int32_t(Trim);
-             const float z0 = sections[segment].z, z1 = sections[segment + 1].z;
-             const bool underGlass = z0 >= -1.55f && z1 <= 0.86f;
-             if (edge == 2 && underGlass) return int32_t(Interior);
-             const bool behindDoor = z0 >= CarModel::kDoorRearZ - 0.01f && z1 <= CarModel::kDoorFrontZ + 0.01f;
-             if (doorOpenings && behindDoor && (edge == 0 || edge == 4)) return int32_t(Interior);
-             return int32_t(Paint);
-         },
-         Paint, Paint);
-}
-
-// What shows through the windows above the deck: the dashboard, the steering wheel and the
-// front seats' headrests.
-void CabinInside(MeshBuilder& mb) {
-    Cube(mb, Interior, {-0.76f, 0.9f, 0.5f}, {0.76f, 0.99f, 0.86f});
-    MeshBuilder wheel(kSlotCount);
-    Cube(wheel, Trim, {-0.17f, -0.17f, -0.02f}, {0.17f, 0.17f, 0.02f});
-    Cube(wheel, Interior, {-0.12f, -0.12f, -0.025f}, {0.12f, 0.12f, 0.025f});
-    mb.Append(wheel, engine::Matrix4x4::TRS({-0.38f, 1.0f, 0.34f}, engine::Quaternion::Euler(-25, 0, 0), Vector3::One()));
-    for (float x : {-0.38f, 0.38f}) {
-        Cube(mb, Interior, {x - 0.22f, 0.9f, -0.72f}, {x + 0.22f, 1.02f, -0.6f});
-        Cube(mb, Interior, {x - 0.12f, 1.08f, -0.72f}, {x + 0.12f, 1.22f, -0.62f});
-    }
+    Loft(mb, sections, [](size_t, size_t edge) { return edge == 5 ? int32_t(Trim) : int32_t(Paint); }, Paint, Paint);
 }
 
 // The glasshouse: windscreen, side windows and rear window, a painted roof and rear pillars.
@@ -354,7 +327,6 @@ const std::vector<std::shared_ptr<Material>>& BodySlots() {
             CityMaterials::Plain("CarChrome", Color(0.78f, 0.79f, 0.8f), 0.9f),
             Emissive("CarHeadLamp", Color(0.95f, 0.95f, 0.85f), Color(0.55f, 0.55f, 0.45f)),
             Emissive("CarTailLamp", Color(0.45f, 0.04f, 0.04f), Color(0.18f, 0.0f, 0.0f)),
-            CityMaterials::Plain("CarInterior", Color(0.13f, 0.12f, 0.12f), 0.1f),
         };
     }();
     return slots;
@@ -376,13 +348,10 @@ struct Meshes {
 const Meshes& Shared() {
     static const Meshes meshes = [] {
         Meshes m;
-        MeshBuilder body(kSlotCount), simple(kSlotCount);
-        LowerBody(body, true);
-        LowerBody(simple, false);
-        for (MeshBuilder* mb : {&body, &simple}) {
-            Cabin(*mb);
-            CabinInside(*mb);
-        }
+        MeshBuilder body(kSlotCount);
+        LowerBody(body);
+        Cabin(body);
+        MeshBuilder simple = body;
         Trimmings(body, false);
         Trimmings(simple, true);
         m.body = body.ToMesh("CarBody");
@@ -396,8 +365,8 @@ const Meshes& Shared() {
         m.brakeLamp = brake.ToMesh("CarBrakeLamps");
         m.wheel = WheelMesh(kWheelSlotCount, Tyre, Rim, Hub).ToMesh("CarWheel");
         // The four wheels at rest in one mesh, for the parked car.
-        const MeshBuilder wheel = WheelMesh(kWheelSlotCount, Tyre, Rim, Hub);
         MeshBuilder parked(kWheelSlotCount);
+        const MeshBuilder wheel = WheelMesh(kWheelSlotCount, Tyre, Rim, Hub);
         for (const CarModel::WheelSpot& spot : CarModel::Wheels())
             parked.Append(wheel, engine::Matrix4x4::Translate(spot.center));
         m.parkedWheels = parked.ToMesh("CarParkedWheels");

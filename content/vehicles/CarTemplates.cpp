@@ -200,10 +200,8 @@ void SetUpWheel(engine::WheelCollider& wheel) {
     wheel.SetSuspensionSpring({T::kSpring, T::kDamper, T::kSpringTarget});
     wheel.SetMass(T::kWheelMass);
     wheel.SetWheelDampingRate(0.25f);
-    // The tyres push a little above the road and roll the body by half their push: a hard turn
-    // leans the car without lifting its inner wheels.
+    // Forces act a little above the contact: less body roll in a turn.
     wheel.SetForceAppPointDistance(0.1f);
-    wheel.SetRollInfluence(T::kRollInfluence);
     // Dry asphalt: full grip up to the peak slip, easing off past it.
     wheel.SetForwardFriction({0.4f, 1.0f, 0.8f, 0.6f, 1.0f});
     wheel.SetSidewaysFriction({0.25f, 1.0f, 0.6f, 0.75f, 1.0f});
@@ -294,11 +292,11 @@ void BuildCar(GameObject& root) {
     }
     car->SimpleModel = simple;
 
-    // The simple body shown while parked: from the ground under the tyres up into the body. The
-    // wheels at rest go with it: the wheels on their colliders take over when it goes off, for
-    // the driver, whatever model the body shows meanwhile.
+    // The simple body shown while parked: from the ground under the tyres up into the body.
     GameObject* substrate = Child(root, "Substrate");
     Box(*substrate, {0, 0.25f, 0}, {CarModel::kWidth - 0.1f, 0.5f, CarModel::kLength - 0.3f});
+    // The wheels at rest go with it: the wheels on their colliders take over when it goes off,
+    // whatever model the body shows meanwhile (a crew opening the doors).
     CarModel::BuildParkedWheels(*substrate);
     car->VehicleSubstrateColider = substrate;
     BuildWheels(root, *car);
@@ -351,18 +349,17 @@ void CarTemplates::RegisterSeatProxy() {
     engine::Templates::Register(std::string(kDriverStatus), [](GameObject& root) { BuildSeatProxy(root); });
 }
 
-void CarTemplates::WarmPools(int32_t cars) {
+void CarTemplates::WarmPools() {
     RegisterTemplates();
     auto* pool = Game::GlobalComponent::PoolManager::Existing();
     if (!pool) {
         engine::Log::Error("Car templates: no pool manager to warm");
         return;
     }
-    pool->InitPoolingPrefab(engine::Templates::Get(kCar).Get(), cars);
-    // Only the driven car (and a car whose crew leaves) holds these; a spare keeps the pool
-    // from making more while the game runs.
+    pool->InitPoolingPrefab(engine::Templates::Get(kCar).Get(), kWarmCars);
+    // Only the driven car holds these.
     for (std::string_view name : {kCarSpecific, kCarController, kDriverStatus})
-        pool->InitPoolingPrefab(engine::Templates::Get(name).Get(), 2);
+        pool->InitPoolingPrefab(engine::Templates::Get(name).Get(), 1);
     pool->InitPoolingPrefab(engine::Templates::Get(kScratchSparks).Get(), 4);
 }
 
@@ -385,8 +382,7 @@ void CarTemplates::AddToScene() {
 }
 
 void ParkedCars::Start() {
-    // One more than the street holds: the hero's driven-off car leaves a spot to fill.
-    CarTemplates::WarmPools(int32_t(kMaxParked) + 2);
+    CarTemplates::WarmPools();
     const auto layout = CurrentCityLayout();
     if (!layout) return;
     for (const ParkingPoint& p : layout->parking) spots.push_back({p, {}});

@@ -37,32 +37,30 @@ public:
     static constexpr float kHealth = 700;
     static constexpr float kMaxSpeed = 120;  // km/h
     // Suspension of a small family car: about 1.7 Hz on each corner's share of the weight,
-    // damped to 60 % of critical, and room to travel either way from where it rests. The long
-    // travel also keeps the controller's anti-roll torque (read from the travel used) gentle
-    // enough for the light body not to rock onto two wheels in a hard turn.
-    static constexpr float kSuspensionDistance = 0.35f;
+    // damped to 60 % of critical, and room to travel either way from where it rests.
+    static constexpr float kSuspensionDistance = 0.25f;
     static constexpr float kSpring = 35000;
     static constexpr float kDamper = 4500;
-    static constexpr float kSpringTarget = 0.6f;
+    static constexpr float kSpringTarget = 0.75f;
     static constexpr float kWheelMass = 20;
-    static constexpr float kRollInfluence = 0.5f;
     // Extension of a spring under its quarter of the weight.
     static constexpr float RestExtension() {
         return kSpringTarget * kSuspensionDistance - kMass * 9.81f / 4.0f / kSpring;
     }
     // Side clearance the exit probes look for beside the doors.
     static constexpr float kExitSideDistance = 1.9f;
+    // Copies made while the scene loads: every car the placer parks at once and a few driven off,
+    // so that the pool never grows during play (a grown copy is a frame's allocations).
+    static constexpr int32_t kWarmCars = 28;
 
     // What keeps a car door from opening for the driver: the static world and walls.
     static int32_t DoorBlockingLayers();
 
     // Every template; idempotent.
     static void RegisterTemplates();
-    // Copies made while the scene loads: enough that parking them all never empties the pool
-    // (an empty pool makes copies while the game runs).
-    static void WarmPools(int32_t cars);
     // The seat proxy alone (the player's models carry it); idempotent.
     static void RegisterSeatProxy();
+    static void WarmPools();
     // A car from the pool standing at a parking point, parked.
     static Game::Vehicle::DrivableCar* Park(const ParkingPoint& point);
     // What parks the cars once the scene being built has woken up.
@@ -77,7 +75,7 @@ public:
     static constexpr float kHiddenDistance = 80;
     // Spots further than this from the hero stay empty.
     static constexpr float kParkingRadius = 160;
-    static constexpr size_t kMaxParked = 20;
+    static constexpr size_t kMaxParked = 24;
     // A car this far from its spot has left it.
     static constexpr float kLeftSpotDistance = 3;
 

@@ -141,11 +141,6 @@ TEST_F(ParkedCarShot, ItsLeftDoorSwingsOutOnItsHingeIntoTheStreet) {
         const Rgb c = open.ScreenAround(s, 1);
         EXPECT_GT(Difference(c, shut.ScreenAround(s, 1)), 40) << "the door stands where the road was";
     }
-    // ...and the opening shows the dark cabin where the door was.
-    const Vector3 gap = Screen(t->TransformPoint(Vector3(side, 0.6f, 0.1f)));
-    const Rgb inside = open.ScreenAround(gap, 1), closed = shut.ScreenAround(gap, 1);
-    EXPECT_GT(Difference(inside, closed), 25) << "not the door's face";
-    EXPECT_LT(inside.r + inside.g + inside.b, 150) << "dark";
     // The wheels stay on while the parked car opens its door.
     const Vector3 tyre = Screen(t->TransformPoint(CarModel::Wheels()[0].center + Vector3(-CarModel::kWheelWidth * 0.5f, 0.26f, 0)));
     const Rgb rubber = open.ScreenAround(tyre, 1);

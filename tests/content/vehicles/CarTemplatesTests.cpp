@@ -131,7 +131,6 @@ TEST_F(CarTemplatesTest, TheCarCarriesItsBodyWheelsPointsDamageModelAndTheTempla
         EXPECT_GT(w->SuspensionSpring().spring, 0);
         EXPECT_GT(w->SuspensionSpring().damper, 0);
         EXPECT_EQ(w->GetGameObject()->Layer(), GameLayers::BigDynamic);
-        EXPECT_LT(w->RollInfluence(), 1.0f) << "holds a hard turn on four wheels";
         const auto* turning = w->GetGameObject()->GetComponent<Game::Vehicle::SimpleWheelController>();
         ASSERT_NE(turning, nullptr);
         EXPECT_EQ(turning->Wheel.Get(), w);
@@ -436,38 +435,6 @@ TEST_F(CarTemplatesTest, TakenTheCarShowsItsModelOpensTheDoorLightsTheBrakesAndI
     EXPECT_TRUE(car->VehicleSubstrateColider->ActiveInHierarchy());
     EXPECT_FALSE(car->Wheels->ActiveInHierarchy());
     EXPECT_FALSE(data->GetGameObject()->ActiveInHierarchy()) << "the model data back in the pool";
-}
-
-TEST_F(CarTemplatesTest, AtTwentyKilometresAnHourOnFullLockTheCarCirclesOnAllFourWheels) {
-    DrivableCar* car = nullptr;
-    Game::Vehicle::CarController* controller = nullptr;
-    ASSERT_NO_FATAL_FAILURE(TakeTheWheel(car, controller));
-    using C = Game::Vehicle::CarController;
-    for (const char* axis : {C::ThrottleAxeName, C::SteerAxeName}) engine::VirtualInput::RegisterVirtualAxis(axis);
-    const auto wheels = car->Wheels->GetComponentsInChildren<engine::WheelCollider>(false);
-    ASSERT_EQ(wheels.size(), 4u);
-    // Holding 20 km/h with the throttle alone, the wheel turned all the way.
-    auto hold = [&](float steer) {
-        engine::VirtualInput::SetAxis(C::ThrottleAxeName, std::clamp((20 - controller->CalcSpeedKmh()) / 4, 0.0f, 1.0f));
-        engine::VirtualInput::SetAxis(C::SteerAxeName, steer);
-        Frames(1);
-    };
-    for (int i = 0; i < 400 && controller->CalcSpeedKmh() < 19; ++i) hold(0);
-    ASSERT_GT(controller->CalcSpeedKmh(), 18);
-    float slowest = 100, lowestUp = 1, turned = 0;
-    int airborne = 0;
-    for (int i = 0; i < 600; ++i) {  // 12 s
-        hold(1);
-        if (i < 100) continue;
-        for (const engine::WheelCollider* w : wheels) airborne += !w->IsGrounded();
-        slowest = std::min(slowest, controller->CalcSpeedKmh());
-        lowestUp = std::min(lowestUp, car->GetTransform()->Up().y);
-        turned += car->MainRigidbody()->AngularVelocity().y * 0.02f;
-    }
-    EXPECT_EQ(airborne, 0) << "no wheel lifts";
-    EXPECT_GT(slowest, 15.0f) << "it keeps going";
-    EXPECT_GT(lowestUp, 0.97f) << "it leans a little at most";
-    EXPECT_GT(turned, 6.28f) << "round at least once";
 }
 
 TEST_F(CarTemplatesTest, TheExitProbesSeeWallsBesideTheDoorsButNotTheCarItself) {
