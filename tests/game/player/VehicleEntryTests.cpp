@@ -106,7 +106,8 @@ TEST_F(VehicleEntryTest, GettingInIsRefusedUnlessEverythingAllowsIt) {
              GameObject* driver = GameObject::Create("Driver");
              driver->GetTransform()->SetParent(car->GetTransform(), false);
              auto* dummy = driver->AddComponent<Game::Vehicle::DummyDriver>();
-             dummy->DriverModel = GameObject::Create("DriverModel");
+             dummy->initedDriverModel = GameObject::Create("DriverModel");
+             dummy->driverOnVehicle = true;
              car->DummyDriver = dummy;
          },
          true, false, nullptr},
