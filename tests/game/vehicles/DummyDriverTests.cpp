@@ -15,6 +15,7 @@
 #include "game/npc/SmartHumanoidController.h"
 #include "game/vehicles/DummyDriver.h"
 #include "tests/game/vehicles/CarFixture.h"
+#include "tests/game/vehicles/DriverFixture.h"
 
 namespace cartest {
 namespace {
@@ -25,62 +26,7 @@ using Game::GlobalComponent::FactionsManager;
 using Game::GlobalComponent::Relations;
 using Game::NPC::NPCControllerType;
 using Game::Vehicle::DummyDriver;
-
-constexpr const char* kDriver = "Prefab/Test/Driver";
-constexpr const char* kDriverModel = "Prefab/Test/DriverModel";
-constexpr const char* kDriverNpc = "Prefab/Test/DriverNpc";
-constexpr const char* kDriverSeat = "Prefab/Test/DriverSeat";
-constexpr const char* kDriverBrain = "Prefab/Test/DriverBrain";
-
-const Vector3 kSeatStatusAt(0.1f, 0.3f, 0.2f);
-const Vector3 kSeatStatusTurn(0, 90, 0);
-const Vector3 kSeatedHips(0, 0.2f, 0.05f);
-const Vector3 kDeadHips(0.3f, 0.1f, 0.5f);
-
-// Records each fall; makes a ragdoll with a body at its hips only when told to.
-class FallingStatus : public Game::NPC::HumanoidStatusNPC {
-public:
-    using HumanoidStatusNPC::ReplaceOnRagdoll;
-    static inline bool makeRagdoll = true;
-    std::vector<bool> falls;
-    engine::Handle<engine::Rigidbody> hips;
-
-    // Each life from the pool starts with no falls.
-    void Init() override {
-        HumanoidStatusNPC::Init();
-        falls.clear();
-    }
-
-    void ReplaceOnRagdoll(bool canWakeUp, GameObject*& initedRagdoll) override {
-        falls.push_back(canWakeUp);
-        initedRagdoll = nullptr;
-        hips.Reset();
-        if (!makeRagdoll) return;
-        GameObject* rd = GameObject::Create("Ragdoll");
-        rd->GetTransform()->SetPosition(GetTransform()->Position() + Vector3(0, 50, 0));
-        GameObject* bone = GameObject::Create("Bip001");
-        GameObject* rig = GameObject::Create("metarig");
-        rig->GetTransform()->SetParent(rd->GetTransform(), false);
-        bone->GetTransform()->SetParent(rig->GetTransform(), false);
-        auto* body = bone->AddComponent<engine::Rigidbody>();
-        body->SetMass(100);
-        body->SetUseGravity(false);
-        hips = body;
-        initedRagdoll = rd;
-    }
-};
-
-// A rig reduced to its hips under "metarig", the hips at the given local point.
-GameObject* Rig(GameObject& root, const char* name, const Vector3& hips) {
-    GameObject* top = GameObject::Create(name);
-    top->GetTransform()->SetParent(root.GetTransform(), false);
-    GameObject* rig = GameObject::Create("metarig");
-    rig->GetTransform()->SetParent(top->GetTransform(), false);
-    GameObject* bone = GameObject::Create("Bip001");
-    bone->GetTransform()->SetParent(rig->GetTransform(), false);
-    bone->GetTransform()->SetLocalPosition(hips);
-    return top;
-}
+using namespace drivertest;
 
 class DummyDriverTest : public CarTest {
 protected:
@@ -101,44 +47,10 @@ protected:
         data->DriverStatusRotation = kSeatStatusTurn;
         data->forceGetOutAnimationLength = 3;
 
-        engine::Templates::Register(kDriverModel, [](GameObject& root) {
-            GameObject* rig = GameObject::Create("metarig");
-            rig->GetTransform()->SetParent(root.GetTransform(), false);
-            GameObject::Create("Bip001")->GetTransform()->SetParent(rig->GetTransform(), false);
-        });
-        engine::Templates::Register(kDriverSeat, [](GameObject& root) {
-            root.AddComponent<Game::NPC::DriverStatus>();
-        });
-        engine::Templates::Register(kDriverBrain,
-                                    [](GameObject& root) { root.AddComponent<Game::NPC::SmartHumanoidController>(); });
-        engine::Templates::Register(kDriverNpc, [](GameObject& root) {
-            auto* npc = root.AddComponent<Game::NPC::HumanoidNPC>();
-            auto* status = root.AddComponent<FallingStatus>();
-            status->Faction = Faction::Civilian;
-            status->Health.Setup(100, 100);
-            npc->StatusNpc = status;
-            auto* body = root.AddComponent<engine::Rigidbody>();
-            npc->NPCRigidbody = body;
-            GameObject* model = GameObject::Create("Model");
-            model->GetTransform()->SetParent(root.GetTransform(), false);
-            model->GetTransform()->SetLocalPosition(Vector3(0, 3, 0));
-            model->AddComponent<engine::CapsuleCollider>();
-            npc->RootModel = model;
-            npc->QuietControllerType = NPCControllerType::Simple;
-            npc->Controllers = {{NPCControllerType::Smart, engine::Templates::Get(kDriverBrain)
-                                                                 .Get()
-                                                                 ->GetComponent<Game::NPC::SmartHumanoidController>()}};
-        });
-        engine::Templates::Register(kDriver, [](GameObject& root) {
-            auto* d = root.AddComponent<DummyDriver>();
-            d->DriverModel = engine::Templates::Get(kDriverModel);
-            d->DriverNPC = engine::Templates::Get(kDriverNpc);
-            d->DriverVehStatusPrefab = engine::Templates::Get(kDriverSeat);
-        });
+        drivertest::RegisterDriverTemplates();
     }
     void TearDown() override {
-        for (const char* n : {kDriver, kDriverModel, kDriverNpc, kDriverSeat, kDriverBrain})
-            engine::Templates::Unregister(n);
+        drivertest::UnregisterDriverTemplates();
         CarTest::TearDown();
     }
 
@@ -146,10 +58,7 @@ protected:
     DummyDriver* Seated(DrivableCar*& car, const Vector3& at) {
         car = TakeCar(at);
         car->GetVehicleStatus()->Faction = Faction::Civilian;
-        auto* d = pool->GetFromPool<DummyDriver>(engine::Templates::Get(kDriver).Get()->GetComponent<DummyDriver>());
-        d->GetTransform()->SetParent(car->GetTransform(), false);
-        d->InitDriver(car);
-        return d;
+        return SeatDriver(car);
     }
     // The driver NPCs in play.
     std::vector<Game::NPC::HumanoidNPC*> Npcs() const {
@@ -172,9 +81,7 @@ TEST_F(DummyDriverTest, SeatingPosesTheModelAndPutsTheSeatsHitEntityOnItsHips) {
         SCOPED_TRACE(c.name);
         DrivableCar* car = TakeCar(Vector3(c.armored ? 20.0f : 0.0f, 0, 0));
         car->GetVehicleStatus()->IsArmored = c.armored;
-        auto* d = pool->GetFromPool<DummyDriver>(engine::Templates::Get(kDriver).Get()->GetComponent<DummyDriver>());
-        d->GetTransform()->SetParent(car->GetTransform(), false);
-        d->InitDriver(car);
+        DummyDriver* d = SeatDriver(car);
         ASSERT_TRUE(d->HaveDriver());
         EXPECT_TRUE(d->driverOnVehicle);
         EXPECT_FALSE(d->DriverDead);
