@@ -5,6 +5,7 @@
 #include "content/animation/CarDoorClips.h"
 #include "content/city/CityMaterials.h"
 #include "content/city/MeshBuilder.h"
+#include "content/effects/VehicleSmokeContent.h"
 #include "content/vehicles/CarModel.h"
 #include "content/vehicles/CarTemplates.h"
 #include "engine/math/Color.h"
@@ -303,6 +304,7 @@ void BuildKindCar(GameObject& root, const Kind& kind) {
     auto* status = body->GetComponent<Game::Vehicle::VehicleStatus>();
     status->Health.Setup(kind.health, kind.health);
     status->DestroyReplace = engine::Templates::Get(kind.Wreck());
+    status->Explosion = engine::Templates::Get(VehicleSmokeContent::kCarExplosion);
     SetLayer(root, Game::GameLayers::BigDynamic);
 }
 
@@ -374,6 +376,7 @@ const CarKinds::Kind* CarKinds::Find(VehicleList list) {
 
 void CarKinds::RegisterTemplates() {
     CarTemplates::RegisterTemplates();
+    VehicleSmokeContent::RegisterTemplates();
     for (const Kind& kind : All()) {
         if (engine::Templates::IsRegistered(kind.Car())) continue;
         engine::Templates::Register(kind.Wreck(), [&kind](GameObject& root) { BuildWreck(root, kind); });

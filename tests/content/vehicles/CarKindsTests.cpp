@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "content/effects/ExplosionContent.h"
+#include "content/effects/VehicleSmokeContent.h"
 #include "content/vehicles/CarKinds.h"
 #include "content/vehicles/CarModel.h"
 #include "content/vehicles/CarTemplates.h"
@@ -16,6 +18,8 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/combat/Explosion.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/vehicles/CarSpecific.h"
 #include "game/vehicles/DrivableCar.h"
@@ -125,6 +129,7 @@ TEST_F(CarKindsTest, EachKindCarriesItsNameSizePaintsModelDataAndAWreckWithWheel
         GameObject* wreck = Template(kind->Wreck());
         ASSERT_NE(wreck, nullptr);
         EXPECT_EQ(status->DestroyReplace.Get(), wreck);
+        EXPECT_EQ(status->Explosion.Get(), Template(std::string(Content::VehicleSmokeContent::kCarExplosion)));
         EXPECT_NE(wreck->GetComponent<engine::Rigidbody>(), nullptr);
         EXPECT_NE(wreck->GetComponent<engine::BoxCollider>(), nullptr);
         for (const auto* r : wreck->GetComponentsInChildren<engine::MeshRenderer>(true))
@@ -164,6 +169,51 @@ TEST_F(CarKindsTest, EveryKindRestsOnItsTyresParkedAndOnItsSpringsDriven) {
         EXPECT_LT(body->Velocity().Magnitude(), 0.05f) << "settled";
         engine::DestroyImmediate(copy);
     }
+}
+
+TEST_F(CarKindsTest, TheSmokeRisesOnAndOnInSoftPuffsTheFlamesGlowAndTheCarBlastOutreachesARockets) {
+    using S = Content::VehicleSmokeContent;
+    struct Case {
+        std::string_view name;
+        size_t systems;
+        bool glowing;  // flames add light; smoke darkens what is behind it
+    } cases[] = {{S::kLowSmoke, 1, false}, {S::kMediumSmoke, 1, false}, {S::kFlames, 2, true}};
+    float lastAlpha = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        GameObject* root = Template(std::string(c.name));
+        ASSERT_NE(root, nullptr);
+        const auto systems = root->GetComponentsInChildren<engine::ParticleSystem>(true);
+        ASSERT_EQ(systems.size(), c.systems);
+        bool glows = false;
+        for (engine::ParticleSystem* ps : systems) {
+            EXPECT_TRUE(ps->Main().loop);
+            EXPECT_TRUE(ps->Main().playOnAwake) << "on as soon as the level is reached";
+            EXPECT_GT(ps->Emission().rateOverTime, 0);
+            EXPECT_LT(ps->Main().gravityModifier, 0) << "rises";
+            EXPECT_EQ(ps->Main().simulationSpace, engine::ParticleSimulationSpace::World) << "trails behind a moving car";
+            // The cone points up.
+            EXPECT_GT(ps->GetTransform()->Forward().y, 0.99f);
+            const auto& m = ps->SharedMaterial();
+            ASSERT_NE(m, nullptr);
+            EXPECT_NE(m->MainTexture(), nullptr) << "soft round particles, not squares";
+            glows = glows || m->GetShader().Name() == "Particles/Additive";
+        }
+        EXPECT_EQ(glows, c.glowing);
+        if (c.name == S::kMediumSmoke) {
+            EXPECT_GT(systems[0]->Main().startColorMin.a, lastAlpha) << "thicker than light smoke";
+        }
+        lastAlpha = systems[0]->Main().startColorMin.a;
+    }
+    Content::ExplosionContent::RegisterTemplates();
+    const auto* rocket = Template(Content::ExplosionContent::kExplosionTemplate)->GetComponent<Game::Effects::Explosion>();
+    const auto* car = Template(std::string(S::kCarExplosion))->GetComponent<Game::Effects::Explosion>();
+    ASSERT_NE(car, nullptr);
+    EXPECT_GT(car->ExplosionRange, rocket->ExplosionRange);
+    EXPECT_GT(car->ExplosionRange, CarModel::kLength * 2) << "reaches the cars parked either side";
+    EXPECT_GT(car->MaxDamage, rocket->MaxDamage);
+    EXPECT_EQ(car->AffectedLayerMask, rocket->AffectedLayerMask);
+    EXPECT_EQ(car->ExplosionBlockerLayerMask, rocket->ExplosionBlockerLayerMask);
 }
 
 }  // namespace
