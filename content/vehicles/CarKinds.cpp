@@ -308,11 +308,9 @@ void BuildKindCar(GameObject& root, const Kind& kind) {
     SetLayer(root, Game::GameLayers::BigDynamic);
 }
 
-const std::vector<std::shared_ptr<Material>>& Charred(size_t count) {
+std::vector<std::shared_ptr<Material>> Charred(size_t count) {
     static const std::shared_ptr<Material> soot = CityMaterials::Plain("CarCharred", Color(0.07f, 0.065f, 0.06f), 0.05f);
-    static std::vector<std::vector<std::shared_ptr<Material>>> sets;
-    while (sets.size() <= count) sets.emplace_back(sets.size(), soot);
-    return sets[count];
+    return std::vector<std::shared_ptr<Material>>(count, soot);
 }
 
 void Char(GameObject& go) {
