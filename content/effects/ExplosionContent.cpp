@@ -27,19 +27,23 @@ namespace {
 constexpr int32_t kRate = 22050;
 
 void BuildExplosion(GameObject& root) {
+    ExplosionContent::BuildBlast(root, ExplosionContent::kRange, ExplosionContent::kDamage, ExplosionContent::kForce);
+}
+
+}  // namespace
+
+void ExplosionContent::BuildBlast(GameObject& root, float range, float damage, float force) {
     using L = Game::GameLayers;
     auto* e = root.AddComponent<Game::Effects::Explosion>();
-    e->ExplosionRange = ExplosionContent::kRange;
-    e->MaxDamage = ExplosionContent::kDamage;
-    e->MaxForce = ExplosionContent::kForce;
+    e->ExplosionRange = range;
+    e->MaxDamage = damage;
+    e->MaxForce = force;
     e->ChangeHumanOnRagdoll = true;
     e->AffectedLayerMask = L::Mask({L::Default, L::Character, L::Vehicle, L::Item, L::SmallDynamic, L::BigDynamic,
                                     L::SimpleStaticObject});
     // Buildings shield what stands behind them.
     e->ExplosionBlockerLayerMask = L::Mask({L::ComplexStaticObject, L::Walls});
 }
-
-}  // namespace
 
 void ExplosionContent::RegisterTemplates() {
     if (engine::Templates::IsRegistered(kExplosionTemplate)) return;

@@ -21,6 +21,8 @@ public:
 
     // Idempotent.
     static void RegisterTemplates();
+    // A blast of the given reach, damage and push on root: what it hurts and what shields from it.
+    static void BuildBlast(engine::GameObject& root, float range, float damage, float force);
     // The scene's blast effect; nothing plays until a blast moves it there.
     static engine::GameObject* AddExplosionSFX();
     // A deep bang with a rumbling tail.

@@ -268,7 +268,7 @@ void BuildPoints(GameObject& root, Game::Vehicle::DrivableCar& car, const Game::
     p.JumpOutPosition = Child(*points, "JumpOutPosition", {-side - 0.6f, 0.7f, -0.2f}, -90)->GetTransform();
 }
 
-void BuildCar(GameObject& root) {
+void BuildCar(GameObject& root, std::string_view specific) {
     root.SetLayer(GameLayers::BigDynamic);
     auto* body = root.AddComponent<engine::Rigidbody>();
     body->SetMass(T::kMass);
@@ -301,7 +301,7 @@ void BuildCar(GameObject& root) {
     car->VehicleSubstrateColider = substrate;
     BuildWheels(root, *car);
 
-    auto* data = engine::Templates::Get(T::kCarSpecific).Get()->GetComponent<Game::Vehicle::CarSpecific>();
+    auto* data = engine::Templates::Get(specific).Get()->GetComponent<Game::Vehicle::CarSpecific>();
     car->VehicleSpecificPrefab = data;
     car->VehicleControllerPrefab = engine::Templates::Get(T::kCarController);
     car->SoundsPrefab = engine::Templates::Get(T::kCarSounds).Get()->GetComponent<Game::Vehicle::VehicleSound>();
@@ -341,8 +341,12 @@ void CarTemplates::RegisterTemplates() {
     engine::Templates::Register(std::string(kCarController), [](GameObject& root) { BuildController(root); });
     engine::Templates::Register(std::string(kCarSpecific), [](GameObject& root) { BuildCarSpecific(root); });
     RegisterSeatProxy();
-    engine::Templates::Register(std::string(kCar), [](GameObject& root) { BuildCar(root); });
+    engine::Templates::Register(std::string(kCar), [](GameObject& root) { BuildCar(root, kCarSpecific); });
 }
+
+void CarTemplates::BuildCarInto(GameObject& root, std::string_view specific) { BuildCar(root, specific); }
+
+void CarTemplates::BuildCarSpecificInto(GameObject& root) { BuildCarSpecific(root); }
 
 void CarTemplates::RegisterSeatProxy() {
     if (engine::Templates::IsRegistered(kDriverStatus)) return;

@@ -61,6 +61,10 @@ public:
     // The seat proxy alone (the player's models carry it); idempotent.
     static void RegisterSeatProxy();
     static void WarmPools();
+    // The city car's builders, for the car kinds that start from it: the car taking its model
+    // data from the named template, and the model data.
+    static void BuildCarInto(engine::GameObject& root, std::string_view specific);
+    static void BuildCarSpecificInto(engine::GameObject& root);
     // A car from the pool standing at a parking point, parked.
     static Game::Vehicle::DrivableCar* Park(const ParkingPoint& point);
     // What parks the cars once the scene being built has woken up.
