@@ -24,6 +24,7 @@
 #include "game/core/GameLayers.h"
 #include "game/core/PoolManager.h"
 #include "game/vehicles/CarSpecific.h"
+#include "game/vehicles/DestroyedCar.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/VehicleStatus.h"
 
@@ -305,6 +306,10 @@ void BuildKindCar(GameObject& root, const Kind& kind) {
     status->Health.Setup(kind.health, kind.health);
     status->DestroyReplace = engine::Templates::Get(kind.Wreck());
     status->Explosion = engine::Templates::Get(VehicleSmokeContent::kCarExplosion);
+    using Level = Game::Vehicle::VehicleStatus::SmokeState;
+    status->CarSmokes = {{Level::Low, engine::Templates::Get(VehicleSmokeContent::kLowSmoke)},
+                         {Level::Medium, engine::Templates::Get(VehicleSmokeContent::kMediumSmoke)},
+                         {Level::Critical, engine::Templates::Get(VehicleSmokeContent::kFlames)}};
     SetLayer(root, Game::GameLayers::BigDynamic);
 }
 
@@ -332,10 +337,12 @@ void BuildWreck(GameObject& root, const Kind& kind) {
     SetLayer(root, Game::GameLayers::BigDynamic);
     // The wheels come off: each a body of its own, bouncing away from the blast.
     GameObject* sides[] = {Child(root, CarKinds::kLeftWheels), Child(root, CarKinds::kRightWheels)};
+    auto* wreck = root.AddComponent<Game::Vehicle::DestroyedCar>();
     for (const CarModel::WheelSpot& spot : CarModel::Wheels()) {
         GameObject* wheel = Child(*sides[spot.left ? 0 : 1], spot.name, spot.center);
         auto* rb = wheel->AddComponent<engine::Rigidbody>();
         rb->SetMass(20);
+        (spot.left ? wreck->LeftWheels : wreck->RightWheels).emplace_back(rb);
         wheel->AddComponent<engine::SphereCollider>()->SetRadius(CarModel::kWheelRadius);
         CarModel::BuildWheel(*wheel);
         Char(*wheel);

@@ -22,6 +22,7 @@
 #include "game/combat/Explosion.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/vehicles/CarSpecific.h"
+#include "game/vehicles/DestroyedCar.h"
 #include "game/vehicles/DrivableCar.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "tests/game/player/HumanBodyFixture.h"
@@ -134,6 +135,17 @@ TEST_F(CarKindsTest, EachKindCarriesItsNameSizePaintsModelDataAndAWreckWithWheel
         EXPECT_NE(wreck->GetComponent<engine::BoxCollider>(), nullptr);
         for (const auto* r : wreck->GetComponentsInChildren<engine::MeshRenderer>(true))
             for (const auto& m : r->SharedMaterials()) EXPECT_EQ(m->Name(), "CarCharred") << r->GetGameObject()->Name();
+        // Smoke while it is hurt, flames when it is critical; the wreck throws its own wheels off.
+        using Level = Game::Vehicle::VehicleStatus::SmokeState;
+        ASSERT_EQ(status->CarSmokes.size(), 3u);
+        EXPECT_EQ(status->GetCurrentSmoke(Level::Low), Template(std::string(Content::VehicleSmokeContent::kLowSmoke)));
+        EXPECT_EQ(status->GetCurrentSmoke(Level::Medium), Template(std::string(Content::VehicleSmokeContent::kMediumSmoke)));
+        EXPECT_EQ(status->GetCurrentSmoke(Level::Critical), Template(std::string(Content::VehicleSmokeContent::kFlames)));
+        EXPECT_NE(status->SmokePoint.Get(), nullptr);
+        const auto* destroyed = wreck->GetComponent<Game::Vehicle::DestroyedCar>();
+        ASSERT_NE(destroyed, nullptr);
+        EXPECT_EQ(destroyed->LeftWheels.size(), 2u);
+        EXPECT_EQ(destroyed->RightWheels.size(), 2u);
         for (const char* sideName : {CarKinds::kLeftWheels, CarKinds::kRightWheels}) {
             const engine::Transform* side = wreck->GetTransform()->Find(sideName);
             ASSERT_NE(side, nullptr) << sideName;
