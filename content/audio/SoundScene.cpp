@@ -5,6 +5,7 @@
 
 #include "content/audio/WorldSounds.h"
 #include "content/city/CityLayout.h"
+#include "content/ui/ControlsContent.h"
 #include "content/ui/UIWidgets.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/object/GameObject.h"
@@ -169,6 +170,10 @@ GameObject* SoundScene::AddRadio() {
         GameObject* label = W::MakeRect("Name", panel, {0, 0}, {1, 1}, {0, 0.5f}, {76, 0}, {-84, 0});
         radio->RadioNameText =
             W::MakeText("Text", label, "", 30, engine::Color::White(), engine::TextAnchor::MiddleLeft);
+        // On a phone the stations change with two keys either side of the panel.
+        GameObject* keys = W::MakeRect("Stations", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+        Game::UI::AddAxisKeys(keys, RadioManager::RadioAxis, 64,
+                              {{"PrevStation", "<", -1.0f, {-222, 0}}, {"NextStation", ">", 1.0f, {222, 0}}});
         radio->RadioPanel = panel;
         panel->SetActive(false);
     }

@@ -138,9 +138,10 @@ GameObject* AddCharacterSubPanel(GameObject* parent, const char* name, const std
     return go;
 }
 
-// Above the left stick, clear of the counters down the top right.
+// Above the throttle, clear of the counters down the top right and of the message feed on the
+// left; where the get-in button shows on foot.
 GameObject* AddGetOut(GameObject* panel, const Sprites& s) {
-    GameObject* go = Round("GetOutButton", panel, {0, 0}, {110, 490}, 100, s.disc, kExit, true);
+    GameObject* go = Round("GetOutButton", panel, {1, 0}, {-375, 462}, 100, s.disc, kExit, true);
     W::MakeText("Label", go, "下车", 26, Color::White(), engine::TextAnchor::MiddleCenter)->SetRaycastTarget(false);
     MakeGetOutButton(go);
     return go;
@@ -160,18 +161,17 @@ P* AddPanel(GameObject* controls, const char* name, ControlsType type) {
     return p;
 }
 
-// Lean forward and back on two buttons writing one axis.
-ControlButtonManager* AddLean(GameObject* panel, const Sprites& s) {
-    GameObject* go = W::MakeRect("Lean", panel, {1, 0}, {1, 0}, {0.5f, 0.5f}, {-420, 120}, {120, 240});
-    go->SetActive(false);
-    auto* axis = go->AddComponent<ControlButtonManager>();
-    axis->AxisName = "Lean";
+ControlButtonManager* AddAxisKeys(GameObject* holder, const char* axisName, float side,
+                                  std::initializer_list<AxisKey> keys, const Sprites& s) {
+    const bool active = holder->ActiveSelf();
+    holder->SetActive(false);
+    auto* axis = holder->AddComponent<ControlButtonManager>();
+    axis->AxisName = axisName;
     engine::Handle<ControlButtonManager> h(axis);
-    for (auto [name, label, value, y] : {std::tuple{"LeanForward", "前倾", 1.0f, 60.0f},
-                                         std::tuple{"LeanBack", "后仰", -1.0f, -60.0f}}) {
-        GameObject* key = Round(name, go, {0.5f, 0.5f}, {0, y}, 96, s.disc, kKey, true);
-        W::MakeText("Label", key, label, 24, Color::White(), engine::TextAnchor::MiddleCenter)->SetRaycastTarget(false);
-        const float v = value;
+    for (const AxisKey& k : keys) {
+        GameObject* key = Round(k.name, holder, {0.5f, 0.5f}, k.pos, side, s.disc, kKey, true);
+        W::MakeText("Label", key, k.label, 24, Color::White(), engine::TextAnchor::MiddleCenter)->SetRaycastTarget(false);
+        const float v = k.value;
         key->AddComponent<ButtonOnDown>()->OnDownEvents.emplace_back([h, v] {
             if (auto* a = h.Get()) a->SetAxis(v);
         });
@@ -179,8 +179,26 @@ ControlButtonManager* AddLean(GameObject* panel, const Sprites& s) {
             if (auto* a = h.Get()) a->SetAxis(0);
         });
     }
-    go->SetActive(true);
+    holder->SetActive(active);
     return axis;
+}
+
+// Lean forward and back on two buttons writing one axis.
+ControlButtonManager* AddLean(GameObject* panel, const Sprites& s) {
+    GameObject* go = W::MakeRect("Lean", panel, {1, 0}, {1, 0}, {0.5f, 0.5f}, {-420, 120}, {120, 240});
+    return AddAxisKeys(go, "Lean", 96, {{"LeanForward", "前倾", 1.0f, {0, 60}}, {"LeanBack", "后仰", -1.0f, {0, -60}}},
+                       s);
+}
+
+// A clear area whose drags turn the view.
+void AddLookPad(GameObject* panel, Vector2 anchorMin, Vector2 anchorMax) {
+    GameObject* look = W::MakePanel("LookArea", panel, anchorMin, anchorMax, {0.5f, 0.5f}, {0, 0}, {0, 0},
+                                    Color(1, 1, 1, 0));
+    look->SetActive(false);
+    auto* pad = look->AddComponent<TouchPad>();
+    pad->HorizontalAxisName = "Horizontal_R";
+    pad->VerticalAxisName = "Vertical_R";
+    look->SetActive(true);
 }
 
 Joystick* AddSteer(GameObject* panel, const Sprites& s) {
@@ -197,8 +215,9 @@ Joystick* AddThrottle(GameObject* panel, const Sprites& s) {
 }
 
 void AddVehiclePanels(GameObject* controls, const Sprites& s) {
-    {  // car: a wheel and a throttle
+    {  // car: a wheel and a throttle, and between them a drag looks round the car
         auto* car = AddPanel<CarControlPanel>(controls, "Car", ControlsType::Car);
+        AddLookPad(car->GetGameObject(), {0.34f, 0}, {0.68f, 1});
         GameObject* area = W::MakePanel("Wheel", car->GetGameObject(), {0, 0}, {0, 0}, {0.5f, 0.5f}, {230, 230},
                                         {380, 380}, Color(1, 1, 1, 0));
         area->SetActive(false);
@@ -226,12 +245,7 @@ void AddVehiclePanels(GameObject* controls, const Sprites& s) {
         auto* tank = AddPanel<TankControlPanel>(controls, "Tank", ControlsType::Tank);
         GameObject* go = tank->GetGameObject();
         AddStick<Joystick>("MoveStick", go, {0, 0}, {230, 230}, 400, s);
-        auto* look = W::MakePanel("LookArea", go, {0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, Color(1, 1, 1, 0));
-        look->SetActive(false);
-        auto* pad = look->AddComponent<TouchPad>();
-        pad->HorizontalAxisName = "Horizontal_R";
-        pad->VerticalAxisName = "Vertical_R";
-        look->SetActive(true);
+        AddLookPad(go, {0.5f, 0}, {1, 1});
         auto* handler = go->AddComponent<ButtonHandler>();
         AddKey(go, handler, "Fire", "开火", {-120, 200}, s, kFire, 130);
         tank->ReloadIndicator = AddReload(go, s);
@@ -266,6 +280,11 @@ void AddVehiclePanels(GameObject* controls, const Sprites& s) {
 }
 
 }  // namespace
+
+ControlButtonManager* AddAxisKeys(GameObject* holder, const char* axisName, float side,
+                                  std::initializer_list<AxisKey> keys) {
+    return AddAxisKeys(holder, axisName, side, keys, Sprites{});
+}
 
 GameObject* AddControls(GameObject* gamePanel) {
     const Sprites s;

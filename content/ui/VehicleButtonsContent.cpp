@@ -183,8 +183,8 @@ void MakeGetOutButton(GameObject* button) {
 
 GameObject* AddVehicleButtons(GameObject* hud, Character::PlayerInteractionsManager& manager) {
     manager.GetInSprites = MakeGetInSprites();
-    // Right of the middle, clear of the stick on the left and the action keys below.
-    GameObject* in = W::MakePanel("GetInButton", hud, {1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-90, 60}, {130, 130},
+    // Above the action keys, left of the weapon box; where the get-out button shows at the wheel.
+    GameObject* in = W::MakePanel("GetInButton", hud, {1, 0}, {1, 0}, {0.5f, 0.5f}, {-375, 462}, {116, 116},
                                   Color::White());
     in->GetComponent<engine::Image>()->SetSprite(manager.GetInSprites.Car);
     in->AddComponent<engine::Button>()->OnClick().AddListener([] {

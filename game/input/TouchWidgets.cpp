@@ -418,13 +418,18 @@ void Wheel::OnDrag(engine::PointerEventData& e) {
     // The arctangent wraps every half turn.
     if (std::fabs(step) <= 90.0f)
         currWheelAngle_ = engine::Mathf::Clamp(currWheelAngle_ + step, -MaxMinRotationAngle, MaxMinRotationAngle);
-    if (MaxMinRotationAngle > 0.0f) axis_.Set(currWheelAngle_ / MaxMinRotationAngle);
+    SetAxis();
+}
+
+// The turn is counter-clockwise positive, as the image rotates; a clockwise turn steers right.
+void Wheel::SetAxis() {
+    if (MaxMinRotationAngle > 0.0f) axis_.Set(-currWheelAngle_ / MaxMinRotationAngle);
 }
 
 void Wheel::FixedUpdate() {
     if (!isSteering_ && currWheelAngle_ != 0.0f) {
         currWheelAngle_ = engine::Mathf::Lerp(currWheelAngle_, 0.0f, engine::Time::DeltaTime() * WheelMoveSmoothness);
-        if (MaxMinRotationAngle > 0.0f) axis_.Set(currWheelAngle_ / MaxMinRotationAngle);
+        SetAxis();
     }
     if (engine::Transform* image = TransformOf(WheelImage))
         image->SetLocalRotation(engine::Quaternion::Euler(0.0f, 0.0f, currWheelAngle_));

@@ -203,6 +203,7 @@ public:
     float CurrentAngle() const { return currWheelAngle_; }
 
 private:
+    void SetAxis();
     AxisHold axis_;
     engine::Vector3 startPos_, wheelStartPos_, tempWheelPos_;
     float wheelRadius_ = 0.0f;

@@ -18,6 +18,7 @@
 #include "game/core/AmbientSoundPoint.h"
 #include "game/core/PointSoundManager.h"
 #include "game/core/RadioManager.h"
+#include "tests/support/UiClick.h"
 #include "game/hud/CreditsManager.h"
 #include "tests/game/core/GameScenesFixture.h"
 
@@ -133,6 +134,16 @@ TEST_F(SoundInGameScene, TheGameSceneHoldsThePointSoundsTheZonesAndTheRadio) {
     EXPECT_TRUE(radio->RadioPanel->ActiveInHierarchy());
     EXPECT_EQ(radio->RadioNameText->GetText(), radio->Stations[size_t(radio->CurrentRadioIndex())].Name);
     EXPECT_TRUE(radio->Source()->IsPlaying());
+    // The keys either side of the panel step through the stations.
+    const int32_t first = radio->CurrentRadioIndex();
+    engine::Transform* keys = radio->RadioPanel->GetTransform()->Find("Stations");
+    ASSERT_NE(keys, nullptr);
+    testsupport::ClickMiddle(E(), keys->Find("NextStation")->GetGameObject());
+    Frames(2);
+    EXPECT_EQ(radio->CurrentRadioIndex(), (first + 1) % 3);
+    testsupport::ClickMiddle(E(), keys->Find("PrevStation")->GetGameObject());
+    Frames(2);
+    EXPECT_EQ(radio->CurrentRadioIndex(), first);
     radio->DisableRadio();
 
     const engine::GameObject* canvas = engine::GameObject::Find("UI/Canvas");

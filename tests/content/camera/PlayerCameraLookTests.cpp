@@ -1,20 +1,17 @@
 // The game scene's camera modes under the desktop bindings: a mouse drag turns the on-foot,
 // driving and flight views alike.
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "content/camera/PlayerCamera.h"
 #include "engine/input/Cursor.h"
-#include "engine/input/KeyBindings.h"
 #include "engine/math/Mathf.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraRig.h"
 #include "game/camera/Math.h"
 #include "tests/game/camera/CameraTestFixture.h"
+#include "tests/support/GameKeyBindings.h"
 
 using namespace Game::Character::Camera;
 using engine::Vector3;
@@ -25,12 +22,7 @@ class PlayerCameraLook : public cameratest::CameraTest {
 protected:
     void SetUp() override {
         CameraTest::SetUp();
-        const auto file = std::filesystem::path(__FILE__).parent_path() / "../../../data/Config/KeyBindings.json";
-        std::ifstream in(file);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto bindings = engine::KeyBindings::Parse(text);
-        ASSERT_TRUE(bindings.has_value()) << file;
-        bindings->Apply();
+        testsupport::ApplyGameKeyBindings();
         for (const char* a : {"Horizontal_R", "Vertical_R", "Mouse X", "Mouse Y"})
             engine::VirtualInput::RegisterVirtualAxis(a);
         target = engine::GameObject::Create("Hero");

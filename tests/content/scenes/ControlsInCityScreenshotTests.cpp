@@ -10,28 +10,16 @@
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/object/GameObject.h"
-#include "tests/content/city/GameSceneShotFixture.h"
+#include "tests/content/scenes/ScreenOverCityFixture.h"
 
 namespace {
 
-constexpr int32_t kW = 960, kH = 540;
-// The canvas scales its 1280 x 720 reference to the picture.
-constexpr float kScale = float(kW) / 1280.0f;
-
+using namespace screenshot;
 using engine::Vector3;
 using testsupport::Picture;
 using testsupport::Rgb;
 
-int Brightness(const Rgb& c) { return c.r + c.g + c.b; }
-
-class ControlsInCityShot : public citytest::GameSceneDrawing {
-protected:
-    void SetUp() override {
-        if (!OpenDrawing(kW, kH)) SKIP_OR_FAIL_WITHOUT_DRAWING("no OpenGL context or renderer");
-        EnterGameScene();
-    }
-    Picture Shoot(const std::string& name) { return GameSceneDrawing::Shoot(name, kW, kH); }
-};
+class ControlsInCityShot : public ScreenOverCity {};
 
 TEST_F(ControlsInCityShot, StickPadsAndKeysAreDrawnAndADragMovesTheThumb) {
     ASSERT_NE(engine::GameObject::Find("UI/Canvas/Game/Controls/Character/OnGroundControls/MoveStick"), nullptr);

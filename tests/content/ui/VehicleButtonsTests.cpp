@@ -1,9 +1,7 @@
 // The game screen's vehicle buttons: a face per vehicle kind, handed to the scene's vehicle
 // entry, pressed by a click or by the get-in/get-out key.
+#include <array>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -12,7 +10,6 @@
 #include "content/ui/VehicleButtonsContent.h"
 #include "engine/backend/InputModule.h"
 #include "engine/input/Input.h"
-#include "engine/input/KeyBindings.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
@@ -21,6 +18,7 @@
 #include "game/player/PlayerControls.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "tests/game/hud/GameScreenFixture.h"
+#include "tests/support/GameKeyBindings.h"
 #include "tests/support/UiClick.h"
 
 namespace {
@@ -33,14 +31,11 @@ protected:
     void SetUp() override {
         GameScreenTest::SetUp();
         E().AddModule(std::make_unique<engine::InputModule>());
-        const auto file = std::filesystem::path(__FILE__).parent_path() / "../../../data/Config/KeyBindings.json";
-        std::ifstream in(file);
-        auto bindings = engine::KeyBindings::Parse(
-            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-        ASSERT_TRUE(bindings.has_value()) << file;
-        bindings->Apply();
+        testsupport::ApplyGameKeyBindings();
         BuildScreen();
         manager = engine::GameObject::Create("PlayerInteractionsManager")->AddComponent<PlayerInteractionsManager>();
+        // Its own choosing of a vehicle would hide the buttons the tests show.
+        manager->SetEnabled(false);
         engine::GameObject::Create("PlayerControls")->AddComponent<Game::Character::PlayerControls>();
         getIn = Game::UI::AddVehicleButtons(Part("Game"), *manager);
         Frames(15);  // the loading cover lifts
@@ -90,7 +85,17 @@ TEST_F(VehicleButtons, EachKindHasAFaceOfItsOwnAndTheButtonStartsWithTheCars) {
     }
     ASSERT_EQ(manager->GetInVehicleButton.Get(), getIn);
     EXPECT_FALSE(getIn->ActiveSelf());
-    EXPECT_EQ(getIn->GetComponent<engine::Image>()->GetSprite(), s.Car);
+    const engine::Image* image = getIn->GetComponent<engine::Image>();
+    EXPECT_EQ(image->GetSprite(), s.Car);
+    // The manager shows the face of the vehicle's kind; kinds without one keep the last face.
+    for (const auto& [kind, face] : faces) {
+        manager->SwitchSpriteOnGetInButton(kind);
+        EXPECT_EQ(image->GetSprite().get(), face) << int(kind);
+    }
+    for (VehicleType other : {VehicleType::Any, VehicleType::Plane, VehicleType::None}) {
+        manager->SwitchSpriteOnGetInButton(other);
+        EXPECT_EQ(image->GetSprite(), s.Boat) << int(other);
+    }
     ASSERT_NE(manager->GetOutVehicleButton.Get(), nullptr);
     EXPECT_EQ(manager->GetOutVehicleButton.Get(), Part("Game/Controls/Car/GetOutButton"));
 }
@@ -119,6 +124,55 @@ TEST_F(VehicleButtons, AClickOrTheKeyPressesTheShownButton) {
     PressKey();
     EXPECT_EQ(*outs, 2);
     EXPECT_EQ(*in, 2);
+}
+
+// Holds the mouse down at `at` from the middle of go and drags it by `by` over a few frames;
+// how far the virtual axis moved, at its farthest in the drag.
+float DragMoves(engine::Engine& e, engine::GameObject* go, engine::Vector2 at, engine::Vector2 by, const char* axis) {
+    using Game::Character::Input::Controls;
+    std::array<engine::Vector3, 4> c;
+    engine::RectTransform::Of(go)->GetWorldCorners(c);
+    const engine::Vector2 from = engine::Vector2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f) + at;
+    engine::Input::InjectMouseMove(from.x, from.y);
+    e.Step(1.0 / 60.0);
+    const float before = Controls::GetAxis(axis);
+    engine::Input::InjectMouseButton(0, true);
+    e.Step(1.0 / 60.0);
+    constexpr int kSteps = 6;
+    float moved = 0;
+    for (int i = 1; i <= kSteps; ++i) {
+        const engine::Vector2 p = from + by * (float(i) / kSteps);
+        engine::Input::InjectMouseMove(p.x, p.y);
+        e.Step(1.0 / 60.0);
+        const float m = Controls::GetAxis(axis) - before;
+        if (std::fabs(m) > std::fabs(moved)) moved = m;
+    }
+    engine::Input::InjectMouseButton(0, false);
+    e.Step(1.0 / 60.0);
+    return moved;
+}
+
+TEST_F(VehicleButtons, TheCarPanelSteersGivesThrottleAndBrakeAndLooksRoundTheCar) {
+    Game::Character::Input::Controls::SetControlsByVehicle(VehicleType::Car);
+    Frames(2);
+    struct Case {
+        const char* widget;
+        engine::Vector2 at, drag;
+        const char* axis;
+        float least;  // signed: the axis reaches at least this far
+    };
+    // The wheel turned clockwise from its top steers right; the look pad gives a share of the
+    // screen per frame.
+    for (const Case k : {Case{"Wheel", {0, 120}, {110, -50}, "Horizontal", 0.05f},
+                         Case{"Wheel", {0, 120}, {-110, -50}, "Horizontal", -0.05f},
+                         Case{"ThrottleStick", {0, 0}, {0, 120}, "Vertical", 0.3f},
+                         Case{"ThrottleStick", {0, 0}, {0, -120}, "Vertical", -0.3f},
+                         Case{"LookArea", {0, 0}, {80, 0}, "Horizontal_R", 0.005f}}) {
+        SCOPED_TRACE(testing::Message() << k.widget << " " << k.drag.x << " " << k.drag.y);
+        const float v = DragMoves(E(), Part(std::string("Game/Controls/Car/") + k.widget), k.at, k.drag, k.axis);
+        if (k.least > 0) EXPECT_GT(v, k.least);
+        else EXPECT_LT(v, k.least);
+    }
 }
 
 }  // namespace

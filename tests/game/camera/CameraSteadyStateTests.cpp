@@ -174,7 +174,7 @@ TEST_P(CameraSteadyInput, SticksDrivenFramesAllocateNothing) {
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(rig.manager->GetCurrentCameraMode()->GetType(), GetParam());
-    // The first-person, third-person and fly modes turn with the sticks; the debug mode holds the
+    // The first-person, third-person, fly and vehicle modes turn with the sticks; the debug mode holds the
     // camera whatever they do.
     const float turned = Vector3::Dot(forwardBefore, rig.camera->GetTransform()->Forward());
     if (GetParam() == Type::Debug) EXPECT_GT(turned, 0.9999f);
@@ -182,7 +182,8 @@ TEST_P(CameraSteadyInput, SticksDrivenFramesAllocateNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CameraSteadyInput,
-                         ::testing::Values(Type::FPS, Type::Debug, Type::ThirdPerson, Type::ThirdPersonBig, Type::Fly),
+                         ::testing::Values(Type::FPS, Type::Debug, Type::ThirdPerson, Type::ThirdPersonBig, Type::Fly,
+                                           Type::ThirdPersonVehicle),
                          [](const ::testing::TestParamInfo<Type>& info) {
                              return std::string(TypeName(info.param));
                          });

@@ -256,14 +256,15 @@ TEST_F(TouchWidgetTest, WheelClampsItsTurnAndDecaysAfterRelease) {
         }
     }
     EXPECT_FLOAT_EQ(wheel->CurrentAngle(), 540.0f);
-    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal"), 1.0f);
+    // Turned to the left: full left steer.
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal"), -1.0f);
     Lift(0, 300, 300);
     Frame();
     const float released = VirtualInput::GetAxis("Horizontal");
     for (int i = 0; i < 10; ++i) engine_->Step(0.02);
     const float later = VirtualInput::GetAxis("Horizontal");
-    EXPECT_LT(later, released);
-    EXPECT_GT(later, 0.0f);
+    EXPECT_GT(later, released);
+    EXPECT_LT(later, 0.0f);
     // Each physics step keeps 1 - step x smoothness of the turn: about ten steps' worth here.
     EXPECT_NEAR(std::log(later / released) / std::log(1.0f - 0.02f), 10.0f, 1.01f);
     go->SetActive(false);
