@@ -394,7 +394,8 @@ TEST_F(KindsTest, ATankHitsAnNpcFor100PerContact) {
 // --- gun controllers and the held body ----------------------------------------------------
 
 // The armed kinds take their gun controller from the pool when driven and give it back when
-// left; the motorbike holds its roll and the mech its pitch and roll while driven.
+// left; the motorbike holds its roll until it goes back to the pool, the mech its pitch and
+// roll while driven.
 TEST_F(KindsTest, DrivingArmsTheArmedKindsAndHoldsTheBody) {
     struct Case {
         const char* name;
@@ -433,6 +434,8 @@ TEST_F(KindsTest, DrivingArmsTheArmedKindsAndHoldsTheBody) {
             EXPECT_EQ(gun->deInits, deInits + 1);
             EXPECT_FALSE(gun->GetGameObject()->ActiveSelf()) << "back in the pool";
         }
+        pool->ReturnToPool(v);
+        EXPECT_EQ(v->MainRigidbody()->Constraints(), RigidbodyConstraints::None) << "free again in the pool";
     }
 }
 
