@@ -153,6 +153,8 @@ void BuildPlayer(GameObject& root, const HumanoidLook& look, bool ownPowers) {
     // The left hand's goal and elbow hint, which a two-handed gun's grip point moves.
     ik->leftIKHandTarget = Child(root.GetTransform(), "LeftHandIKTarget")->GetTransform();
     ik->leftIKHandHint = Child(root.GetTransform(), "LeftHandIKHint")->GetTransform();
+    // What keeps a car door from opening for him.
+    player->BlockedLayerMask = CarTemplates::DoorBlockingLayers();
     // Only the walk to a vehicle's door steers by the agent.
     root.AddComponent<engine::NavMeshAgent>()->SetEnabled(false);
 

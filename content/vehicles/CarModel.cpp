@@ -342,7 +342,7 @@ const std::vector<std::shared_ptr<Material>>& WheelSlots() {
 }
 
 struct Meshes {
-    std::shared_ptr<engine::Mesh> body, leftDoor, rightDoor, brakeLamp, wheel, simple;
+    std::shared_ptr<engine::Mesh> body, leftDoor, rightDoor, brakeLamp, wheel, parkedWheels, simple;
 };
 
 const Meshes& Shared() {
@@ -364,11 +364,12 @@ const Meshes& Shared() {
         }
         m.brakeLamp = brake.ToMesh("CarBrakeLamps");
         m.wheel = WheelMesh(kWheelSlotCount, Tyre, Rim, Hub).ToMesh("CarWheel");
-        // The parked model: doors shut and wheels at rest in one mesh, the tyres in the trim
-        // slot and the rims in the chrome one.
-        const MeshBuilder parkedWheel = WheelMesh(kSlotCount, Trim, Chrome, Trim);
+        // The four wheels at rest in one mesh, for the parked car.
+        MeshBuilder parked(kWheelSlotCount);
+        const MeshBuilder wheel = WheelMesh(kWheelSlotCount, Tyre, Rim, Hub);
         for (const CarModel::WheelSpot& spot : CarModel::Wheels())
-            simple.Append(parkedWheel, engine::Matrix4x4::Translate(spot.center));
+            parked.Append(wheel, engine::Matrix4x4::Translate(spot.center));
+        m.parkedWheels = parked.ToMesh("CarParkedWheels");
         m.simple = simple.ToMesh("CarParked");
         return m;
     }();
@@ -446,5 +447,9 @@ engine::MeshRenderer* CarModel::BuildSimple(GameObject& parent) {
 }
 
 engine::MeshRenderer* CarModel::BuildWheel(GameObject& wheel) { return Draw(wheel, Shared().wheel, WheelSlots()); }
+
+engine::MeshRenderer* CarModel::BuildParkedWheels(GameObject& parent) {
+    return Draw(*Child(parent, "ParkedWheels"), Shared().parkedWheels, WheelSlots());
+}
 
 }  // namespace Content

@@ -59,9 +59,11 @@ public:
     };
     // "Model" under parent (the door clips' names): body, cabin, lamps, both doors on their hinges, brake lamps off.
     static Detailed BuildDetailed(engine::GameObject& parent);
-    // "SimpleModel" under parent: the closed car with its wheels as one renderer with the
-    // paint slot, and no brake lamps.
+    // "SimpleModel" under parent: the closed car as one renderer with the paint slot, no brake
+    // lamps and no wheels.
     static engine::MeshRenderer* BuildSimple(engine::GameObject& parent);
+    // "ParkedWheels" under parent: the four wheels at rest, for while the wheel colliders are off.
+    static engine::MeshRenderer* BuildParkedWheels(engine::GameObject& parent);
     // A tyre on its rim, the axle along x, centred on the object.
     static engine::MeshRenderer* BuildWheel(engine::GameObject& wheel);
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/animation/CarDoorClips.h"
+#include "content/audio/VehicleSounds.h"
 #include "content/animation/HumanoidClips.h"
 #include "content/animation/HumanoidPoses.h"
 #include "content/animation/HumanoidSkeleton.h"
@@ -134,10 +135,18 @@ void BuildCarSpecific(GameObject& root) {
     data->MaxWidth = CarModel::kWidth;
     data->HasRadio = true;
     data->ArrowPosOffset = Vector3(0, CarModel::kHeight + 0.8f, 0);
+    const CarSounds& sounds = GetCarSounds();
+    data->EngineSounds = sounds.EngineSounds;
+    data->GearShiftSound = sounds.GearShiftSound;
+    data->BrakeSound = sounds.BrakeSound;
     Layer(root, GameLayers::BigDynamic);
 }
 
-void BuildSounds(GameObject& root) { root.AddComponent<Game::Vehicle::VehicleSound>(); }
+void BuildSounds(GameObject& root) {
+    auto* set = root.AddComponent<Game::Vehicle::VehicleSound>();
+    set->EngineSounds = GetCarSounds().EngineSounds;
+    set->GearShiftSound = GetCarSounds().GearShiftSound;
+}
 
 void BuildScratchSparks(GameObject& root) {
     // Streaks thrown back along the scrape, cooling from yellow to red; plays each time the
@@ -286,6 +295,9 @@ void BuildCar(GameObject& root) {
     // The simple body shown while parked: from the ground under the tyres up into the body.
     GameObject* substrate = Child(root, "Substrate");
     Box(*substrate, {0, 0.25f, 0}, {CarModel::kWidth - 0.1f, 0.5f, CarModel::kLength - 0.3f});
+    // The wheels at rest go with it: the wheels on their colliders take over when it goes off,
+    // whatever model the body shows meanwhile (a crew opening the doors).
+    CarModel::BuildParkedWheels(*substrate);
     car->VehicleSubstrateColider = substrate;
     BuildWheels(root, *car);
 
@@ -299,7 +311,9 @@ void BuildCar(GameObject& root) {
 
     GameObject* doors = Child(root, "DoorSounds", {-CarModel::kWidth * 0.5f, 0.8f, 0.3f});
     car->OpenSource = Source3D(*doors, false);
+    car->OpenSource->SetClip(GetCarSounds().DoorOpen);
     car->CloseSource = Source3D(*doors, false);
+    car->CloseSource->SetClip(GetCarSounds().DoorClose);
     Layer(root, GameLayers::BigDynamic);
 
     // Deep water is measured from the floor of the cabin up.
@@ -311,6 +325,11 @@ void BuildCar(GameObject& root) {
 }
 
 }  // namespace
+
+int32_t CarTemplates::DoorBlockingLayers() {
+    // Not the vehicles' own layer: the seated driver's downward probe would find his own car.
+    return GameLayers::Mask({GameLayers::SimpleStaticObject, GameLayers::ComplexStaticObject, GameLayers::Walls});
+}
 
 void CarTemplates::RegisterTemplates() {
     if (engine::Templates::IsRegistered(kCar)) return;

@@ -53,6 +53,9 @@ public:
     // so that the pool never grows during play (a grown copy is a frame's allocations).
     static constexpr int32_t kWarmCars = 28;
 
+    // What keeps a car door from opening for the driver: the static world and walls.
+    static int32_t DoorBlockingLayers();
+
     // Every template; idempotent.
     static void RegisterTemplates();
     // The seat proxy alone (the player's models carry it); idempotent.

@@ -46,14 +46,17 @@ protected:
         EnterWithControllers("parked-car");
         if (HasFatalFailure()) return;
     }
+    // The first spot's car, as the placer parked it.
+    static Game::Vehicle::DrivableCar* CarBesideTheStart() {
+        const GameObject* placer = GameObject::Find("ParkedCars");
+        if (!placer) return nullptr;
+        const auto& spots = placer->GetComponent<Content::ParkedCars>()->Spots();
+        return spots.empty() ? nullptr : spots.front().car.Get();
+    }
 };
 
 TEST_F(ParkedCarShot, BesideTheStartAPaintedCarStandsAtTheKerbOnDarkTyresWithTintedWindows) {
-    const GameObject* placer = GameObject::Find("ParkedCars");
-    ASSERT_NE(placer, nullptr);
-    const auto& spots = placer->GetComponent<Content::ParkedCars>()->Spots();
-    ASSERT_FALSE(spots.empty());
-    Game::Vehicle::DrivableCar* car = spots.front().car.Get();
+    Game::Vehicle::DrivableCar* car = CarBesideTheStart();
     ASSERT_NE(car, nullptr) << "a car beside the start";
     const auto layout = Content::CurrentCityLayout();
     ASSERT_TRUE(layout && !layout->parking.empty());
@@ -108,6 +111,40 @@ TEST_F(ParkedCarShot, BesideTheStartAPaintedCarStandsAtTheKerbOnDarkTyresWithTin
     EXPECT_LT(glass.r + glass.g + glass.b, 300);
     EXPECT_GE(glass.b + 4, glass.r);
     if (hero) hero->SetActive(true);
+}
+
+TEST_F(ParkedCarShot, ItsLeftDoorSwingsOutOnItsHingeIntoTheStreet) {
+    Game::Vehicle::DrivableCar* car = CarBesideTheStart();
+    ASSERT_NE(car, nullptr);
+    const engine::Transform* t = car->GetTransform();
+    // From the road, behind the car and left of it, looking into the driver's door.
+    HoldCamera();
+    camera_->GetTransform()->SetPosition(t->TransformPoint(Vector3(-4.5f, 1.8f, -3.5f)));
+    camera_->GetTransform()->LookAt(t->TransformPoint(Vector3(-1.0f, 0.7f, 0)));
+    Game::Character::Camera::CameraManager::Instance()->GetCurrentCameraMode()->OnActivate();
+    Frames(2);
+    const Picture shut = Shoot("parked-car-door-shut.png", kW, kH);
+    // The crew's way out: the model data takes the simple model's place and opens the door.
+    car->OpenVehicleDoor(Game::Vehicle::VehicleDoor::LeftDoor, false);
+    Frames(45);
+    const Picture open = Shoot("parked-car-door-open.png", kW, kH);
+    ASSERT_EQ(open.w, kW);
+    ASSERT_EQ(shut.w, kW);
+    // The door's outer face, now standing out over the road beside the front wheel...
+    const float hinge = CarModel::kDoorFrontZ, length = CarModel::kDoorFrontZ - CarModel::kDoorRearZ;
+    const float yaw = 62 * engine::Mathf::Deg2Rad;
+    const float side = -CarModel::kWidth * 0.5f;
+    for (float along : {0.5f, 0.75f}) {
+        const Vector3 p(side - std::sin(yaw) * length * along - 0.03f, 0.6f, hinge - std::cos(yaw) * length * along);
+        const Vector3 s = Screen(t->TransformPoint(p));
+        ASSERT_GT(s.z, 0);
+        const Rgb c = open.ScreenAround(s, 1);
+        EXPECT_GT(Difference(c, shut.ScreenAround(s, 1)), 40) << "the door stands where the road was";
+    }
+    // The wheels stay on while the parked car opens its door.
+    const Vector3 tyre = Screen(t->TransformPoint(CarModel::Wheels()[0].center + Vector3(-CarModel::kWheelWidth * 0.5f, 0.26f, 0)));
+    const Rgb rubber = open.ScreenAround(tyre, 1);
+    EXPECT_LT(rubber.r + rubber.g + rubber.b, 90);
 }
 
 }  // namespace

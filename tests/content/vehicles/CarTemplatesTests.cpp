@@ -4,23 +4,30 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "content/animation/CarDoorClips.h"
 #include "content/animation/HumanoidSkeleton.h"
+#include "content/character/PlayerBody.h"
 #include "content/vehicles/CarModel.h"
 #include "content/vehicles/CarTemplates.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/input/VirtualInput.h"
 #include "engine/object/Objects.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/GameLayers.h"
 #include "game/npc/DriverStatus.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/WaterSensor.h"
 #include "game/vehicles/CarController.h"
 #include "game/vehicles/CarSpecific.h"
@@ -79,6 +86,18 @@ protected:
     void SetUp() override {
         HumanBodyTest::SetUp();
         CarTemplates::RegisterTemplates();
+    }
+    // A parked car, settled, then driven as the hero's current vehicle.
+    void TakeTheWheel(DrivableCar*& car, Game::Vehicle::CarController*& controller) {
+        car = CarTemplates::Park({Vector3(0, 0, 0), 0, Content::ParkingKind::Kerbside});
+        ASSERT_NE(car, nullptr);
+        auto* interactions =
+            GameObject::Create("PlayerInteractionsManager")->AddComponent<Game::Character::PlayerInteractionsManager>();
+        Frames(50);
+        interactions->LastDrivableVehicle = car;
+        car->Drive(nullptr);
+        controller = dynamic_cast<Game::Vehicle::CarController*>(car->Controller());
+        ASSERT_NE(controller, nullptr);
     }
     static GameObject* Template(std::string_view name) {
         GameObject* go = engine::Templates::Get(name).Get();
@@ -189,6 +208,11 @@ TEST_F(CarTemplatesTest, TheCarCarriesItsBodyWheelsPointsDamageModelAndTheTempla
     EXPECT_NE(controller->ScratchParticles.Get(), nullptr);
     EXPECT_NE(controller->standartFrictionMaterial, nullptr);
     ASSERT_NE(car->SoundsPrefab.Get(), nullptr);
+    EXPECT_FALSE(car->SoundsPrefab->EngineSounds.empty());
+    EXPECT_NE(car->SoundsPrefab->GearShiftSound, nullptr);
+    EXPECT_NE(car->OpenSource->Clip(), nullptr);
+    EXPECT_NE(car->CloseSource->Clip(), nullptr);
+    EXPECT_NE(car->OpenSource->Clip(), car->CloseSource->Clip());
     auto* data = dynamic_cast<CarSpecific*>(car->VehicleSpecificPrefab.Get());
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->HasRadio);
@@ -200,10 +224,21 @@ TEST_F(CarTemplatesTest, TheCarCarriesItsBodyWheelsPointsDamageModelAndTheTempla
     ASSERT_FALSE(data->BodyRenderers.empty());
     for (const auto& r : data->BodyRenderers) EXPECT_EQ(PaintSlots(*r.Get()), 1);
     EXPECT_FLOAT_EQ(data->MaxHeight, CarModel::kHeight);
+    // The engine climbs through its loops; a clunk at each change, a squeal under the brakes.
+    EXPECT_GE(data->EngineSounds.size(), 3u);
+    for (const auto& clip : data->EngineSounds) EXPECT_NE(clip, nullptr);
+    EXPECT_NE(data->GearShiftSound, nullptr);
+    EXPECT_NE(data->BrakeSound, nullptr);
 
     auto* proxy = Template(CarTemplates::kDriverStatus);
     ASSERT_NE(proxy, nullptr);
     EXPECT_NE(proxy->GetComponent<Game::NPC::DriverStatus>(), nullptr);
+    // The hero takes it to the wheel.
+    Content::PlayerBody::RegisterTemplates();
+    auto* hero = Template(Content::PlayerBody::kTemplateName)->GetComponent<Game::Character::Player>();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->DriverStatusPrefab.Get(), proxy);
+    EXPECT_EQ(hero->BlockedLayerMask, CarTemplates::DoorBlockingLayers());
 }
 
 TEST_F(CarTemplatesTest, TheDriversSitInTheSeatPosedToDriveOrSlumpedDead) {
@@ -290,19 +325,21 @@ TEST_F(CarTemplatesTest, TheDoorsSwingOpenOnTheirTriggersAndShutInTime) {
 }
 
 TEST_F(CarTemplatesTest, AParkedCarRestsOnItsTyresAndTheDrivenOneSettlesOnItsSpringsAtTheSameHeight) {
-    GameObject* copy = engine::Instantiate(Template(CarTemplates::kCar), Vector3(0, 0.02f, 0), Quaternion::Identity());
-    auto* car = copy->GetComponent<DrivableCar>();
+    // Taken from the pool as the street parks it: the centre of mass and the paint put on.
+    DrivableCar* car = CarTemplates::Park({Vector3(0, 0, 0), 0, Content::ParkingKind::Kerbside});
+    ASSERT_NE(car, nullptr);
+    GameObject* copy = car->GetGameObject();
     auto* body = copy->GetComponent<engine::Rigidbody>();
-    // The centre of mass the vehicle puts on its body when taken from the pool.
-    body->SetCenterOfMass(car->VehiclePoints.CenterOfMass->LocalPosition());
+    EXPECT_LT(Vector3::Distance(body->CenterOfMass(), car->VehiclePoints.CenterOfMass->LocalPosition()), 1e-3f);
     Frames(100);
     EXPECT_NEAR(copy->GetTransform()->Position().y, 0, 0.02f) << "the tyres on the street";
     EXPECT_LT(Quaternion::Angle(copy->GetTransform()->Rotation(), Quaternion::Identity()), 1.0f);
     EXPECT_LT(body->Velocity().Magnitude(), 0.05f);
 
     // Driven: the wheels hold it instead.
-    car->Wheels->SetActive(true);
-    car->VehicleSubstrateColider->SetActive(false);
+    car->ChangeSubstrate(false);
+    ASSERT_TRUE(car->Wheels->ActiveSelf());
+    ASSERT_FALSE(car->VehicleSubstrateColider->ActiveSelf());
     Frames(150);
     for (const engine::WheelCollider* w : car->Wheels->GetComponentsInChildren<engine::WheelCollider>(false)) {
         SCOPED_TRACE(w->GetGameObject()->Name());
@@ -315,10 +352,128 @@ TEST_F(CarTemplatesTest, AParkedCarRestsOnItsTyresAndTheDrivenOneSettlesOnItsSpr
         const float extension = (w->GetTransform()->TransformPoint(w->Center()) - centre).Magnitude();
         EXPECT_GT(extension, 0.25f * w->SuspensionDistance());
         EXPECT_LT(extension, 0.75f * w->SuspensionDistance());
+        // The tyre drawn where the wheel is.
+        const auto* model = w->GetGameObject()->GetComponent<Game::Vehicle::SimpleWheelController>()->WheelModel.Get();
+        EXPECT_LT(Vector3::Distance(model->GetTransform()->Position(), centre), 0.01f);
     }
     EXPECT_NEAR(copy->GetTransform()->Position().y, 0, 0.03f) << "as high as parked";
     EXPECT_LT(body->Velocity().Magnitude(), 0.05f) << "settled";
     EXPECT_LT(Quaternion::Angle(copy->GetTransform()->Rotation(), Quaternion::Identity()), 1.0f) << "level";
+}
+
+TEST_F(CarTemplatesTest, EachParkedCarWearsAPaintOfTheChoicesOnItsPaintSlot) {
+    std::set<const engine::Material*> worn;
+    for (int i = 0; i < 12; ++i) {
+        DrivableCar* car = CarTemplates::Park({Vector3(float(i) * 4.0f, 0, 20), 90, Content::ParkingKind::Lot});
+        ASSERT_NE(car, nullptr);
+        const auto paint = car->GetBodyMaterial();
+        ASSERT_NE(paint, nullptr);
+        EXPECT_NE(std::find(car->BodyMaterials.begin(), car->BodyMaterials.end(), paint), car->BodyMaterials.end());
+        for (const auto& r : car->BodyRenderers) {
+            int slots = 0;
+            for (const auto& m : r->SharedMaterials())
+                if (Painted(m.get())) {
+                    ++slots;
+                    EXPECT_EQ(m, paint) << "the paint slot wears the car's paint";
+                }
+            EXPECT_EQ(slots, 1);
+        }
+        worn.insert(paint.get());
+    }
+    EXPECT_GE(worn.size(), 2u) << "the street is not one colour";
+}
+
+TEST_F(CarTemplatesTest, TakenTheCarShowsItsModelOpensTheDoorLightsTheBrakesAndIsParkedAgainAfterTheDoorShuts) {
+    DrivableCar* car = nullptr;
+    Game::Vehicle::CarController* controller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TakeTheWheel(car, controller));
+    auto* data = dynamic_cast<CarSpecific*>(controller->VehicleSpecific.Get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->GetTransform()->IsChildOf(car->GetTransform())) << "the model rides the car";
+    EXPECT_FALSE(car->SimpleModel->ActiveInHierarchy());
+    EXPECT_TRUE(car->Wheels->ActiveInHierarchy());
+    EXPECT_FALSE(car->VehicleSubstrateColider->ActiveInHierarchy());
+    ASSERT_NE(controller->EngineAudioSource.Get(), nullptr);
+    EXPECT_NE(controller->EngineAudioSource->Clip(), nullptr) << "the engine sounds";
+    // The model the driver sees, doors and all, in the parked body's paint.
+    ASSERT_NE(car->GetBodyMaterial(), nullptr);
+    for (const auto& r : data->BodyRenderers)
+        for (const auto& m : r->SharedMaterials())
+            if (Painted(m.get())) {
+                EXPECT_EQ(m, car->GetBodyMaterial()) << r->GetGameObject()->Name();
+            }
+
+    // The driver gets in by the left door.
+    controller->Animate(car);
+    engine::Transform* door = data->GetTransform()->Find(CarDoorClips::kLeftDoorPath);
+    ASSERT_NE(door, nullptr);
+    Frames(20);
+    EXPECT_GT(Quaternion::Angle(door->LocalRotation(), Quaternion::Identity()), 40.0f) << "the door opens";
+    Frames(int(CarDoorClips::kGetInLength * 50));
+    EXPECT_LT(Quaternion::Angle(door->LocalRotation(), Quaternion::Identity()), 0.5f) << "and shuts";
+
+    // Rolling forward, then braking: the brake lamps come on.
+    for (const char* axis : {Game::Vehicle::CarController::ThrottleAxeName, Game::Vehicle::CarController::SteerAxeName})
+        engine::VirtualInput::RegisterVirtualAxis(axis);
+    engine::VirtualInput::SetAxis(Game::Vehicle::CarController::ThrottleAxeName, 1);
+    Frames(60);
+    EXPECT_GT(controller->CalcSpeedKmh(), 5);
+    for (const auto& lamp : data->Taillights) EXPECT_FALSE(lamp->ActiveSelf());
+    engine::VirtualInput::SetAxis(Game::Vehicle::CarController::ThrottleAxeName, -1);
+    Frames(5);
+    for (const auto& lamp : data->Taillights) EXPECT_TRUE(lamp->ActiveSelf()) << "braking";
+    engine::VirtualInput::SetAxis(Game::Vehicle::CarController::ThrottleAxeName, 0);
+    Frames(100);
+
+    // Out: the door opens for him, and once it shut the car stands parked again.
+    car->GetOut();
+    Frames(25);
+    EXPECT_GT(Quaternion::Angle(door->LocalRotation(), Quaternion::Identity()), 40.0f);
+    EXPECT_TRUE(data->GetGameObject()->ActiveInHierarchy()) << "held while the door is open";
+    Frames(int(data->GetOutAnimationTime * 50) + 5);
+    EXPECT_TRUE(car->SimpleModel->ActiveInHierarchy());
+    EXPECT_TRUE(car->VehicleSubstrateColider->ActiveInHierarchy());
+    EXPECT_FALSE(car->Wheels->ActiveInHierarchy());
+    EXPECT_FALSE(data->GetGameObject()->ActiveInHierarchy()) << "the model data back in the pool";
+}
+
+TEST_F(CarTemplatesTest, TheExitProbesSeeWallsBesideTheDoorsButNotTheCarItself) {
+    DrivableCar* car = CarTemplates::Park({Vector3(0, 0, 0), 0, Content::ParkingKind::Kerbside});
+    ASSERT_NE(car, nullptr);
+    Frames(20);
+    // The static world and walls block a door; the probes start inside the car's own body.
+    const engine::LayerMask mask(CarTemplates::DoorBlockingLayers());
+    auto wall = [](float x) {
+        GameObject* go = GameObject::Create("Wall");
+        go->SetLayer(GameLayers::Walls);
+        go->GetTransform()->SetPosition(Vector3(x, 1, 0));
+        go->AddComponent<engine::BoxCollider>()->SetSize(Vector3(0.3f, 2, 6));
+        return go;
+    };
+    struct Case {
+        const char* what;
+        std::vector<float> walls;
+        bool blocked;
+        Vector3 offset;
+    };
+    const float d = CarTemplates::kExitSideDistance, beside = CarModel::kWidth * 0.5f + 0.6f;
+    const Case cases[] = {
+        {"in the open", {}, false, Vector3(-d, 0, 0)},
+        {"a wall by the left door", {-beside}, true, Vector3(d, 0, 0)},
+        {"walls both sides", {-beside, beside}, true, Vector3(0, car->ExitUpMinDistance, 0)},
+        {"a wall out of reach", {-(d + 1)}, false, Vector3(-d, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<GameObject*> made;
+        for (float x : c.walls) made.push_back(wall(x));
+        Frames(1);
+        Vector3 offset;
+        EXPECT_EQ(car->IsDoorBlockedOffset(mask, nullptr, offset, true), c.blocked);
+        EXPECT_LT(Vector3::Distance(offset, c.offset), 1e-3f);
+        for (GameObject* go : made) engine::Destroy(go);
+        Frames(1);
+    }
 }
 
 }  // namespace
