@@ -438,6 +438,7 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     player->ProceedDriverStatus(vehicle, true, bikeWithRider ? GetInMotorcycleAnimationLength : 0);
     ClearNearestVehicle();
     SwitchInOutVehicleButtons(false, true, true, false);
+    if (npc) npc->InitOutOfVehicle(forceEnter, player, IsReplaceOnRagdollAfterAnimation(), true, false);
     inVehicle = true;
     RefreshQuestArrow();
 }

@@ -625,7 +625,8 @@ TEST_F(RopeTest, DraggedPropsNpcsRagdollBonesAndVehiclesComeTowardThePlayer) {
     auto* driver = seat->AddComponent<Game::Vehicle::DummyDriver>();
     GameObject* rider = GameObject::Create("Rider");
     rider->GetTransform()->SetParent(seat->GetTransform(), false);
-    driver->DriverModel = rider;
+    driver->initedDriverModel = rider;
+    driver->driverOnVehicle = true;
     moto->DummyDriver = driver;
     fire(Vector3(0, 0.7f, 9));
     EXPECT_FALSE(driver->HaveDriver());

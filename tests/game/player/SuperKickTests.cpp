@@ -378,7 +378,8 @@ TEST_F(SuperKickTest, NpcsRagdollsVehiclesAndPropsEachTakeTheirOwnKick) {
     auto* driver = seat->AddComponent<Game::Vehicle::DummyDriver>();
     GameObject* rider = GameObject::Create("Rider");
     rider->GetTransform()->SetParent(seat->GetTransform(), false);
-    driver->DriverModel = rider;
+    driver->initedDriverModel = rider;
+    driver->driverOnVehicle = true;
     moto->DummyDriver = driver;
     kickAt(bikeShell);
     EXPECT_FALSE(driver->HaveDriver());

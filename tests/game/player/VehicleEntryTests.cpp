@@ -19,6 +19,7 @@
 #include "game/vehicles/VehicleController.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "tests/game/player/VehicleEntryFixture.h"
+#include "tests/game/vehicles/DriverFixture.h"
 
 namespace entrytest {
 namespace {
@@ -106,7 +107,8 @@ TEST_F(VehicleEntryTest, GettingInIsRefusedUnlessEverythingAllowsIt) {
              GameObject* driver = GameObject::Create("Driver");
              driver->GetTransform()->SetParent(car->GetTransform(), false);
              auto* dummy = driver->AddComponent<Game::Vehicle::DummyDriver>();
-             dummy->DriverModel = GameObject::Create("DriverModel");
+             dummy->initedDriverModel = GameObject::Create("DriverModel");
+             dummy->driverOnVehicle = true;
              car->DummyDriver = dummy;
          },
          true, false, nullptr},
@@ -335,6 +337,47 @@ TEST_F(VehicleEntryTest, TheInstantEntryTakesTheSameSeatAsTheAnimatedOne) {
         EXPECT_EQ(hips->Parent(), seat->Parent());
         EXPECT_LT((hips->Position() - seat->Position()).Magnitude(), 0.05f);
     }
+}
+
+TEST_F(VehicleEntryTest, TakingACarFromItsDriverPullsHimOutAsACrimeAndHeFleesFromThePlayer) {
+    using Game::GlobalComponent::Faction;
+    drivertest::RegisterDriverTemplates();
+    GameObject* f = GameObject::Create("FactionsManager");
+    f->SetActive(false);
+    auto* factions = f->AddComponent<Game::GlobalComponent::FactionsManager>();
+    factions->NpcRelationsList = {{Faction::Civilian, Faction::Police, Game::GlobalComponent::Relations::Friendly}};
+    f->SetActive(true);
+    DrivableCar* car = CarBeside();
+    car->GetVehicleStatus()->Faction = Faction::Civilian;
+    Game::Vehicle::DummyDriver* driver = drivertest::SeatDriver(car);
+    const float police = factions->FindPlayerRelations(Faction::Police).RelationValue;
+    const auto npcs = [] {
+        std::vector<Game::NPC::HumanoidNPC*> out;
+        for (auto* n : engine::FindObjectsOfType<Game::NPC::HumanoidNPC>())
+            if (n->GetGameObject()->ActiveInHierarchy()) out.push_back(n);
+        return out;
+    };
+
+    pim->InteractionWithVehicle();
+    ASSERT_TRUE(pim->inVehicle);
+    EXPECT_TRUE(pim->forceEnter);
+    Seconds(1);
+    EXPECT_TRUE(driver->driverOnVehicle) << "the pull starts after a moment";
+    EXPECT_TRUE(npcs().empty());
+    ASSERT_TRUE(Until([&] { return !npcs().empty(); }, 100));
+    Game::NPC::HumanoidNPC* npc = npcs().front();
+    const engine::Transform* exit = car->VehiclePoints.EnterFromPositions[2].Get();
+    EXPECT_LT((npc->GetTransform()->Position() - exit->Position()).Magnitude(), 0.1f) << "pulled out on his side";
+    ASSERT_TRUE(Until([&] { return npc->GetTransform()->Parent() == nullptr; }, 400));
+    EXPECT_FLOAT_EQ(police - factions->FindPlayerRelations(Faction::Police).RelationValue, 1) << "a crime";
+    auto* smart = dynamic_cast<Game::NPC::SmartHumanoidController*>(npc->CurrentController());
+    ASSERT_NE(smart, nullptr);
+    EXPECT_EQ(smart->NPCActionType, Game::NPC::ActionType::Coward);
+    ASSERT_EQ(smart->PersonalTargets().size(), 1u);
+    EXPECT_EQ(smart->PersonalTargets()[0].Get(), static_cast<Game::Character::HitEntity*>(player));
+    EXPECT_FALSE(driver->HaveDriver());
+    EXPECT_TRUE(pim->inVehicle) << "he keeps the car";
+    drivertest::UnregisterDriverTemplates();
 }
 
 }  // namespace

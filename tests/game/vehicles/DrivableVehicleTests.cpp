@@ -842,7 +842,8 @@ TEST_F(VehicleTest, DeepWaterDrownsTheDriverEveryStepAndThrowsAnNpcDriverOut) {
         ThrownDummy* dummy = nullptr;
         if (c.npc) {
             dummy = Child(*car->GetGameObject(), "Dummy")->AddComponent<ThrownDummy>();
-            dummy->DriverModel = Child(*dummy->GetGameObject(), "Model");
+            dummy->initedDriverModel = Child(*dummy->GetGameObject(), "Model");
+            dummy->driverOnVehicle = true;
             dummy->DriverStatus = seat;
             car->SetDummyDriver(dummy);
         } else {
