@@ -159,7 +159,7 @@ void DrivableMotorcycle::ThrowRider(Character::HitEntity* disturber, const Vecto
 void DrivableMotorcycle::OnDriverStatusDamageEvent(float damage, Character::HitEntity* owner) {
     Vehicle::DummyDriver* rider = DummyDriver.Get();
     if (!owner || !rider || !rider->HaveDriver()) return;
-    const engine::GameObject* model = rider->DriverModel.Get();
+    const engine::GameObject* model = rider->initedDriverModel.Get();
     const Vector3 riderAt = model ? model->GetTransform()->Position() : rider->GetTransform()->Position();
     const Vector3 away = -(owner->GetTransform()->Position() - riderAt).Normalized();
     ThrowRider(owner, away * damage * DamageForDropMultipler);

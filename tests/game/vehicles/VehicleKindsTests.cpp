@@ -173,7 +173,7 @@ protected:
     // A seated NPC rider whose seat hears hits.
     FallingRider* SeatRider(DrivableVehicle* v) {
         auto* rider = Child(*v->GetGameObject(), "Rider")->AddComponent<FallingRider>();
-        rider->DriverModel = Child(*rider->GetGameObject(), "Model");
+        rider->initedDriverModel = Child(*rider->GetGameObject(), "Model");
         rider->DriverStatus = Child(*rider->GetGameObject(), "Seat")->AddComponent<DriverStatus>();
         v->SetDummyDriver(rider);
         return rider;
@@ -309,7 +309,7 @@ TEST_F(KindsTest, AnyHitWithAnAttackerThrowsTheRiderOff) {
     // A rider gone back to the pool is no longer heard.
     engine::Templates::Register("Prefab/Test/KindRider", [](GameObject& root) {
         auto* r = root.AddComponent<FallingRider>();
-        r->DriverModel = Child(root, "Model");
+        r->initedDriverModel = Child(root, "Model");
         r->DriverStatus = Child(root, "Seat")->AddComponent<DriverStatus>();
     });
     auto* other = Take<DrivableMotorcycle>("Prefab/Test/Motorbike", Vector3(10, 0, 0));
