@@ -57,6 +57,8 @@ public:
     // False makes the player's get-out a crash exit.
     virtual bool EnabledToExit() { return true; }
     virtual void DropFrom() {}
+    // A two-wheeler's crash: the impact along the contact (the rider may fall).
+    virtual void DropFromSpeed(float impact) { (void)impact; }
     virtual void Drowning() { DisableEngine(); }
     virtual void SetCameraFollowTarget(Vehicle::DrivableVehicle* drivableVehicle);
     virtual void StopEffectSound() {}
