@@ -193,7 +193,12 @@ void VehicleAction::Finish(float dt) {
             const float rolling = chassis->getVelocityInLocalPoint(c.point - chassis->getCenterOfMassPosition()).dot(c.forward);
             s.grounded = true;
             s.rpm = 60.0f * rolling / (2.0f * SIMD_PI * r);
-            s.suspensionLength = std::clamp(wi.m_raycastInfo.m_suspensionLength, 0.0f, wi.m_suspensionRestLength1);
+            // The ray saw the ground before the body moved; carry the travel on by the step's motion
+            // of the hard point along the ground normal, so readers see where the wheel is now.
+            const btVector3 hard = wi.m_raycastInfo.m_hardPointWS;
+            const float rise = chassis->getVelocityInLocalPoint(hard - chassis->getCenterOfMassPosition()).dot(c.normal);
+            const float moved = rise * dt * wi.m_clippedInvContactDotSuspension;
+            s.suspensionLength = std::clamp(wi.m_raycastInfo.m_suspensionLength + moved, 0.0f, wi.m_suspensionRestLength1);
             s.sprungMass = c.force / 9.81f;
             s.hit.point = FromBt(c.point);
             s.hit.normal = FromBt(c.normal);

@@ -361,6 +361,42 @@ TEST_F(CarTemplatesTest, AParkedCarRestsOnItsTyresAndTheDrivenOneSettlesOnItsSpr
     EXPECT_LT(Quaternion::Angle(copy->GetTransform()->Rotation(), Quaternion::Identity()), 1.0f) << "level";
 }
 
+// Circling at town speed on full lock, the car stays level on all four wheels and keeps going.
+TEST_F(CarTemplatesTest, TheDrivenCarHoldsAFullLockTurnAtTownSpeedOnAllFourWheels) {
+    DrivableCar* car = nullptr;
+    Game::Vehicle::CarController* controller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TakeTheWheel(car, controller));
+    using Game::Vehicle::CarController;
+    for (const char* axis : {CarController::ThrottleAxeName, CarController::SteerAxeName})
+        engine::VirtualInput::RegisterVirtualAxis(axis);
+    const auto wheels = car->Wheels->GetComponentsInChildren<engine::WheelCollider>(false);
+    ASSERT_EQ(wheels.size(), 4u);
+    const engine::Transform* t = car->GetTransform();
+    const float target = 20;
+    // Throttle held around the target speed.
+    auto hold = [&] {
+        engine::VirtualInput::SetAxis(CarController::ThrottleAxeName, controller->CalcSpeedKmh() < target ? 1.0f : 0.2f);
+    };
+    ASSERT_TRUE(Until([&] { hold(); return controller->CalcSpeedKmh() >= target; }, 500)) << "up to speed";
+    engine::VirtualInput::SetAxis(CarController::SteerAxeName, 1);
+    const int frames = 12 * 50;
+    int allDown = 0;
+    float maxLean = 0, minSpeed = 1e9f;
+    for (int i = 0; i < frames; ++i) {
+        hold();
+        Frames(1);
+        allDown += std::all_of(wheels.begin(), wheels.end(), [](const engine::WheelCollider* w) { return w->IsGrounded(); });
+        const float lean = std::acos(std::clamp(Vector3::Dot(t->Up(), Vector3::Up()), -1.0f, 1.0f)) * 57.2958f;
+        maxLean = std::max(maxLean, lean);
+        if (i > 100) minSpeed = std::min(minSpeed, controller->CalcSpeedKmh());
+    }
+    for (const engine::WheelCollider* w : wheels) EXPECT_TRUE(w->IsGrounded()) << w->GetGameObject()->Name();
+    EXPECT_GT(allDown, frames * 9 / 10) << "four wheels down most of the time";
+    EXPECT_LT(maxLean, 4.0f) << "level";
+    EXPECT_GT(minSpeed, 15.0f) << "keeps moving";
+    EXPECT_GT(controller->CalcSpeedKmh(), 15.0f);
+}
+
 TEST_F(CarTemplatesTest, EachParkedCarWearsAPaintOfTheChoicesOnItsPaintSlot) {
     std::set<const engine::Material*> worn;
     for (int i = 0; i < 12; ++i) {

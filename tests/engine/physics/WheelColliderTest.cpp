@@ -61,6 +61,36 @@ TEST_F(WheelColliderTest, SettlesOnItsSprings) {
     EXPECT_NEAR(car->GetTransform()->Position().y, 0.3f + kRadius + extension, 0.01f);
 }
 
+// The travel read after a step is where the body is now, not where the ray saw it before the
+// step: a bouncing or rolling body's wheels stay on the ground in what they report.
+TEST_F(WheelColliderTest, TheReportedTravelFollowsTheBodyThroughTheStep) {
+    const Vector3 pushes[] = {{0, -1.0f, 0}, {0, 0.6f, 0}};
+    for (const Vector3& v : pushes) {
+        SCOPED_TRACE(v.y);
+        car->SetVelocity(v);
+        for (int step = 0; step < 3; ++step) {
+            Step();
+            for (WheelCollider* w : wheels) {
+                ASSERT_TRUE(w->IsGrounded());
+                Vector3 pos;
+                Quaternion rot;
+                w->GetWorldPose(pos, rot);
+                EXPECT_NEAR(pos.y, kRadius, 0.004f) << "the tyre on the ground";
+            }
+        }
+        Step(100);
+    }
+    // Rolled to one side: the low wheels compressed, the high ones drooping, all on the ground.
+    car->SetAngularVelocity(car->GetTransform()->Forward() * 1.0f);
+    Step();
+    for (WheelCollider* w : wheels) {
+        Vector3 pos;
+        Quaternion rot;
+        w->GetWorldPose(pos, rot);
+        EXPECT_NEAR(pos.y, kRadius, 0.004f) << w->GetGameObject()->Name();
+    }
+}
+
 TEST_F(WheelColliderTest, MotorTorqueDrivesAndRpmFollowsTheRollingSpeed) {
     Motor(1000);
     Step(50);

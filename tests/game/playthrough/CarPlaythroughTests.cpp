@@ -186,7 +186,8 @@ TEST_F(CarPlaythrough, InAtTheDoorDownTheStreetRoundTheCornerAndOutBesideIt) {
     const Vector3 junctionCentre(junction->rect.CenterX(), 0, junction->rect.CenterZ());
     const Vector3 crossRight = Vector3::Cross(Vector3::Up(), right);
     const Vector3 crossLane = junctionCentre + crossRight * (Across(junction->rect, crossRight) * 0.25f);
-    for (int i = 0; i < 60 * 15 && Vector3::Dot(Flat(t->Position()) - junctionCentre, right) < 15; ++i)
+    // Far enough in that the key-tapping driver has settled in the lane.
+    for (int i = 0; i < 60 * 15 && Vector3::Dot(Flat(t->Position()) - junctionCentre, right) < 30; ++i)
         follow(crossLane, right, 6);
     Steer(0);
     EXPECT_LT(std::abs(YawBetween(t->Forward(), right)), 15.f) << "turned into the cross street";
