@@ -31,17 +31,6 @@ constexpr float kRollPerSteer = -0.5f;
 constexpr float kRollFollow = 15;
 }  // namespace
 
-Vector3 EnterPointPosition(DrivableVehicle& vehicle, size_t index) {
-    const auto& points = vehicle.VehiclePoints.EnterFromPositions;
-    const engine::Transform* point = index < points.size() ? points[index].Get() : nullptr;
-    if (!point) {
-        engine::Log::Errorf("{}: no exit point {}; the vehicle's own position is used", vehicle.GetGameObject()->Name(),
-                            index);
-        return vehicle.GetTransform()->Position();
-    }
-    return point->Position();
-}
-
 engine::Animator* DrivableMotorcycle::animator() const { return GetComponent<engine::Animator>(); }
 
 bool DrivableMotorcycle::IsAbleToEnter() {
@@ -107,7 +96,7 @@ void DrivableMotorcycle::StopVehicle() {
     if (engine::Rigidbody* body = MainRigidbody()) body->SetVelocity(Vector3::Zero());
 }
 
-Vector3 DrivableMotorcycle::GetExitPosition(bool toLeft) { return EnterPointPosition(*this, toLeft ? 0 : 1); }
+Vector3 DrivableMotorcycle::GetExitPosition(bool toLeft) { return EnterPointPosition(toLeft ? 0 : 1); }
 
 bool DrivableMotorcycle::IsDoorBlockedOffset(const engine::LayerMask& blockedLayerMask, engine::GameObject* driver,
                                              Vector3& offset, bool) {
@@ -120,9 +109,9 @@ bool DrivableMotorcycle::IsDoorBlockedOffset(const engine::LayerMask& blockedLay
     const Vector3 right = t->Right();
     const Vector3 at = driver ? driver->GetTransform()->Position() : t->Position();
     const bool leftHit = Physics::Raycast(origin, -right, ExitLeftMinDistance, blockedLayerMask, QTI::Ignore);
-    if (leftHit) offset = EnterPointPosition(*this, 0) - at;
+    if (leftHit) offset = EnterPointPosition(0) - at;
     const bool rightHit = Physics::Raycast(origin, right, ExitRightMinDistance, blockedLayerMask, QTI::Ignore);
-    if (rightHit) offset = leftHit ? Vector3::Up() * ExitUpMinDistance : EnterPointPosition(*this, 1) - at;
+    if (rightHit) offset = leftHit ? Vector3::Up() * ExitUpMinDistance : EnterPointPosition(1) - at;
     return leftHit && rightHit;
 }
 

@@ -49,8 +49,4 @@ private:
     engine::Handle<NPC::DriverStatus> listenedDriverStatus;
 };
 
-// The pose of `vehicle`'s point `index` of its EnterFromPositions; the vehicle's own position
-// (logged) when it has none.
-engine::Vector3 EnterPointPosition(DrivableVehicle& vehicle, size_t index);
-
 }  // namespace Game::Vehicle

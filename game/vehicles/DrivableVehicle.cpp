@@ -174,8 +174,9 @@ bool DrivableVehicle::PointOnTheLeft(const Vector3& pointPosition) {
     return (pointPosition - (at + right)).SqrMagnitude() < (pointPosition - (at - right)).SqrMagnitude();
 }
 
-Vector3 DrivableVehicle::GetExitPosition(bool toLeft) {
-    const size_t index = toLeft ? 1 : 0;
+Vector3 DrivableVehicle::GetExitPosition(bool toLeft) { return EnterPointPosition(toLeft ? 1 : 0); }
+
+Vector3 DrivableVehicle::EnterPointPosition(size_t index) {
     const engine::Transform* point =
         index < VehiclePoints.EnterFromPositions.size() ? VehiclePoints.EnterFromPositions[index].Get() : nullptr;
     if (!point) {

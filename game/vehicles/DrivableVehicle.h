@@ -127,6 +127,8 @@ public:
     virtual void SpecificCollision(const engine::Collision& collision) { (void)collision; }
     virtual void OpenVehicleDoor(VehicleDoor door, bool isGettingIn) { (void)door, (void)isGettingIn; }
     virtual engine::Vector3 GetExitPosition(bool toLeft);
+    // Where entry point `index` stands; the vehicle's own position (logged) without it.
+    engine::Vector3 EnterPointPosition(size_t index);
     // Whether the near-side exit is blocked, with the offset at which to place the driver.
     virtual bool IsDoorBlockedOffset(const engine::LayerMask& blockedLayerMask, engine::GameObject* driver,
                                      engine::Vector3& offset, bool horizontalCheckOnly);
